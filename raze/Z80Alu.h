@@ -1,0 +1,178 @@
+// Arithmetic, logic and flag rules of the Z80, included by the interpreter
+// only, so that every operation inlines into the opcode switch.
+#pragma once
+
+#include <array>
+
+#include "Z80.h"
+
+namespace raze {
+
+enum Flag : uint8_t {
+    FC = 0x01,
+    FN = 0x02,
+    FPV = 0x04,
+    F3 = 0x08,  // undocumented: a copy of bit 3 of some result
+    FH = 0x10,
+    F5 = 0x20,  // undocumented: a copy of bit 5 of some result
+    FZ = 0x40,
+    FS = 0x80,
+};
+constexpr uint8_t F35 = F3 | F5;
+
+// S, Z and the undocumented bits of a result, with and without parity.
+struct FlagTables {
+    std::array<uint8_t, 256> sz53{};
+    std::array<uint8_t, 256> sz53p{};
+};
+constexpr FlagTables kFlags = [] {
+    FlagTables t;
+    for (int v = 0; v < 256; ++v) {
+        uint8_t f = static_cast<uint8_t>((v & (FS | F35)) | (v == 0 ? FZ : 0));
+        int bits = 0;
+        for (int b = 0; b < 8; ++b) bits += (v >> b) & 1;
+        t.sz53[v] = f;
+        t.sz53p[v] = static_cast<uint8_t>(f | ((bits & 1) ? 0 : FPV));
+    }
+    return t;
+}();
+
+inline void Z80::Add8(uint8_t v, uint8_t carry) {
+    uint8_t a = s.af.b.h;
+    unsigned r = a + v + carry;
+    auto res = static_cast<uint8_t>(r);
+    SetF(static_cast<uint8_t>(kFlags.sz53[res] | ((r >> 8) & FC) | ((a ^ v ^ res) & FH) |
+                              ((((a ^ ~v) & (a ^ res)) >> 5) & FPV)));
+    s.af.b.h = res;
+}
+
+inline void Z80::Sub8(uint8_t v, uint8_t carry) {
+    uint8_t a = s.af.b.h;
+    unsigned r = a - v - carry;
+    auto res = static_cast<uint8_t>(r);
+    SetF(static_cast<uint8_t>(kFlags.sz53[res] | FN | ((r >> 8) & FC) | ((a ^ v ^ res) & FH) |
+                              ((((a ^ v) & (a ^ res)) >> 5) & FPV)));
+    s.af.b.h = res;
+}
+
+// CP takes bits 3 and 5 from the operand, not from the difference.
+inline void Z80::Cp8(uint8_t v) {
+    uint8_t a = s.af.b.h;
+    unsigned r = a - v;
+    auto res = static_cast<uint8_t>(r);
+    SetF(static_cast<uint8_t>((kFlags.sz53[res] & ~F35) | (v & F35) | FN | ((r >> 8) & FC) |
+                              ((a ^ v ^ res) & FH) | ((((a ^ v) & (a ^ res)) >> 5) & FPV)));
+}
+
+inline void Z80::And8(uint8_t v) {
+    s.af.b.h &= v;
+    SetF(static_cast<uint8_t>(kFlags.sz53p[s.af.b.h] | FH));
+}
+
+inline void Z80::Xor8(uint8_t v) {
+    s.af.b.h ^= v;
+    SetF(kFlags.sz53p[s.af.b.h]);
+}
+
+inline void Z80::Or8(uint8_t v) {
+    s.af.b.h |= v;
+    SetF(kFlags.sz53p[s.af.b.h]);
+}
+
+// ADD, ADC, SUB, SBC, AND, XOR, OR, CP in opcode order (bits 3-5).
+inline void Z80::Alu(int kind, uint8_t v) {
+    switch (kind) {
+    case 0: Add8(v, 0); break;
+    case 1: Add8(v, s.af.b.l & FC); break;
+    case 2: Sub8(v, 0); break;
+    case 3: Sub8(v, s.af.b.l & FC); break;
+    case 4: And8(v); break;
+    case 5: Xor8(v); break;
+    case 6: Or8(v); break;
+    default: Cp8(v); break;
+    }
+}
+
+inline uint8_t Z80::Inc8(uint8_t v) {
+    auto r = static_cast<uint8_t>(v + 1);
+    SetF(static_cast<uint8_t>((s.af.b.l & FC) | kFlags.sz53[r] | (r == 0x80 ? FPV : 0) |
+                              ((r & 0x0F) == 0 ? FH : 0)));
+    return r;
+}
+
+inline uint8_t Z80::Dec8(uint8_t v) {
+    auto r = static_cast<uint8_t>(v - 1);
+    SetF(static_cast<uint8_t>((s.af.b.l & FC) | FN | kFlags.sz53[r] | (r == 0x7F ? FPV : 0) |
+                              ((r & 0x0F) == 0x0F ? FH : 0)));
+    return r;
+}
+
+inline uint16_t Z80::Add16(uint16_t a, uint16_t b) {
+    unsigned r = a + b;
+    s.wz.w = static_cast<uint16_t>(a + 1);
+    SetF(static_cast<uint8_t>((s.af.b.l & (FS | FZ | FPV)) | ((r >> 16) & FC) | ((r >> 8) & F35) |
+                              (((a ^ b ^ r) >> 8) & FH)));
+    return static_cast<uint16_t>(r);
+}
+
+inline void Z80::Adc16(uint16_t v) {
+    uint16_t hl = s.hl.w;
+    unsigned r = hl + v + (s.af.b.l & FC);
+    s.wz.w = static_cast<uint16_t>(hl + 1);
+    SetF(static_cast<uint8_t>(((r >> 16) & FC) | ((r >> 8) & (FS | F35)) | (((hl ^ v ^ r) >> 8) & FH) |
+                              ((((hl ^ ~v) & (hl ^ r)) >> 13) & FPV) | ((r & 0xFFFF) ? 0 : FZ)));
+    s.hl.w = static_cast<uint16_t>(r);
+}
+
+inline void Z80::Sbc16(uint16_t v) {
+    uint16_t hl = s.hl.w;
+    unsigned r = hl - v - (s.af.b.l & FC);
+    s.wz.w = static_cast<uint16_t>(hl + 1);
+    SetF(static_cast<uint8_t>(FN | ((r >> 16) & FC) | ((r >> 8) & (FS | F35)) | (((hl ^ v ^ r) >> 8) & FH) |
+                              ((((hl ^ v) & (hl ^ r)) >> 13) & FPV) | ((r & 0xFFFF) ? 0 : FZ)));
+    s.hl.w = static_cast<uint16_t>(r);
+}
+
+// RLC, RRC, RL, RR, SLA, SRA, SLL, SRL in opcode order (bits 3-5 of a CB code).
+inline uint8_t Z80::Rotate(int kind, uint8_t v) {
+    uint8_t r;
+    uint8_t c;
+    switch (kind) {
+    case 0: c = v >> 7; r = static_cast<uint8_t>((v << 1) | c); break;
+    case 1: c = v & 1; r = static_cast<uint8_t>((v >> 1) | (c << 7)); break;
+    case 2: c = v >> 7; r = static_cast<uint8_t>((v << 1) | (s.af.b.l & FC)); break;
+    case 3: c = v & 1; r = static_cast<uint8_t>((v >> 1) | (s.af.b.l << 7)); break;
+    case 4: c = v >> 7; r = static_cast<uint8_t>(v << 1); break;
+    case 5: c = v & 1; r = static_cast<uint8_t>((v >> 1) | (v & 0x80)); break;
+    case 6: c = v >> 7; r = static_cast<uint8_t>((v << 1) | 1); break;
+    default: c = v & 1; r = static_cast<uint8_t>(v >> 1); break;
+    }
+    SetF(static_cast<uint8_t>(kFlags.sz53p[r] | c));
+    return r;
+}
+
+// Bits 3 and 5 come from `xy`: the operand for registers, the high byte of
+// MEMPTR for (HL) and of the effective address for (IX+d).
+inline void Z80::Bit(int n, uint8_t v, uint8_t xy) {
+    uint8_t r = v & (1 << n);
+    SetF(static_cast<uint8_t>((s.af.b.l & FC) | FH | (xy & F35) | (r ? (r & FS) : (FZ | FPV))));
+}
+
+inline void Z80::Daa() {
+    uint8_t a = s.af.b.h;
+    uint8_t f = s.af.b.l;
+    uint8_t add = 0;
+    uint8_t carry = f & FC;
+    if ((f & FH) || (a & 0x0F) > 9) add = 6;
+    if (carry || a > 0x99) {
+        add |= 0x60;
+        carry = FC;
+    }
+    if (f & FN)
+        Sub8(add, 0);
+    else
+        Add8(add, 0);
+    SetF(static_cast<uint8_t>((s.af.b.l & ~(FC | FPV)) | carry | (kFlags.sz53p[s.af.b.h] & FPV)));
+}
+
+}  // namespace raze

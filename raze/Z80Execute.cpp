@@ -1,0 +1,752 @@
+// The Z80 interpreter: the run loop, interrupt acceptance and every opcode.
+//
+// T-states follow the Zilog data book; the undocumented behaviour (flag bits 3
+// and 5, MEMPTR, SLL, IXH/IXL, the DDCB register copies, OUT (C),0) follows
+// "The Undocumented Z80 Documented" (Sean Young) and the FUSE test vectors.
+#include "Z80.h"
+#include "Z80Alu.h"
+
+#include <utility>
+
+namespace raze {
+
+int Z80::Emulate(int cycles) {
+    t = 0;
+    stopRequested = false;
+    while (t < cycles && !stopRequested) {
+        if (s.halted) {
+            RunHalted(cycles);
+            continue;
+        }
+        if (fetchCallback) fetchCallback(ctx, s.pc.w);
+        if (s.irqLine && s.iff1 && !s.eiDelay) {
+            AcceptInterrupt();
+            continue;
+        }
+        s.eiDelay = false;
+        qPrev = s.q;
+        s.q = 0;
+        ++s.rCount;
+        ExecMain<0>(Fetch8());
+    }
+    return t;
+}
+
+// A halted processor repeats NOPs; nothing it does can change what the fetch
+// callback decides, so the callback runs once and the NOPs are counted in bulk.
+void Z80::RunHalted(int cycles) {
+    if (fetchCallback) fetchCallback(ctx, s.pc.w);
+    if (!s.halted) return;
+    if (s.irqLine && s.iff1 && !s.eiDelay) {
+        AcceptInterrupt();
+        return;
+    }
+    s.eiDelay = false;
+    s.q = 0;
+    int nops = stopRequested ? 1 : (cycles - t + 3) / 4;
+    t += 4 * nops;
+    s.rCount = static_cast<uint8_t>(s.rCount + nops);
+}
+
+void Z80::AcceptInterrupt() {
+    if (s.halted) {
+        s.halted = false;
+        ++s.pc.w;
+    }
+    s.iff1 = s.iff2 = 0;
+    s.q = 0;
+    ++s.rCount;
+    Push(s.pc.w);
+    switch (s.im) {
+    case 2:
+        s.pc.w = Read16(static_cast<uint16_t>((s.i << 8) | s.irqVector));
+        t += 19;
+        break;
+    case 1:
+        s.pc.w = 0x38;
+        t += 13;
+        break;
+    default:  // the byte on the bus is taken as an RST
+        s.pc.w = s.irqVector & 0x38;
+        t += 13;
+        break;
+    }
+    s.wz.w = s.pc.w;
+}
+
+void Z80::Push(uint16_t v) {
+    s.sp.w = static_cast<uint16_t>(s.sp.w - 1);
+    Write(s.sp.w, static_cast<uint8_t>(v >> 8));
+    s.sp.w = static_cast<uint16_t>(s.sp.w - 1);
+    Write(s.sp.w, static_cast<uint8_t>(v));
+}
+
+uint16_t Z80::Pop() {
+    uint8_t lo = Read(s.sp.w++);
+    return static_cast<uint16_t>(lo | (Read(s.sp.w++) << 8));
+}
+
+template <int X>
+inline RegPair& Z80::XY() {
+    if constexpr (X == 0)
+        return s.hl;
+    else if constexpr (X == 1)
+        return s.ix;
+    else
+        return s.iy;
+}
+
+// (HL), or (IX+d)/(IY+d) with its displacement fetched here.
+template <int X>
+inline uint16_t Z80::MemOperand() {
+    if constexpr (X == 0) {
+        return s.hl.w;
+    } else {
+        auto d = static_cast<int8_t>(Fetch8());
+        s.wz.w = static_cast<uint16_t>(XY<X>().w + d);
+        return s.wz.w;
+    }
+}
+
+// Register by its 3-bit code; under a DD/FD prefix H and L are the index halves.
+template <int X, int R>
+inline uint8_t& Z80::Reg8() {
+    if constexpr (R == 0) return s.bc.b.h;
+    if constexpr (R == 1) return s.bc.b.l;
+    if constexpr (R == 2) return s.de.b.h;
+    if constexpr (R == 3) return s.de.b.l;
+    if constexpr (R == 4) return XY<X>().b.h;
+    if constexpr (R == 5) return XY<X>().b.l;
+    static_assert(R == 7 || (R >= 0 && R <= 5), "code 6 is a memory operand");
+    return s.af.b.h;
+}
+
+uint8_t& Z80::RegByCode(int code) {
+    switch (code) {
+    case 0: return s.bc.b.h;
+    case 1: return s.bc.b.l;
+    case 2: return s.de.b.h;
+    case 3: return s.de.b.l;
+    case 4: return s.hl.b.h;
+    case 5: return s.hl.b.l;
+    default: return s.af.b.h;
+    }
+}
+
+template <int C>
+inline bool Z80::Cond() const {
+    uint8_t f = s.af.b.l;
+    if constexpr (C == 0) return !(f & FZ);
+    if constexpr (C == 1) return f & FZ;
+    if constexpr (C == 2) return !(f & FC);
+    if constexpr (C == 3) return f & FC;
+    if constexpr (C == 4) return !(f & FPV);
+    if constexpr (C == 5) return f & FPV;
+    if constexpr (C == 6) return !(f & FS);
+    return f & FS;
+}
+
+// LD r,r' (40h-7Fh); with a memory operand the other register is the real H or L.
+template <int X, int D, int S>
+inline void Z80::LoadReg() {
+    if constexpr (D == 6 && S == 6) {  // HALT
+        s.halted = true;
+        --s.pc.w;
+        t += 4;
+    } else if constexpr (S == 6) {
+        Reg8<0, D>() = Read(MemOperand<X>());
+        t += X ? 15 : 7;
+    } else if constexpr (D == 6) {
+        Write(MemOperand<X>(), Reg8<0, S>());
+        t += X ? 15 : 7;
+    } else {
+        Reg8<X, D>() = Reg8<X, S>();
+        t += 4;
+    }
+}
+
+// ADD/ADC/SUB/SBC/AND/XOR/OR/CP with a register or memory operand (80h-BFh).
+template <int X, int K, int S>
+inline void Z80::AluReg() {
+    if constexpr (S == 6) {
+        Alu(K, Read(MemOperand<X>()));
+        t += X ? 15 : 7;
+    } else {
+        Alu(K, Reg8<X, S>());
+        t += 4;
+    }
+}
+
+template <int C>
+inline void Z80::JumpRelative() {
+    auto d = static_cast<int8_t>(Fetch8());
+    if (C < 0 || Cond<(C < 0 ? 0 : C)>()) {
+        s.pc.w = static_cast<uint16_t>(s.pc.w + d);
+        s.wz.w = s.pc.w;
+        t += 12;
+    } else {
+        t += 7;
+    }
+}
+
+template <int C>
+inline void Z80::Jump() {
+    s.wz.w = Fetch16();
+    if (Cond<C>()) s.pc.w = s.wz.w;
+    t += 10;
+}
+
+template <int C>
+inline void Z80::Call() {
+    s.wz.w = Fetch16();
+    if (Cond<C>()) {
+        Push(s.pc.w);
+        s.pc.w = s.wz.w;
+        t += 17;
+    } else {
+        t += 10;
+    }
+}
+
+template <int C>
+inline void Z80::Return() {
+    if (Cond<C>()) {
+        s.pc.w = s.wz.w = Pop();
+        t += 11;
+    } else {
+        t += 5;
+    }
+}
+
+inline void Z80::Restart(uint16_t address) {
+    Push(s.pc.w);
+    s.pc.w = s.wz.w = address;
+    t += 11;
+}
+
+#define RAZE_ROW(base, FN, A)        \
+    case (base) + 0: FN<X, A, 0>(); break; \
+    case (base) + 1: FN<X, A, 1>(); break; \
+    case (base) + 2: FN<X, A, 2>(); break; \
+    case (base) + 3: FN<X, A, 3>(); break; \
+    case (base) + 4: FN<X, A, 4>(); break; \
+    case (base) + 5: FN<X, A, 5>(); break; \
+    case (base) + 6: FN<X, A, 6>(); break; \
+    case (base) + 7: FN<X, A, 7>(); break;
+
+template <int X>
+void Z80::ExecMain(uint8_t op) {
+    RegPair& xy = XY<X>();
+    uint8_t& a = s.af.b.h;
+    constexpr int kIndexed = X ? 8 : 0;  // extra T-states of (IX+d) over (HL)
+    switch (op) {
+    case 0x00: t += 4; break;                                                   // NOP
+    case 0x01: s.bc.w = Fetch16(); t += 10; break;                              // LD BC,nn
+    case 0x02:                                                                  // LD (BC),A
+        Write(s.bc.w, a);
+        s.wz.w = static_cast<uint16_t>(((s.bc.w + 1) & 0xFF) | (a << 8));
+        t += 7;
+        break;
+    case 0x03: ++s.bc.w; t += 6; break;                                         // INC BC
+    case 0x04: s.bc.b.h = Inc8(s.bc.b.h); t += 4; break;                        // INC B
+    case 0x05: s.bc.b.h = Dec8(s.bc.b.h); t += 4; break;                        // DEC B
+    case 0x06: s.bc.b.h = Fetch8(); t += 7; break;                              // LD B,n
+    case 0x07:                                                                  // RLCA
+        a = static_cast<uint8_t>((a << 1) | (a >> 7));
+        SetF(static_cast<uint8_t>((s.af.b.l & (FS | FZ | FPV)) | (a & (F35 | FC))));
+        t += 4;
+        break;
+    case 0x08: std::swap(s.af.w, s.af2.w); t += 4; break;                       // EX AF,AF'
+    case 0x09: xy.w = Add16(xy.w, s.bc.w); t += 11; break;                      // ADD HL,BC
+    case 0x0A: a = Read(s.bc.w); s.wz.w = static_cast<uint16_t>(s.bc.w + 1); t += 7; break;  // LD A,(BC)
+    case 0x0B: --s.bc.w; t += 6; break;                                         // DEC BC
+    case 0x0C: s.bc.b.l = Inc8(s.bc.b.l); t += 4; break;                        // INC C
+    case 0x0D: s.bc.b.l = Dec8(s.bc.b.l); t += 4; break;                        // DEC C
+    case 0x0E: s.bc.b.l = Fetch8(); t += 7; break;                              // LD C,n
+    case 0x0F: {                                                                // RRCA
+        uint8_t c = a & 1;
+        a = static_cast<uint8_t>((a >> 1) | (c << 7));
+        SetF(static_cast<uint8_t>((s.af.b.l & (FS | FZ | FPV)) | (a & F35) | c));
+        t += 4;
+        break;
+    }
+    case 0x10: {                                                                // DJNZ e
+        auto d = static_cast<int8_t>(Fetch8());
+        if (--s.bc.b.h) {
+            s.pc.w = s.wz.w = static_cast<uint16_t>(s.pc.w + d);
+            t += 13;
+        } else {
+            t += 8;
+        }
+        break;
+    }
+    case 0x11: s.de.w = Fetch16(); t += 10; break;                              // LD DE,nn
+    case 0x12:                                                                  // LD (DE),A
+        Write(s.de.w, a);
+        s.wz.w = static_cast<uint16_t>(((s.de.w + 1) & 0xFF) | (a << 8));
+        t += 7;
+        break;
+    case 0x13: ++s.de.w; t += 6; break;                                         // INC DE
+    case 0x14: s.de.b.h = Inc8(s.de.b.h); t += 4; break;                        // INC D
+    case 0x15: s.de.b.h = Dec8(s.de.b.h); t += 4; break;                        // DEC D
+    case 0x16: s.de.b.h = Fetch8(); t += 7; break;                              // LD D,n
+    case 0x17: {                                                                // RLA
+        uint8_t c = a >> 7;
+        a = static_cast<uint8_t>((a << 1) | (s.af.b.l & FC));
+        SetF(static_cast<uint8_t>((s.af.b.l & (FS | FZ | FPV)) | (a & F35) | c));
+        t += 4;
+        break;
+    }
+    case 0x18: JumpRelative<-1>(); break;                                       // JR e
+    case 0x19: xy.w = Add16(xy.w, s.de.w); t += 11; break;                      // ADD HL,DE
+    case 0x1A: a = Read(s.de.w); s.wz.w = static_cast<uint16_t>(s.de.w + 1); t += 7; break;  // LD A,(DE)
+    case 0x1B: --s.de.w; t += 6; break;                                         // DEC DE
+    case 0x1C: s.de.b.l = Inc8(s.de.b.l); t += 4; break;                        // INC E
+    case 0x1D: s.de.b.l = Dec8(s.de.b.l); t += 4; break;                        // DEC E
+    case 0x1E: s.de.b.l = Fetch8(); t += 7; break;                              // LD E,n
+    case 0x1F: {                                                                // RRA
+        uint8_t c = a & 1;
+        a = static_cast<uint8_t>((a >> 1) | (s.af.b.l << 7));
+        SetF(static_cast<uint8_t>((s.af.b.l & (FS | FZ | FPV)) | (a & F35) | c));
+        t += 4;
+        break;
+    }
+    case 0x20: JumpRelative<0>(); break;                                        // JR NZ,e
+    case 0x21: xy.w = Fetch16(); t += 10; break;                                // LD HL,nn
+    case 0x22: {                                                                // LD (nn),HL
+        uint16_t nn = Fetch16();
+        Write16(nn, xy.w);
+        s.wz.w = static_cast<uint16_t>(nn + 1);
+        t += 16;
+        break;
+    }
+    case 0x23: ++xy.w; t += 6; break;                                           // INC HL
+    case 0x24: xy.b.h = Inc8(xy.b.h); t += 4; break;                            // INC H
+    case 0x25: xy.b.h = Dec8(xy.b.h); t += 4; break;                            // DEC H
+    case 0x26: xy.b.h = Fetch8(); t += 7; break;                                // LD H,n
+    case 0x27: Daa(); t += 4; break;                                            // DAA
+    case 0x28: JumpRelative<1>(); break;                                        // JR Z,e
+    case 0x29: xy.w = Add16(xy.w, xy.w); t += 11; break;                        // ADD HL,HL
+    case 0x2A: {                                                                // LD HL,(nn)
+        uint16_t nn = Fetch16();
+        xy.w = Read16(nn);
+        s.wz.w = static_cast<uint16_t>(nn + 1);
+        t += 16;
+        break;
+    }
+    case 0x2B: --xy.w; t += 6; break;                                           // DEC HL
+    case 0x2C: xy.b.l = Inc8(xy.b.l); t += 4; break;                            // INC L
+    case 0x2D: xy.b.l = Dec8(xy.b.l); t += 4; break;                            // DEC L
+    case 0x2E: xy.b.l = Fetch8(); t += 7; break;                                // LD L,n
+    case 0x2F:                                                                  // CPL
+        a = static_cast<uint8_t>(~a);
+        SetF(static_cast<uint8_t>((s.af.b.l & (FS | FZ | FPV | FC)) | FH | FN | (a & F35)));
+        t += 4;
+        break;
+    case 0x30: JumpRelative<2>(); break;                                        // JR NC,e
+    case 0x31: s.sp.w = Fetch16(); t += 10; break;                              // LD SP,nn
+    case 0x32: {                                                                // LD (nn),A
+        uint16_t nn = Fetch16();
+        Write(nn, a);
+        s.wz.w = static_cast<uint16_t>(((nn + 1) & 0xFF) | (a << 8));
+        t += 13;
+        break;
+    }
+    case 0x33: ++s.sp.w; t += 6; break;                                         // INC SP
+    case 0x34: {                                                                // INC (HL)
+        uint16_t ad = MemOperand<X>();
+        Write(ad, Inc8(Read(ad)));
+        t += 11 + kIndexed;
+        break;
+    }
+    case 0x35: {                                                                // DEC (HL)
+        uint16_t ad = MemOperand<X>();
+        Write(ad, Dec8(Read(ad)));
+        t += 11 + kIndexed;
+        break;
+    }
+    case 0x36: {                                                                // LD (HL),n
+        uint16_t ad = MemOperand<X>();
+        Write(ad, Fetch8());
+        t += X ? 15 : 10;
+        break;
+    }
+    case 0x37:                                                                  // SCF
+        // Bits 3 and 5: from A after a flag-setting instruction, else from A|F.
+        SetF(static_cast<uint8_t>((s.af.b.l & (FS | FZ | FPV)) | FC | (((qPrev ^ s.af.b.l) | a) & F35)));
+        t += 4;
+        break;
+    case 0x38: JumpRelative<3>(); break;                                        // JR C,e
+    case 0x39: xy.w = Add16(xy.w, s.sp.w); t += 11; break;                      // ADD HL,SP
+    case 0x3A: {                                                                // LD A,(nn)
+        uint16_t nn = Fetch16();
+        a = Read(nn);
+        s.wz.w = static_cast<uint16_t>(nn + 1);
+        t += 13;
+        break;
+    }
+    case 0x3B: --s.sp.w; t += 6; break;                                         // DEC SP
+    case 0x3C: a = Inc8(a); t += 4; break;                                      // INC A
+    case 0x3D: a = Dec8(a); t += 4; break;                                      // DEC A
+    case 0x3E: a = Fetch8(); t += 7; break;                                     // LD A,n
+    case 0x3F: {                                                                // CCF
+        uint8_t f = s.af.b.l;
+        SetF(static_cast<uint8_t>(((f & (FS | FZ | FPV | FC)) | ((f & FC) ? FH : 0) |
+                                   (((qPrev ^ f) | a) & F35)) ^ FC));
+        t += 4;
+        break;
+    }
+    RAZE_ROW(0x40, LoadReg, 0)                                                  // LD B,r
+    RAZE_ROW(0x48, LoadReg, 1)                                                  // LD C,r
+    RAZE_ROW(0x50, LoadReg, 2)                                                  // LD D,r
+    RAZE_ROW(0x58, LoadReg, 3)                                                  // LD E,r
+    RAZE_ROW(0x60, LoadReg, 4)                                                  // LD H,r
+    RAZE_ROW(0x68, LoadReg, 5)                                                  // LD L,r
+    RAZE_ROW(0x70, LoadReg, 6)                                                  // LD (HL),r; HALT
+    RAZE_ROW(0x78, LoadReg, 7)                                                  // LD A,r
+    RAZE_ROW(0x80, AluReg, 0)                                                   // ADD A,r
+    RAZE_ROW(0x88, AluReg, 1)                                                   // ADC A,r
+    RAZE_ROW(0x90, AluReg, 2)                                                   // SUB r
+    RAZE_ROW(0x98, AluReg, 3)                                                   // SBC A,r
+    RAZE_ROW(0xA0, AluReg, 4)                                                   // AND r
+    RAZE_ROW(0xA8, AluReg, 5)                                                   // XOR r
+    RAZE_ROW(0xB0, AluReg, 6)                                                   // OR r
+    RAZE_ROW(0xB8, AluReg, 7)                                                   // CP r
+    case 0xC0: Return<0>(); break;                                              // RET NZ
+    case 0xC1: s.bc.w = Pop(); t += 10; break;                                  // POP BC
+    case 0xC2: Jump<0>(); break;                                                // JP NZ,nn
+    case 0xC3: s.pc.w = s.wz.w = Fetch16(); t += 10; break;                     // JP nn
+    case 0xC4: Call<0>(); break;                                                // CALL NZ,nn
+    case 0xC5: Push(s.bc.w); t += 11; break;                                    // PUSH BC
+    case 0xC6: Add8(Fetch8(), 0); t += 7; break;                                // ADD A,n
+    case 0xC7: Restart(0x00); break;                                            // RST 00h
+    case 0xC8: Return<1>(); break;                                              // RET Z
+    case 0xC9: s.pc.w = s.wz.w = Pop(); t += 10; break;                         // RET
+    case 0xCA: Jump<1>(); break;                                                // JP Z,nn
+    case 0xCB:                                                                  // CB prefix
+        if constexpr (X == 0) {
+            ExecCB();
+        } else {
+            uint16_t ad = MemOperand<X>();
+            ExecIndexCB(ad);
+        }
+        break;
+    case 0xCC: Call<1>(); break;                                                // CALL Z,nn
+    case 0xCD:                                                                  // CALL nn
+        s.wz.w = Fetch16();
+        Push(s.pc.w);
+        s.pc.w = s.wz.w;
+        t += 17;
+        break;
+    case 0xCE: Add8(Fetch8(), s.af.b.l & FC); t += 7; break;                    // ADC A,n
+    case 0xCF: Restart(0x08); break;                                            // RST 08h
+    case 0xD0: Return<2>(); break;                                              // RET NC
+    case 0xD1: s.de.w = Pop(); t += 10; break;                                  // POP DE
+    case 0xD2: Jump<2>(); break;                                                // JP NC,nn
+    case 0xD3: {                                                                // OUT (n),A
+        uint8_t n = Fetch8();
+        outHandler(ctx, static_cast<uint16_t>((a << 8) | n), a);
+        s.wz.w = static_cast<uint16_t>(((n + 1) & 0xFF) | (a << 8));
+        t += 11;
+        break;
+    }
+    case 0xD4: Call<2>(); break;                                                // CALL NC,nn
+    case 0xD5: Push(s.de.w); t += 11; break;                                    // PUSH DE
+    case 0xD6: Sub8(Fetch8(), 0); t += 7; break;                                // SUB n
+    case 0xD7: Restart(0x10); break;                                            // RST 10h
+    case 0xD8: Return<3>(); break;                                              // RET C
+    case 0xD9:                                                                  // EXX
+        std::swap(s.bc.w, s.bc2.w);
+        std::swap(s.de.w, s.de2.w);
+        std::swap(s.hl.w, s.hl2.w);
+        t += 4;
+        break;
+    case 0xDA: Jump<3>(); break;                                                // JP C,nn
+    case 0xDB: {                                                                // IN A,(n)
+        auto port = static_cast<uint16_t>((a << 8) | Fetch8());
+        s.wz.w = static_cast<uint16_t>(port + 1);
+        a = inHandler(ctx, port);
+        t += 11;
+        break;
+    }
+    case 0xDC: Call<3>(); break;                                                // CALL C,nn
+    case 0xDD: t += 4; ++s.rCount; ExecMain<1>(Fetch8()); break;                // IX prefix
+    case 0xDE: Sub8(Fetch8(), s.af.b.l & FC); t += 7; break;                    // SBC A,n
+    case 0xDF: Restart(0x18); break;                                            // RST 18h
+    case 0xE0: Return<4>(); break;                                              // RET PO
+    case 0xE1: xy.w = Pop(); t += 10; break;                                    // POP HL
+    case 0xE2: Jump<4>(); break;                                                // JP PO,nn
+    case 0xE3: {                                                                // EX (SP),HL
+        uint16_t v = Read16(s.sp.w);
+        Write(static_cast<uint16_t>(s.sp.w + 1), xy.b.h);
+        Write(s.sp.w, xy.b.l);
+        xy.w = s.wz.w = v;
+        t += 19;
+        break;
+    }
+    case 0xE4: Call<4>(); break;                                                // CALL PO,nn
+    case 0xE5: Push(xy.w); t += 11; break;                                      // PUSH HL
+    case 0xE6: And8(Fetch8()); t += 7; break;                                   // AND n
+    case 0xE7: Restart(0x20); break;                                            // RST 20h
+    case 0xE8: Return<5>(); break;                                              // RET PE
+    case 0xE9: s.pc.w = xy.w; t += 4; break;                                    // JP (HL)
+    case 0xEA: Jump<5>(); break;                                                // JP PE,nn
+    case 0xEB: std::swap(s.de.w, s.hl.w); t += 4; break;                        // EX DE,HL (never IX)
+    case 0xEC: Call<5>(); break;                                                // CALL PE,nn
+    case 0xED: ++s.rCount; ExecED(Fetch8()); break;                             // ED prefix
+    case 0xEE: Xor8(Fetch8()); t += 7; break;                                   // XOR n
+    case 0xEF: Restart(0x28); break;                                            // RST 28h
+    case 0xF0: Return<6>(); break;                                              // RET P
+    case 0xF1: s.af.w = Pop(); t += 10; break;                                  // POP AF
+    case 0xF2: Jump<6>(); break;                                                // JP P,nn
+    case 0xF3: s.iff1 = s.iff2 = 0; t += 4; break;                              // DI
+    case 0xF4: Call<6>(); break;                                                // CALL P,nn
+    case 0xF5: Push(s.af.w); t += 11; break;                                    // PUSH AF
+    case 0xF6: Or8(Fetch8()); t += 7; break;                                    // OR n
+    case 0xF7: Restart(0x30); break;                                            // RST 30h
+    case 0xF8: Return<7>(); break;                                              // RET M
+    case 0xF9: s.sp.w = xy.w; t += 6; break;                                    // LD SP,HL
+    case 0xFA: Jump<7>(); break;                                                // JP M,nn
+    case 0xFB: s.iff1 = s.iff2 = 1; s.eiDelay = true; t += 4; break;            // EI
+    case 0xFC: Call<7>(); break;                                                // CALL M,nn
+    case 0xFD: t += 4; ++s.rCount; ExecMain<2>(Fetch8()); break;                // IY prefix
+    case 0xFE: Cp8(Fetch8()); t += 7; break;                                    // CP n
+    case 0xFF: Restart(0x38); break;                                            // RST 38h
+    }
+}
+
+#undef RAZE_ROW
+
+// CB xx: rotates and shifts, BIT, RES, SET on a register or (HL).
+void Z80::ExecCB() {
+    ++s.rCount;
+    uint8_t op = Fetch8();
+    int code = op & 7;
+    int n = (op >> 3) & 7;
+    if (code == 6) {
+        uint16_t ad = s.hl.w;
+        uint8_t v = Read(ad);
+        switch (op >> 6) {
+        case 0: Write(ad, Rotate(n, v)); t += 15; break;
+        case 1: Bit(n, v, s.wz.b.h); t += 12; break;
+        case 2: Write(ad, static_cast<uint8_t>(v & ~(1 << n))); t += 15; break;
+        default: Write(ad, static_cast<uint8_t>(v | (1 << n))); t += 15; break;
+        }
+        return;
+    }
+    uint8_t& r = RegByCode(code);
+    switch (op >> 6) {
+    case 0: r = Rotate(n, r); break;
+    case 1: Bit(n, r, r); break;
+    case 2: r = static_cast<uint8_t>(r & ~(1 << n)); break;
+    default: r = static_cast<uint8_t>(r | (1 << n)); break;
+    }
+    t += 8;
+}
+
+// DD CB d xx / FD CB d xx: the operation on (IX+d); all but BIT also copy the
+// result into the register the low three bits name.
+void Z80::ExecIndexCB(uint16_t address) {
+    uint8_t op = Fetch8();  // not an opcode fetch: R does not count it
+    int n = (op >> 3) & 7;
+    uint8_t v = Read(address);
+    uint8_t r;
+    switch (op >> 6) {
+    case 0: r = Rotate(n, v); break;
+    case 1:
+        Bit(n, v, static_cast<uint8_t>(address >> 8));
+        t += 16;
+        return;
+    case 2: r = static_cast<uint8_t>(v & ~(1 << n)); break;
+    default: r = static_cast<uint8_t>(v | (1 << n)); break;
+    }
+    Write(address, r);
+    if ((op & 7) != 6) RegByCode(op & 7) = r;
+    t += 19;
+}
+
+void Z80::BlockLoad(int dir) {
+    uint8_t v = Read(s.hl.w);
+    Write(s.de.w, v);
+    s.hl.w = static_cast<uint16_t>(s.hl.w + dir);
+    s.de.w = static_cast<uint16_t>(s.de.w + dir);
+    --s.bc.w;
+    auto n = static_cast<uint8_t>(v + s.af.b.h);
+    SetF(static_cast<uint8_t>((s.af.b.l & (FS | FZ | FC)) | (s.bc.w ? FPV : 0) | (n & F3) | ((n << 4) & F5)));
+    t += 16;
+}
+
+void Z80::BlockCompare(int dir) {
+    uint8_t v = Read(s.hl.w);
+    auto r = static_cast<uint8_t>(s.af.b.h - v);
+    s.hl.w = static_cast<uint16_t>(s.hl.w + dir);
+    s.wz.w = static_cast<uint16_t>(s.wz.w + dir);
+    --s.bc.w;
+    uint8_t h = (s.af.b.h ^ v ^ r) & FH;
+    auto n = static_cast<uint8_t>(r - (h ? 1 : 0));
+    SetF(static_cast<uint8_t>((s.af.b.l & FC) | FN | (kFlags.sz53[r] & (FS | FZ)) | h | (s.bc.w ? FPV : 0) |
+                              (n & F3) | ((n << 4) & F5)));
+    t += 16;
+}
+
+void Z80::BlockIn(int dir) {
+    s.wz.w = static_cast<uint16_t>(s.bc.w + dir);
+    uint8_t v = inHandler(ctx, s.bc.w);
+    Write(s.hl.w, v);
+    --s.bc.b.h;
+    s.hl.w = static_cast<uint16_t>(s.hl.w + dir);
+    unsigned k = v + ((s.bc.b.l + dir) & 0xFF);
+    uint8_t b = s.bc.b.h;
+    SetF(static_cast<uint8_t>(kFlags.sz53[b] | ((v & 0x80) ? FN : 0) | (k > 0xFF ? (FH | FC) : 0) |
+                              (kFlags.sz53p[(k & 7) ^ b] & FPV)));
+    t += 16;
+}
+
+void Z80::BlockOut(int dir) {
+    uint8_t v = Read(s.hl.w);
+    --s.bc.b.h;
+    s.wz.w = static_cast<uint16_t>(s.bc.w + dir);
+    outHandler(ctx, s.bc.w, v);
+    s.hl.w = static_cast<uint16_t>(s.hl.w + dir);
+    unsigned k = v + s.hl.b.l;
+    uint8_t b = s.bc.b.h;
+    SetF(static_cast<uint8_t>(kFlags.sz53[b] | ((v & 0x80) ? FN : 0) | (k > 0xFF ? (FH | FC) : 0) |
+                              (kFlags.sz53p[(k & 7) ^ b] & FPV)));
+    t += 16;
+}
+
+void Z80::ExecED(uint8_t op) {
+    static constexpr RegPair Z80State::* kPairs[4] = {&Z80State::bc, &Z80State::de, &Z80State::hl,
+                                                       &Z80State::sp};
+    uint8_t& a = s.af.b.h;
+    if (op >= 0x40 && op < 0x80) {
+        int code = (op >> 3) & 7;
+        RegPair& rr = s.*kPairs[(op >> 4) & 3];
+        switch (op & 7) {
+        case 0: {                                                               // IN r,(C)
+            uint8_t v = inHandler(ctx, s.bc.w);
+            s.wz.w = static_cast<uint16_t>(s.bc.w + 1);
+            if (code != 6) RegByCode(code) = v;                                 // IN (C) sets flags only
+            SetF(static_cast<uint8_t>((s.af.b.l & FC) | kFlags.sz53p[v]));
+            t += 12;
+            return;
+        }
+        case 1:                                                                 // OUT (C),r; OUT (C),0
+            outHandler(ctx, s.bc.w, code == 6 ? 0 : RegByCode(code));
+            s.wz.w = static_cast<uint16_t>(s.bc.w + 1);
+            t += 12;
+            return;
+        case 2:                                                                 // SBC HL,rr / ADC HL,rr
+            if (op & 8)
+                Adc16(rr.w);
+            else
+                Sbc16(rr.w);
+            t += 15;
+            return;
+        case 3: {                                                               // LD (nn),rr / LD rr,(nn)
+            uint16_t nn = Fetch16();
+            if (op & 8)
+                rr.w = Read16(nn);
+            else
+                Write16(nn, rr.w);
+            s.wz.w = static_cast<uint16_t>(nn + 1);
+            t += 20;
+            return;
+        }
+        case 4: {                                                               // NEG
+            uint8_t v = a;
+            a = 0;
+            Sub8(v, 0);
+            t += 8;
+            return;
+        }
+        case 5:                                                                 // RETN, RETI
+            s.iff1 = s.iff2;
+            s.pc.w = s.wz.w = Pop();
+            t += 14;
+            return;
+        case 6:                                                                 // IM 0/1/2
+            s.im = (code & 3) == 2 ? 1 : (code & 3) == 3 ? 2 : 0;
+            t += 8;
+            return;
+        default:
+            break;
+        }
+        switch (op) {
+        case 0x47: s.i = a; t += 9; return;                                     // LD I,A
+        case 0x4F: s.SetR(a); t += 9; return;                                   // LD R,A
+        case 0x57:                                                              // LD A,I
+            a = s.i;
+            SetF(static_cast<uint8_t>((s.af.b.l & FC) | kFlags.sz53[a] | (s.iff2 ? FPV : 0)));
+            t += 9;
+            return;
+        case 0x5F:                                                              // LD A,R
+            a = s.R();
+            SetF(static_cast<uint8_t>((s.af.b.l & FC) | kFlags.sz53[a] | (s.iff2 ? FPV : 0)));
+            t += 9;
+            return;
+        case 0x67: {                                                            // RRD
+            uint8_t v = Read(s.hl.w);
+            Write(s.hl.w, static_cast<uint8_t>((a << 4) | (v >> 4)));
+            a = static_cast<uint8_t>((a & 0xF0) | (v & 0x0F));
+            SetF(static_cast<uint8_t>((s.af.b.l & FC) | kFlags.sz53p[a]));
+            s.wz.w = static_cast<uint16_t>(s.hl.w + 1);
+            t += 18;
+            return;
+        }
+        case 0x6F: {                                                            // RLD
+            uint8_t v = Read(s.hl.w);
+            Write(s.hl.w, static_cast<uint8_t>((v << 4) | (a & 0x0F)));
+            a = static_cast<uint8_t>((a & 0xF0) | (v >> 4));
+            SetF(static_cast<uint8_t>((s.af.b.l & FC) | kFlags.sz53p[a]));
+            s.wz.w = static_cast<uint16_t>(s.hl.w + 1);
+            t += 18;
+            return;
+        }
+        default: t += 8; return;                                                // ED 77, ED 7F: NOP
+        }
+    }
+    auto repeat = [this] {
+        s.pc.w = static_cast<uint16_t>(s.pc.w - 2);
+        t += 5;
+    };
+    switch (op) {
+    case 0xA0: BlockLoad(1); break;                                             // LDI
+    case 0xA1: BlockCompare(1); break;                                          // CPI
+    case 0xA2: BlockIn(1); break;                                               // INI
+    case 0xA3: BlockOut(1); break;                                              // OUTI
+    case 0xA8: BlockLoad(-1); break;                                            // LDD
+    case 0xA9: BlockCompare(-1); break;                                         // CPD
+    case 0xAA: BlockIn(-1); break;                                              // IND
+    case 0xAB: BlockOut(-1); break;                                             // OUTD
+    case 0xB0:                                                                  // LDIR
+    case 0xB8:                                                                  // LDDR
+        BlockLoad(op == 0xB0 ? 1 : -1);
+        if (s.bc.w) {
+            repeat();
+            s.wz.w = static_cast<uint16_t>(s.pc.w + 1);
+        }
+        break;
+    case 0xB1:                                                                  // CPIR
+    case 0xB9:                                                                  // CPDR
+        BlockCompare(op == 0xB1 ? 1 : -1);
+        if (s.bc.w && !(s.af.b.l & FZ)) {
+            repeat();
+            s.wz.w = static_cast<uint16_t>(s.pc.w + 1);
+        }
+        break;
+    case 0xB2:                                                                  // INIR
+    case 0xBA:                                                                  // INDR
+        BlockIn(op == 0xB2 ? 1 : -1);
+        if (s.bc.b.h) repeat();
+        break;
+    case 0xB3:                                                                  // OTIR
+    case 0xBB:                                                                  // OTDR
+        BlockOut(op == 0xB3 ? 1 : -1);
+        if (s.bc.b.h) repeat();
+        break;
+    default: t += 8; break;                                                     // undefined: NOP NOP
+    }
+}
+
+}  // namespace raze

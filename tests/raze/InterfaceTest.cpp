@@ -1,0 +1,213 @@
+// The behaviours of the core's interface that the emulator relies on, driven
+// through the _z80_ functions as the emulator drives them.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "raze.h"
+
+namespace raze::test {
+namespace {
+
+struct Bus {
+    std::array<uint8_t, 0x10000> ram{};
+    std::vector<uint16_t> fetches;            // every address the fetch callback saw
+    std::vector<uint16_t> pcAtRead;           // PC reported during each data read
+    std::vector<uint16_t> portsIn, portsOut;  // full 16-bit ports
+    std::function<void(uint16_t)> onFetch;    // extra work a test does in the callback
+};
+
+class CoreInterface : public ::testing::Test {
+protected:
+    void SetUp() override {
+        _z80_set_context(&bus);
+        _z80_init_memmap();
+        ASSERT_TRUE(_z80_map_fetch(0x0000, 0xFFFF, bus.ram.data()));
+        ASSERT_TRUE(_z80_add_read(0x0000, 0xFFFF, Z80_MAP_HANDLED, [](void* c, uint16_t a) {
+            auto& b = *static_cast<Bus*>(c);
+            b.pcAtRead.push_back(static_cast<uint16_t>(_z80_get_reg(Z80_REG_PC)));
+            return b.ram[a];
+        }));
+        ASSERT_TRUE(_z80_add_write(0x0000, 0xFFFF, Z80_MAP_HANDLED,
+                                   [](void* c, uint16_t a, uint8_t v) { static_cast<Bus*>(c)->ram[a] = v; }));
+        _z80_set_in([](void* c, uint16_t port) {
+            static_cast<Bus*>(c)->portsIn.push_back(port);
+            return uint8_t{0x5A};
+        });
+        _z80_set_out([](void* c, uint16_t port, uint8_t) { static_cast<Bus*>(c)->portsOut.push_back(port); });
+        _z80_set_fetch_callback([](void* c, uint16_t pc) {
+            auto& b = *static_cast<Bus*>(c);
+            b.fetches.push_back(pc);
+            if (b.onFetch) b.onFetch(pc);
+        });
+        _z80_end_memmap();
+        _z80_lower_IRQ();
+        _z80_reset();
+    }
+
+    void Load(uint16_t address, std::initializer_list<uint8_t> bytes) {
+        for (uint8_t b : bytes) bus.ram[address++] = b;
+    }
+
+    Bus bus;
+};
+
+TEST_F(CoreInterface, ResetStartsAtZeroWithInterruptsOff) {
+    EXPECT_EQ(_z80_get_reg(Z80_REG_PC), 0u);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_IFF1), 0u);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_IM), 0u);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_HALTED), 0u);
+}
+
+TEST_F(CoreInterface, EmulateRunsWholeInstructionsAndReturnsTheCyclesRun) {
+    Load(0x0000, {0x21, 0x34, 0x12,  // LD HL,1234h   10
+                  0x23,              // INC HL         6
+                  0x00,              // NOP            4
+                  0x18, 0xFE});      // JR $          12
+    EXPECT_EQ(_z80_emulate(11), 16);  // LD then INC: the count is passed, not cut
+    EXPECT_EQ(_z80_get_reg(Z80_REG_HL), 0x1235u);
+    EXPECT_EQ(_z80_emulate(1), 4);
+    EXPECT_EQ(_z80_emulate(100), 108);  // nine JRs
+    EXPECT_EQ(_z80_get_reg(Z80_REG_PC), 5u);
+}
+
+TEST_F(CoreInterface, StopFromTheFetchCallbackReturnsAfterTheCurrentInstruction) {
+    Load(0x0000, {0x3E, 0x01,   // LD A,1
+                  0x3C,         // INC A
+                  0x3C,         // INC A
+                  0x3C});       // INC A
+    bus.onFetch = [](uint16_t pc) {
+        if (pc == 0x0002) _z80_stop_emulating();
+    };
+    EXPECT_EQ(_z80_emulate(1000), 7 + 4);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_AF) >> 8, 2u);  // the INC at 0002h ran, the next did not
+    EXPECT_EQ(_z80_get_reg(Z80_REG_PC), 3u);
+    bus.onFetch = nullptr;
+    EXPECT_EQ(_z80_emulate(4), 4);  // a new call is not stopped by the old request
+}
+
+TEST_F(CoreInterface, InterruptRaisedWhileDisabledIsTakenOneInstructionAfterEi) {
+    Load(0x0000, {0xED, 0x56,   // IM 1
+                  0x00,         // NOP
+                  0xFB,         // EI
+                  0x00,         // NOP: runs before the interrupt is taken
+                  0x00});       // NOP: never runs
+    Load(0x0038, {0x76});       // HALT
+    _z80_set_reg(Z80_REG_SP, 0x8000);
+    _z80_raise_IRQ(0xFF);
+    EXPECT_NE(_z80_get_reg(Z80_REG_IRQL), 0u);
+    _z80_emulate(8 + 4 + 4 + 4 + 13);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_PC), 0x0038u);
+    EXPECT_EQ(bus.ram[0x7FFE], 0x05);  // the return address is the second NOP
+    EXPECT_EQ(bus.ram[0x7FFF], 0x00);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_IFF1), 0u);
+    EXPECT_NE(_z80_get_reg(Z80_REG_IRQL), 0u);  // a level line: the device lowers it
+    _z80_lower_IRQ();
+    EXPECT_EQ(_z80_get_reg(Z80_REG_IRQL), 0u);
+}
+
+TEST_F(CoreInterface, InterruptModesAndAcceptanceTimes) {
+    struct Case {
+        uint8_t imOpcode;
+        uint8_t vector;
+        uint16_t target;
+        int cycles;
+    };
+    const Case cases[] = {
+        {0x46, 0xFF, 0x0038, 13},  // IM 0: the bus byte FFh is RST 38h
+        {0x46, 0xD7, 0x0010, 13},  // IM 0: RST 10h
+        {0x56, 0x00, 0x0038, 13},  // IM 1 ignores the vector
+        {0x5E, 0x20, 0x4321, 19},  // IM 2: the address stored at I*256 + vector
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        Load(0x0000, {0x3E, 0x12,        // LD A,12h
+                      0xED, 0x47,        // LD I,A
+                      0xED, c.imOpcode,  // IM n
+                      0xFB,              // EI
+                      0x00});            // NOP
+        Load(0x1220, {0x21, 0x43});
+        _z80_set_reg(Z80_REG_SP, 0x8000);
+        EXPECT_EQ(_z80_emulate(7 + 9 + 8 + 4 + 4), 32);
+        _z80_raise_IRQ(c.vector);
+        EXPECT_EQ(_z80_emulate(1), c.cycles) << int(c.imOpcode) << "/" << int(c.vector);
+        EXPECT_EQ(_z80_get_reg(Z80_REG_PC), c.target) << int(c.imOpcode) << "/" << int(c.vector);
+    }
+}
+
+TEST_F(CoreInterface, HaltWaitsForTheInterruptAndReturnsPastTheHalt) {
+    Load(0x0000, {0x31, 0x00, 0x80,  // LD SP,8000h
+                  0xED, 0x56,        // IM 1
+                  0xFB,              // EI
+                  0x76,              // HALT
+                  0x3C});            // INC A
+    Load(0x0038, {0xFB, 0xC9});      // EI; RET
+    int ran = _z80_emulate(1000);
+    EXPECT_GE(ran, 1000);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_HALTED), 1u);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_PC), 6u);
+    _z80_raise_IRQ(0xFF);
+    bus.onFetch = [](uint16_t pc) {
+        if (pc == 0x0038) _z80_lower_IRQ();  // as a device does once it is served
+    };
+    _z80_emulate(13 + 4 + 10 + 4);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_HALTED), 0u);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_AF) >> 8, 0x00u);  // INC A ran once: FFh + 1
+    EXPECT_EQ(_z80_get_reg(Z80_REG_PC), 8u);
+}
+
+TEST_F(CoreInterface, FetchMapReplacedFromACallbackTakesEffectAtTheNextFetch) {
+    static std::array<uint8_t, 0x100> other{};
+    other.fill(0x00);
+    other[0x04] = 0x3C;            // INC A in the page mapped in by the callback
+    Load(0x0000, {0x3E, 0x10,      // LD A,10h
+                  0xD3, 0x02,      // OUT (2),A: pages the other bytes in
+                  0x05});          // DEC B in the original page, never fetched
+    _z80_set_out([](void*, uint16_t, uint8_t) { _z80_map_fetch(0x0000, 0x00FF, other.data()); });
+    _z80_emulate(7 + 11 + 4);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_AF) >> 8, 0x11u);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_PC), 5u);
+}
+
+TEST_F(CoreInterface, DataAccessesSeeThePcPastTheInstruction) {
+    Load(0xE15B, {0x3A, 0x24, 0x00});  // LD A,(0024h)
+    Load(0x0024, {0x99});
+    _z80_set_reg(Z80_REG_PC, 0xE15B);
+    bus.pcAtRead.clear();
+    _z80_emulate(1);
+    ASSERT_EQ(bus.pcAtRead.size(), 1u);
+    EXPECT_EQ(bus.pcAtRead[0], 0xE15Eu);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_AF) >> 8, 0x99u);
+}
+
+TEST_F(CoreInterface, PortsCarryTheFullSixteenBitAddress) {
+    Load(0x0000, {0x3E, 0x12,        // LD A,12h
+                  0xDB, 0x34,        // IN A,(34h): port 1234h
+                  0x01, 0xCD, 0xAB,  // LD BC,ABCDh
+                  0xED, 0x79});      // OUT (C),A: port ABCDh
+    _z80_emulate(7 + 11 + 10 + 12);
+    EXPECT_EQ(bus.portsIn, std::vector<uint16_t>{0x1234});
+    EXPECT_EQ(bus.portsOut, std::vector<uint16_t>{0xABCD});
+    EXPECT_EQ(_z80_get_reg(Z80_REG_AF) >> 8, 0x5Au);
+}
+
+TEST_F(CoreInterface, RangesOffPageBoundariesAreRefused) {
+    EXPECT_FALSE(_z80_map_fetch(0x0010, 0x00FF, bus.ram.data()));
+    EXPECT_FALSE(_z80_add_read(0x0000, 0x0FFE, Z80_MAP_HANDLED, nullptr));
+    EXPECT_FALSE(_z80_add_write(0x0000, 0x00FF, 2, nullptr));
+    EXPECT_TRUE(_z80_map_fetch(0xE000, 0xFFFF, bus.ram.data()));
+}
+
+TEST_F(CoreInterface, UnmappedMemoryFetchesAndReadsFloatingBus) {
+    _z80_init_memmap();
+    _z80_end_memmap();
+    _z80_reset();
+    // FFh everywhere is RST 38h: each one pushes (dropped) and jumps to 38h.
+    EXPECT_EQ(_z80_emulate(1), 11);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_PC), 0x38u);
+}
+
+}  // namespace
+}  // namespace raze::test
