@@ -1,0 +1,167 @@
+#include "core/EmulationLoop.h"
+
+#include "core/HostClock.h"
+#include "core/NBMachine.h"
+#include "core/NbKeyBoard.h"
+#include "raze.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace nb {
+
+namespace {
+
+constexpr double RealHz = 4000000.0;
+constexpr int StepSleepMs = 10;
+constexpr int SteppingThrottleMs = 12;
+
+bool InterruptsEnabled()
+{
+    return raze::_z80_get_reg(raze::Z80_REG_IFF1) == 1;
+}
+
+}  // namespace
+
+TEmulationLoop::TEmulationLoop(THostClock& Clock, TNbKeyBoard& Keyboard) : FClock(Clock), FKeyboard(Keyboard)
+{
+}
+
+void TEmulationLoop::SuspendEmul()
+{
+    FSuspended = true;
+    FValues.TickEnabled = false;
+}
+
+void TEmulationLoop::ResumeEmul()
+{
+    FSuspended = false;
+    FValues.TickEnabled = true;
+}
+
+void TEmulationLoop::Tick()
+{
+    if (!FValues.TickEnabled)
+        return;
+    if (!FValues.PendingMessage.empty()) {
+        FValues.TickEnabled = false;
+        try {
+            if (OnMessage)
+                OnMessage(FValues.PendingMessage);
+        } catch (...) {
+            // Showing the message failed; the loop goes on regardless.
+        }
+        FValues.TickEnabled = true;
+        FValues.PendingMessage.clear();
+    }
+    if (!FSuspended) {
+        if (FValues.Debugging) {
+            if (FDoOne) {
+                FDoOne = false;
+                RunSlice();
+            }
+            FClock.Sleep(StepSleepMs);
+        } else {
+            RunSlice();
+        }
+    }
+    if (++FTickCount > 5) {
+        if (FValues.Debugging && StepRun)
+            FDoOne = true;
+        if (FValues.Debugging || !FValues.TickEnabled)
+            FValues.ThrottleMs = SteppingThrottleMs;
+        else if (Throttled)
+            FClock.Sleep(FValues.ThrottleMs);
+        FTickCount = 0;
+    }
+}
+
+void TEmulationLoop::RunSlice()
+{
+    if (!FMachine)
+        return;
+    if (FValues.bootok && FMachine->Cop().KBEnabled())
+        FKeyboard.FeedKey(FMachine->IO());
+
+    if (!FValues.Debugging) {
+        FSliceDone = 0;
+        FSliceCycles = NextSlice();
+        if (FValues.IntAcknowledged) {
+            FValues.IntAcknowledged = false;
+            if (InterruptsEnabled())
+                raze::_z80_raise_IRQ(0xFF);
+        }
+        raze::_z80_emulate(FSliceCycles);
+    } else {
+        if (FSliceDone >= FSliceCycles) {
+            FSliceCycles = NextSlice();
+            if (FValues.IntAcknowledged) {
+                FSliceDone = 0;
+                FValues.IntAcknowledged = false;
+                if (InterruptsEnabled())
+                    raze::_z80_raise_IRQ(0xFF);
+            }
+        }
+        // The fetch hook stops the core at the first instruction: one runs.
+        FValues.StepStopped = false;
+        FSliceDone += raze::_z80_emulate(FSliceCycles - FSliceDone);
+    }
+    FCycleTotal += FSliceCycles;
+    FCyclesRun += FSliceCycles;
+    ControlSpeed();
+}
+
+void TEmulationLoop::ControlSpeed()
+{
+    const uint32_t now = FClock.Milliseconds();
+    if (now - FLastSpeedTick <= 1000)
+        return;
+    FValues.Emuls = static_cast<double>(FCycleTotal) / RealHz;
+    const double diff = FValues.MHz - FValues.Emuls;
+    int step = std::abs(static_cast<int>(std::trunc(diff * 10)) / 2);
+    if (step == 0)
+        step = 1;
+    int& throttle = FValues.ThrottleMs;
+    if (throttle == 0 && step > 1) {
+        FValues.FrameSkip += 1;
+        throttle += 3;
+    }
+    if (std::abs(diff) > 0.09) {
+        if (FValues.Emuls < FValues.MHz) {
+            if (throttle - step > 0)
+                throttle -= step;
+            else if (throttle > 0)
+                throttle -= 1;
+        } else if (FValues.Emuls > FValues.MHz) {
+            throttle += step;
+        }
+    }
+    FCycleTotal = 0;
+    FLastSpeedTick = now;
+}
+
+int TEmulationLoop::NextSlice()
+{
+    TNBInOutSupport& io = FMachine->IO();
+    const int copLeft = CopPeriod - FCopElapsed;
+    const int clockLeft = ClockPeriod - FClockElapsed;
+    if (copLeft < clockLeft) {
+        FCopElapsed = 0;
+        FClockElapsed += copLeft;
+        io.SetCopInt(true);
+        return copLeft;
+    }
+    if (clockLeft < copLeft) {
+        FClockElapsed = 0;
+        FCopElapsed += clockLeft;
+        io.SetClockInt(true);
+        return clockLeft;
+    }
+    FCopElapsed = 0;
+    FClockElapsed = 0;
+    io.SetCopInt(true);
+    io.SetClockInt(true);
+    return copLeft;
+}
+
+}  // namespace nb

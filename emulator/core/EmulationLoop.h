@@ -1,0 +1,80 @@
+// TEmulationLoop: drives the Z80 core in slices from a tick of about 1 ms.
+//
+// Slice lengths follow the interrupt schedule (a COP interrupt every 52000
+// cycles, the 50 Hz clock every 80000); the flag of an event is set at the
+// start of the slice that ends at its due time. The speed is held at MHz times
+// the real 4 MHz by sleeping ThrottleMs after every sixth tick, adjusted once
+// a second. Stepping mode (Debugging) runs one instruction per Step.
+//
+// The owner calls Tick from its timer (a Qt timer, or the headless runner in
+// a loop). The loop state outlives machines: a start keeps the schedule,
+// ThrottleMs and FrameSkip.
+#pragma once
+
+#include "core/LoopValues.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace nb {
+
+class TNBMachine;
+class TNbKeyBoard;
+class THostClock;
+
+class TEmulationLoop {
+public:
+    TEmulationLoop(THostClock& Clock, TNbKeyBoard& Keyboard);
+
+    TLoopValues& Values() { return FValues; }
+    const TLoopValues& Values() const { return FValues; }
+
+    // The machine the slices run on; null while none is built.
+    void Attach(TNBMachine* Machine) { FMachine = Machine; }
+
+    void Tick();         // one timer tick
+    void RunSlice();     // one slice of the core
+    int NextSlice();     // the next slice length; sets the interrupt flag(s) due at its end
+
+    void SuspendEmul();
+    void ResumeEmul();
+    void StartEmul() { FSuspended = false; }
+    void Step() { FDoOne = true; }
+    bool Suspended() const { return FSuspended; }
+
+    // Shows a pending message (a message box in the window, stderr headless).
+    std::function<void(const std::string&)> OnMessage;
+    // False: never sleep to hold the speed (the headless runner's --unthrottled).
+    bool Throttled = true;
+    // The debugger's "R": stepping mode runs one instruction every sixth tick.
+    bool StepRun = false;
+
+    // Emulated cycles of all slices run since construction.
+    int64_t CyclesRun() const { return FCyclesRun; }
+    int SliceCycles() const { return FSliceCycles; }
+    int ThrottleMs() const { return FValues.ThrottleMs; }
+
+    static constexpr int CopPeriod = 52000;    // 13 ms at 4 MHz
+    static constexpr int ClockPeriod = 80000;  // 20 ms at 4 MHz
+
+private:
+    void ControlSpeed();
+
+    THostClock& FClock;
+    TNbKeyBoard& FKeyboard;
+    TNBMachine* FMachine = nullptr;
+    TLoopValues FValues;
+    bool FSuspended = true;
+    bool FDoOne = false;
+    int FCopElapsed = 0;
+    int FClockElapsed = 0;
+    int FSliceCycles = 0;
+    int FSliceDone = 0;
+    int64_t FCycleTotal = 0;  // cycles since the last speed measurement
+    uint32_t FLastSpeedTick = 0;
+    int FTickCount = 0;
+    int64_t FCyclesRun = 0;
+};
+
+}  // namespace nb

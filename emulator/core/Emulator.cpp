@@ -1,0 +1,55 @@
+#include "core/Emulator.h"
+
+#include "core/HostFiles.h"
+
+#include <vector>
+
+namespace nb {
+
+TEmulator::TEmulator(THostClock& Clock) : Loop(Clock, Keyboard), FClock(Clock)
+{
+}
+
+void TEmulator::Start()
+{
+    Loop.Values().bootok = false;
+    Loop.Attach(nullptr);
+    FMachine.reset();
+    FMachine = std::make_unique<TNBMachine>(Config, Loop.Values(), Comms, FClock);
+    try {
+        FMachine->Start();
+    } catch (...) {
+        FMachine.reset();
+        throw;
+    }
+    Loop.Attach(FMachine.get());
+    Loop.ResumeEmul();
+}
+
+void TEmulator::Reset()
+{
+    Loop.SuspendEmul();
+    Loop.Values().bootok = false;
+    Start();
+}
+
+std::string TEmulator::SaveMemoryMap() const
+{
+    TNBMemory memory(Config, false);
+    return memory.SaveMem();
+}
+
+bool TEmulator::SaveMemoryToDisk()
+{
+    if (!FMachine)
+        return false;
+    constexpr uint16_t First = 642;
+    constexpr int Count = 11000;
+    std::vector<uint8_t> bytes(Count);
+    for (int i = 0; i < Count; ++i)
+        bytes[static_cast<size_t>(i)] = FMachine->Memory().GetRom(static_cast<uint16_t>(First + i));
+    WriteFileAtomically(Config.Home / "nbscreen.bin", bytes);
+    return true;
+}
+
+}  // namespace nb

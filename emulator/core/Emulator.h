@@ -1,0 +1,51 @@
+// TEmulator: the program-wide owner of the emulated machine and everything
+// that outlives it: the configuration the menus mirror, the keyboard, the host
+// channels and the loop. A window or the headless runner drives it: Start and
+// Reset build a fresh machine; the loop's Tick runs it.
+#pragma once
+
+#include "core/EmulationLoop.h"
+#include "core/NBMachine.h"
+#include "core/NbKeyBoard.h"
+#include "core/PCComms.h"
+#include "memory/MachineConfig.h"
+
+#include <memory>
+#include <string>
+
+namespace nb {
+
+class THostClock;
+
+class TEmulator {
+public:
+    explicit TEmulator(THostClock& Clock);
+
+    // The start sequence: frees the previous machine, builds a new one from
+    // the configuration as it is now, and resumes the loop. Throws
+    // TMemoryLoadError (no machine is left then).
+    void Start();
+    // "Reset": suspends, then starts again.
+    void Reset();
+
+    // The running machine, or null before the first start.
+    TNBMachine* Machine() { return FMachine.get(); }
+
+    // "Save Memory Map": writes the memory map file of the configuration from a
+    // fresh set-up on a short-lived memory object; returns the message to show.
+    std::string SaveMemoryMap() const;
+    // "Save Memory to Disk": the 11000 bytes at CPU addresses 642..11641 into
+    // "nbscreen.bin" in the program folder. False when no machine runs.
+    bool SaveMemoryToDisk();
+
+    TMachineConfig Config;
+    TNbKeyBoard Keyboard;
+    TdmCommd Comms;
+    TEmulationLoop Loop;
+
+private:
+    THostClock& FClock;
+    std::unique_ptr<TNBMachine> FMachine;
+};
+
+}  // namespace nb

@@ -1,0 +1,42 @@
+// A plain ini file as users edit it by hand: "[Section]" lines and "key=value"
+// lines. Section and key names match without regard to case (as on the
+// original Windows program); spaces around names and values are ignored; lines
+// starting with ';' are comments. No escaping: a backslash is just a character.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace nb {
+
+class TIniFile {
+public:
+    TIniFile() = default;
+
+    // Reads Path; a file that does not exist gives an empty ini file.
+    // Throws std::runtime_error when an existing file cannot be read.
+    static TIniFile Load(const std::filesystem::path& Path);
+
+    // Default when the section or key is missing.
+    std::string ReadString(const std::string& Section, const std::string& Key,
+                           const std::string& Default) const;
+    // Adds the key or replaces its value; keeps the order of first writing.
+    void WriteString(const std::string& Section, const std::string& Key, const std::string& Value);
+
+    std::string Text() const;
+    // Writes the whole file atomically (see WriteFileAtomically).
+    void Save(const std::filesystem::path& Path) const;
+
+    struct TSection {
+        std::string Name;
+        std::vector<std::pair<std::string, std::string>> Entries;
+    };
+private:
+    const TSection* Find(const std::string& Section) const;
+
+    std::vector<TSection> FSections;
+};
+
+}  // namespace nb

@@ -1,0 +1,23 @@
+// The emulation loop's values that the port side and the windows share with
+// the loop. One instance, owned by TEmulationLoop; the I/O support and the
+// CPU hooks get a reference.
+#pragma once
+
+#include <string>
+
+namespace nb {
+
+struct TLoopValues {
+    double MHz = 1.0;             // wanted speed, a multiple of 4 MHz
+    double Emuls = 0.0;           // measured speed over the last window
+    int ThrottleMs = 30;          // sleep after every sixth tick
+    int FrameSkip = 1;            // most port-9 writes between two screen paints
+    bool bootok = false;          // the OS has enabled its devices
+    bool Debugging = false;       // stepping mode
+    bool StepStopped = false;     // the core was told to stop in this emulate call
+    bool IntAcknowledged = true;  // the OS acknowledged the last interrupt
+    bool TickEnabled = false;     // the tick may run (off inside the fetch hook)
+    std::string PendingMessage;   // text the next tick shows
+};
+
+}  // namespace nb

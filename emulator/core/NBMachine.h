@@ -1,0 +1,55 @@
+// TNBMachine: one emulated NewBrain, built by each start of emulation and
+// freed by the next. It owns the machine objects (memory, I/O support, COP,
+// screen) and binds them to the Z80 core through the five CPU hooks; the
+// core's single processor is bound to at most one machine at a time.
+//
+// The hooks run for every memory access and instruction: they allocate nothing.
+#pragma once
+
+#include "core/Cop420.h"
+#include "core/NBScreen.h"
+#include "io/NBInOutSupport.h"
+#include "memory/NBMemory.h"
+
+#include <cstdint>
+
+namespace nb {
+
+struct TLoopValues;
+class TdmCommd;
+class THostClock;
+
+class TNBMachine {
+public:
+    TNBMachine(const TMachineConfig& Config, TLoopValues& Loop, TdmCommd& Comms, THostClock& Clock);
+    // Unbinds the Z80 core, which then sees no memory and no ports.
+    ~TNBMachine();
+    TNBMachine(const TNBMachine&) = delete;
+    TNBMachine& operator=(const TNBMachine&) = delete;
+
+    // Fills the memory (memory map file, else the built-in configuration),
+    // binds the hooks and resets the CPU. Throws TMemoryLoadError when a ROM
+    // image or the memory map file cannot be used.
+    void Start();
+
+    TNBMemory& Memory() { return FMemory; }
+    TNBInOutSupport& IO() { return FIO; }
+    TCop420& Cop() { return FCop; }
+    TNBScreen& Screen() { return FScreen; }
+
+private:
+    static uint8_t ReadHook(void* Context, uint16_t Address);
+    static void WriteHook(void* Context, uint16_t Address, uint8_t Value);
+    static uint8_t InHook(void* Context, uint16_t Port);
+    static void OutHook(void* Context, uint16_t Port, uint8_t Value);
+    static void FetchHook(void* Context, uint16_t Pc);
+
+    const TMachineConfig& FConfig;
+    TLoopValues& FLoop;
+    TNBScreen FScreen;
+    TCop420 FCop;
+    TNBMemory FMemory;
+    TNBInOutSupport FIO;
+};
+
+}  // namespace nb

@@ -1,0 +1,140 @@
+#include "memory/NBMemory.h"
+
+#include "raze.h"
+
+namespace nb {
+
+TNBMemory::TNBMemory(const TMachineConfig& Config, bool DrivesCpu)
+    : Fpath(Config.RomFolder()), FConfig(Config), FDrivesCpu(DrivesCpu)
+{
+}
+
+PNBMemChip TNBMemory::Chip(int PageNo) const
+{
+    if (PageNo < EmptyPageNo || PageNo > 255)
+        return nullptr;
+    return NBPages[static_cast<size_t>(PageNo + 1)].get();
+}
+
+void TNBMemory::CreatePage(int PageNo)
+{
+    auto chip = std::make_unique<TNBMemChip>();
+    chip->Memory.fill(0xFF);
+    chip->Name = "RAM";
+    chip->Page = PageNo;
+    NBPages.at(static_cast<size_t>(PageNo + 1)) = std::move(chip);
+}
+
+void TNBMemory::DestroyPage(int PageNo)
+{
+    NBPages.at(static_cast<size_t>(PageNo + 1)).reset();
+}
+
+int TNBMemory::GetPageLength(int Pg) const
+{
+    if (Pg < 0)
+        return 0xFFFF;
+    return ChipExists(Pg) ? PageSize : 0;
+}
+
+uint8_t TNBMemory::GetDirectMem(int Page, int Addr) const
+{
+    const PNBMemChip chip = Chip(Page);
+    if (!chip || Addr < 0 || Addr >= PageSize)
+        return 0;
+    return chip->Memory[static_cast<size_t>(Addr)];
+}
+
+bool TNBMemory::is8k(int PageNo) const
+{
+    const PNBMemChip chip = Chip(PageNo);
+    return !chip || chip->LnkPageTo == -1;
+}
+
+bool TNBMemory::is16k(int PageNo) const
+{
+    const PNBMemChip chip = Chip(PageNo);
+    if (!chip || chip->LnkPageTo < 0)
+        return false;
+    const PNBMemChip next = Chip(chip->LnkPageTo);
+    return next && next->LnkPageTo == -1;
+}
+
+uint8_t TNBMemory::TrapEnReg1(TNBMemChip& Chip, uint8_t Value)
+{
+    // The ROM instruction that reads ENREG1 there expects bit 3 set; the
+    // hardware it polls is not emulated.
+    if (!(Value & 0x08) && raze::_z80_get_reg(raze::Z80_REG_PC) == EnReg1TrapPc) {
+        Value |= 0x08;
+        Chip.Memory[EnReg1Addr] = Value;
+    }
+    return Value;
+}
+
+void TNBMemory::SetRomForce(uint16_t Addr, uint8_t Value)
+{
+    const PNBMemChip chip = CurSlots[Addr >> 13];
+    if (chip && chip->Page != EmptyPageNo)
+        chip->Memory[Addr & (PageSize - 1)] = Value;
+}
+
+void TNBMemory::MapFetch(int Slot, const TNBMemChip& Chip) const
+{
+    if (FDrivesCpu) {
+        const auto start = static_cast<uint16_t>(Slot * PageSize);
+        raze::_z80_map_fetch(start, static_cast<uint16_t>(start + PageSize - 1), Chip.Memory.data());
+    }
+}
+
+void TNBMemory::SetPageInSlot(int Slot, int Page, bool Alt)
+{
+    if (!Expansion())
+        return;
+    Page &= 0x7F;
+    if (!ChipExists(Page))
+        Page = EmptyPageNo;
+    const PNBMemChip chip = Chip(Page);
+    (Alt ? AltSlots : MainSlots)[static_cast<size_t>(Slot)] = chip;
+    if (chip && Slot < 4 && Alt && !chip->IsRom)
+        LastPage = Page;
+    if (FPageEnabled && Alt == FAltSet) {
+        if (chip)
+            MapFetch(Slot, *chip);
+        CurSlots[static_cast<size_t>(Slot)] = chip;
+    }
+}
+
+void TNBMemory::SetPageInSlotForce(int Slot, int Page)
+{
+    TForcedPaging forced(*this);
+    SetPageInSlot(Slot, Page, false);
+}
+
+void TNBMemory::SetAltSet(bool Value)
+{
+    if (Value == FAltSet)
+        return;
+    FAltSet = Value;
+    if (!FPageEnabled)
+        return;
+    const auto& set = FAltSet ? AltSlots : MainSlots;
+    for (size_t s = 0; s < set.size(); ++s) {
+        if (set[s])
+            MapFetch(static_cast<int>(s), *set[s]);
+        CurSlots[s] = set[s];
+    }
+}
+
+void TNBMemory::MakeEmptyPage()
+{
+    if (ChipExists(EmptyPageNo))
+        return;
+    CreatePage(EmptyPageNo);
+    TNBMemChip& empty = *Chip(EmptyPageNo);
+    empty.IsRom = true;
+    empty.Name = "EMPTY_PAGE";
+    for (int s = 0; s < 8; ++s)
+        SetPageInSlot(s, EmptyPageNo, false);
+}
+
+}  // namespace nb
