@@ -1,0 +1,176 @@
+// nbasm: the assembler for build scripts.
+//
+//   nbasm SOURCE [-o OBJECT] [-l LISTING] [--symbols FILE.GSYM] [--home DIR] [--verbose]
+//
+// SOURCE is a source file or a ".PRJ" project (one file name per line, relative to the project's
+// folder). INCLUDE reads from DIR/ASM when --home is given, else from the folder of SOURCE.
+// Errors go to standard error (every message with --verbose). The object and the symbol file are
+// written only when there are no errors. Exit status: 0 no errors, 1 errors, 2 a file that cannot
+// be read or a wrong command line.
+#include "AsmContext.h"
+#include "AsmFiles.h"
+#include "AsmText.h"
+#include "CompiledList.h"
+#include "ObjectImage.h"
+#include "ProjectLinker.h"
+
+#include <filesystem>
+#include <iostream>
+#include <optional>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int ExitOk = 0;
+constexpr int ExitErrors = 1;
+constexpr int ExitUnreadable = 2;
+
+struct TOptions {
+    fs::path Source;
+    std::optional<fs::path> Object;
+    std::optional<fs::path> Listing;
+    std::optional<fs::path> Symbols;
+    std::optional<fs::path> Home;
+    bool Verbose = false;
+};
+
+void Usage() {
+    std::cerr << "usage: nbasm SOURCE [-o OBJECT] [-l LISTING] [--symbols FILE.GSYM] [--home DIR] [--verbose]\n";
+}
+
+std::optional<TOptions> ParseArguments(int Argc, char** Argv) {
+    TOptions Options;
+    bool HaveSource = false;
+    for (int I = 1; I < Argc; ++I) {
+        const std::string Arg = Argv[I];
+        auto Value = [&]() -> std::optional<fs::path> {
+            if (I + 1 >= Argc) return std::nullopt;
+            return fs::path(Argv[++I]);
+        };
+        std::optional<fs::path>* Target = Arg == "-o"          ? &Options.Object
+                                          : Arg == "-l"        ? &Options.Listing
+                                          : Arg == "--symbols" ? &Options.Symbols
+                                          : Arg == "--home"    ? &Options.Home
+                                                               : nullptr;
+        if (Target) {
+            *Target = Value();
+            if (!*Target) return std::nullopt;
+        } else if (Arg == "--verbose") {
+            Options.Verbose = true;
+        } else if (!Arg.empty() && Arg[0] == '-') {
+            std::cerr << "nbasm: unknown option " << Arg << "\n";
+            return std::nullopt;
+        } else if (!HaveSource) {
+            Options.Source = Arg;
+            HaveSource = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!HaveSource) return std::nullopt;
+    return Options;
+}
+
+// The ASM folder under the program folder, found without regard to case.
+fs::path AsmFolderOf(const fs::path& Home) {
+    auto Found = asmfiles::ResolveInFolder(Home, "ASM");
+    return Found ? *Found : Home / "ASM";
+}
+
+bool Write(const fs::path& File, std::string_view Data) {
+    if (asmfiles::WriteFileAtomically(File, Data)) return true;
+    std::cerr << "nbasm: cannot write " << File.string() << "\n";
+    return false;
+}
+
+class TMessagePrinter {
+public:
+    explicit TMessagePrinter(bool Verbose) : FVerbose(Verbose) {}
+    std::string Prefix;
+
+    TCompiledList::TMessageEvent Event() {
+        return [this](TCompiledList& Sender, const std::string& Mes) {
+            if (FVerbose || Sender.ISError()) std::cerr << Prefix << Mes << "\n";
+        };
+    }
+
+private:
+    bool FVerbose;
+};
+
+}  // namespace
+
+int main(int Argc, char** Argv) {
+    std::optional<TOptions> Options = ParseArguments(Argc, Argv);
+    if (!Options) {
+        Usage();
+        return ExitUnreadable;
+    }
+    const fs::path SourceFolder = Options->Source.parent_path().empty() ? fs::path(".") : Options->Source.parent_path();
+
+    TAsmContext Context;
+    Context.AsmFolder = Options->Home ? AsmFolderOf(*Options->Home) : SourceFolder;
+    TMessagePrinter Printer(Options->Verbose);
+
+    std::optional<std::string> Text = asmfiles::ReadTextFile(Options->Source);
+    if (!Text) {
+        std::cerr << "nbasm: cannot read " << Options->Source.string() << "\n";
+        return ExitUnreadable;
+    }
+
+    // A single file is assembled by its own list; a project by the linker, whose final list
+    // views the records of all files.
+    std::optional<TCompiledList> Single;
+    std::optional<TProjectLinker> Linker;
+    const TCompiledList* Result = nullptr;
+    int Errors = 0;
+    if (asmtext::EqualNoCase(Options->Source.extension().string(), ".PRJ")) {
+        Linker.emplace(Context);
+        Linker->OnBeforeCompile = [&](TAsmFile* File, const std::string& Name) {
+            Printer.Prefix = Name + ": ";
+            if (File) {
+                File->Compiler.ReportInfo = Options->Verbose;
+                File->Compiler.OnCompileMessage = Printer.Event();
+            }
+        };
+        Linker->OnLinkMessage = Printer.Event();
+        std::string Entries;
+        for (const std::string& Line : asmtext::SplitLines(*Text)) Entries += Line + ",";
+        try {
+            Linker->DoLink(Entries, SourceFolder);
+        } catch (const TLinkError& Error) {
+            std::cerr << "nbasm: " << Error.what() << "\n";
+            return ExitUnreadable;
+        }
+        Linker->FinalCompiler->ReportInfo = Options->Verbose;
+        Result = Linker->FinalCompiler.get();
+        Errors = Result->Errors();
+    } else {
+        Single.emplace(Context);
+        Single->ReportInfo = Options->Verbose;
+        Printer.Prefix = Options->Source.filename().string() + ": ";
+        Single->OnCompileMessage = Printer.Event();
+        Single->MakeAbsolute(0);
+        Single->Compile2(*Text);
+        Result = &*Single;
+        Errors = Result->Errors();
+    }
+
+    bool Ok = true;
+    if (Options->Listing) Ok = Write(*Options->Listing, Result->getcompilationastext() + "\n") && Ok;
+
+    TObjectImage Image;
+    std::string ImageError;
+    if (Errors == 0 && Options->Object && !BuildObjectImage(*Result, Image, ImageError)) {
+        std::cerr << "nbasm: " << ImageError << "\n";
+        Ok = false;
+    } else if (Errors == 0 && Options->Object) {
+        Ok = Write(*Options->Object, std::string_view(reinterpret_cast<const char*>(Image.Bytes.data()), Image.Bytes.size())) && Ok;
+    }
+    if (Errors == 0 && Options->Symbols) Ok = Write(*Options->Symbols, Context.GlobalTable.Text()) && Ok;
+
+    if (Errors > 0) std::cerr << "nbasm: " << Errors << (Errors == 1 ? " error\n" : " errors\n");
+    return Errors == 0 && Ok ? ExitOk : ExitErrors;
+}
