@@ -38,7 +38,9 @@ std::optional<fs::path> ResolveInFolder(const fs::path& Folder, const std::strin
 {
     std::string name = Name;
     std::ranges::replace(name, '\\', '/');
-    if (fs::path(name).has_root_path() || (name.size() > 1 && name[1] == ':'))
+    // A leading separator is relative too: the names were appended to a folder
+    // path ending in a backslash. A drive letter is not.
+    if (name.size() > 1 && name[1] == ':')
         return std::nullopt;
     fs::path result = Folder;
     size_t start = 0;

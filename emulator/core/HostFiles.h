@@ -18,8 +18,8 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b);
 
 // Resolves Name (folders separated by '\' or '/') inside Folder, matching each
 // part without regard to case. Returns the exact path when it exists, the path
-// as written when nothing matches, and nullopt when Name is absolute or climbs
-// out of Folder with "..".
+// as written when nothing matches, and nullopt when Name has a drive letter or
+// climbs out of Folder with "..". A leading separator stays inside Folder.
 std::optional<std::filesystem::path> ResolveInFolder(const std::filesystem::path& Folder,
                                                      const std::string& Name);
 

@@ -1,0 +1,4 @@
+; Interrupts off, CPU halted.
+        org 0
+        di
+        halt
