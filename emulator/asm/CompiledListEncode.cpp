@@ -74,9 +74,12 @@ bool TCompiledList::MatchInstruction() {
             CMDIDX = P.Index + 1;
             if (ReportInfo && OnCompileMessage) {
                 const char* Pattern = InstructionTable[P.Index].Pattern;
-                InfoMsg("[" + std::string(Pattern) + "] " + (std::strlen(Pattern) < 7 ? "\t\t" : "\t") + "=\t" +
-                            Trim(CurText) + (CheckAtPass2 ? " [**PASS2**]" : ""),
-                        true);
+                std::string Mes(1, '[');
+                Mes += Pattern;
+                Mes += std::strlen(Pattern) < 7 ? "] \t\t=\t" : "] \t=\t";
+                Mes += TrimView(CurText);
+                if (CheckAtPass2) Mes += " [**PASS2**]";
+                InfoMsg(Mes, true);
             }
             return true;
         }
