@@ -11,6 +11,7 @@
 #include <optional>
 #include <ostream>
 #include <stdexcept>
+#include <thread>
 
 namespace nb {
 
@@ -153,8 +154,16 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
     const auto wallStart = std::chrono::steady_clock::now();
     try {
         emulator.Start();
-        while (emulator.Loop.CyclesRun() < options.Cycles)
+        // Throttled, the ticks come about every millisecond, as from the
+        // window's timer; unthrottled, back to back.
+        auto nextTick = std::chrono::steady_clock::now();
+        while (emulator.Loop.CyclesRun() < options.Cycles) {
             emulator.Loop.Tick();
+            if (!options.Unthrottled) {
+                nextTick = std::max(nextTick + std::chrono::milliseconds(1), std::chrono::steady_clock::now());
+                std::this_thread::sleep_until(nextTick);
+            }
+        }
     } catch (const std::exception& e) {
         Err << e.what() << "\n";
         return 1;

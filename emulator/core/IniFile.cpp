@@ -43,9 +43,9 @@ TIniFile TIniFile::Load(const std::filesystem::path& Path)
         size_t eq = line.find('=');
         if (eq == std::string::npos)
             continue;
-        std::string key = Trim(line.substr(0, eq));
+        const std::string key = Trim(line.substr(0, eq));
         // The first occurrence of a key wins, as with the Windows ini reader.
-        if (ini.ReadString(section, key, "\x01") == "\x01")
+        if (!ini.HasKey(section, key))
             ini.WriteString(section, key, Trim(line.substr(eq + 1)));
     }
     return ini;
@@ -67,6 +67,17 @@ auto* FindSection(Sections& List, const std::string& Section)
 const TIniFile::TSection* TIniFile::Find(const std::string& Section) const
 {
     return FindSection(FSections, Section);
+}
+
+bool TIniFile::HasKey(const std::string& Section, const std::string& Key) const
+{
+    if (const TSection* s = Find(Section)) {
+        for (const auto& entry : s->Entries) {
+            if (SameTextIgnoringCase(entry.first, Key))
+                return true;
+        }
+    }
+    return false;
 }
 
 std::string TIniFile::ReadString(const std::string& Section, const std::string& Key,

@@ -19,6 +19,7 @@ public:
     // Throws std::runtime_error when an existing file cannot be read.
     static TIniFile Load(const std::filesystem::path& Path);
 
+    bool HasKey(const std::string& Section, const std::string& Key) const;
     // Default when the section or key is missing.
     std::string ReadString(const std::string& Section, const std::string& Key,
                            const std::string& Default) const;
