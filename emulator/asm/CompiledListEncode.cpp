@@ -97,8 +97,9 @@ std::string TCompiledList::PickOperand(const TCmpInst& Rec) const {
     const std::string A1 = Reduce(Rec.Label1Exp);
     const std::string A2 = Reduce(Rec.Label2Exp);
     std::string Pick = A1;
-    const bool Reg1 = IsRegisterName(A1);
-    const bool Reg2 = IsRegisterName(A2);
+    // "(HL)" in "LD (HL),n" names a register as much as "HL" does.
+    const bool Reg1 = IsRegisterName(StripPair(A1, "()"));
+    const bool Reg2 = IsRegisterName(StripPair(A2, "()"));
     if (Reg1 && !Reg2)
         Pick = A2;
     else if (Reg2 && !Reg1)

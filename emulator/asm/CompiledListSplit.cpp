@@ -92,7 +92,9 @@ bool TCompiledList::SplitLine(std::string_view LineIn) {
         return false;
     }
 
+    int LayoutUsed = 4;  // how many of the parts the layout takes
     auto LayoutA = [&] {
+        LayoutUsed = 3;
         FParts.PartCMD = P[0];
         FParts.PartArg1 = P[1];
         FParts.PartArg2 = P[2];
@@ -133,6 +135,13 @@ bool TCompiledList::SplitLine(std::string_view LineIn) {
         return true;
     } else {
         ErrorMsg("SYNTAX ERROR. No Keyword Found. --> " + Line);
+        return false;
+    }
+
+    // Operands beyond the two an instruction can have would otherwise be dropped unseen.
+    const bool ExtraParts = LayoutUsed == 3 ? !(P[3].empty() && P[4].empty()) : !P[4].empty();
+    if (ExtraParts && !IsDirective(FParts.PartCMD)) {
+        ErrorMsg("Syntax Error. TOO MANY Parts --> " + Line);
         return false;
     }
 
