@@ -49,9 +49,17 @@ inline std::vector<uint8_t> ReadBytes(const std::filesystem::path& File) {
     return std::vector<uint8_t>(Data.begin(), Data.end());
 }
 
+// A path in single quotes for the shell.
+inline std::string ShellQuote(const std::filesystem::path& Path) {
+    std::string Result(1, '\'');
+    Result += Path.string();
+    Result += '\'';
+    return Result;
+}
+
 // Runs a shell command; its exit status. Standard output and error go to the files given.
 inline int Run(const std::string& Command, const std::filesystem::path& Out, const std::filesystem::path& Err) {
-    std::string Full = Command + " >'" + Out.string() + "' 2>'" + Err.string() + "'";
+    std::string Full = Command + " >" + ShellQuote(Out) + " 2>" + ShellQuote(Err);
     int Status = std::system(Full.c_str());
     return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
 }

@@ -70,13 +70,13 @@ TEST(InstructionTable, OpcodesAgreeWithPasmo) {
     std::string Source = " ORG 0\n";
     std::vector<uint8_t> Expected;
     for (const TInstr& E : InstructionTable) {
-        Source += " " + asmtest::PasmoSpelling(asmtest::SampleInstruction(E)) + "\n";
+        Source += ' ' + asmtest::PasmoSpelling(asmtest::SampleInstruction(E)) + '\n';
         auto Bytes = asmtest::SampleBytesOf(E);
         Expected.insert(Expected.end(), Bytes.begin(), Bytes.end());
     }
     asmtest::WriteFile(Dir.Path / "all.asm", Source);
-    ASSERT_EQ(asmtest::Run(std::string(PASMO_PATH) + " '" + (Dir.Path / "all.asm").string() + "' '" +
-                               (Dir.Path / "all.bin").string() + "'",
+    ASSERT_EQ(asmtest::Run(std::string(PASMO_PATH) + ' ' + asmtest::ShellQuote(Dir.Path / "all.asm") + ' ' +
+                               asmtest::ShellQuote(Dir.Path / "all.bin"),
                            Dir.Path / "out.txt", Dir.Path / "err.txt"),
               0)
         << asmtest::ReadFile(Dir.Path / "err.txt");

@@ -13,7 +13,7 @@ protected:
     int Nbasm(const std::string& Arguments) {
         return asmtest::Run(std::string(NBASM_PATH) + " " + Arguments, Dir.Path / "stdout.txt", Dir.Path / "stderr.txt");
     }
-    std::string Quoted(const std::string& Name) const { return "'" + (Dir.Path / Name).string() + "'"; }
+    std::string Quoted(const std::string& Name) const { return asmtest::ShellQuote(Dir.Path / Name); }
     std::string Stderr() const { return ReadFile(Dir.Path / "stderr.txt"); }
 
     asmtest::TTempDir Dir;
@@ -26,8 +26,8 @@ TEST_F(NbasmToolTest, EveryInstructionFormMatchesPasmo) {
     std::string Theirs = Ours;
     for (const TInstr& Entry : InstructionTable) {
         const std::string Instruction = asmtest::SampleInstruction(Entry);
-        Ours += " " + Instruction + "\n";
-        Theirs += " " + asmtest::PasmoSpelling(Instruction) + "\n";
+        Ours += ' ' + Instruction + '\n';
+        Theirs += ' ' + asmtest::PasmoSpelling(Instruction) + '\n';
     }
     WriteFile(Dir.Path / "ours.asm", Ours);
     WriteFile(Dir.Path / "theirs.asm", Theirs);
