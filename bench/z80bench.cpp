@@ -1,11 +1,14 @@
 // z80bench: runs a CP/M .COM program on the raze core, the way the emulator
-// drives it (opcodes through the fetch map, data through handler functions,
-// a fetch callback before every instruction), and prints its speed.
+// drives it (opcodes through the fetch map, data through handler functions),
+// and prints its speed.
 //
 //   z80bench --cpm FILE.COM
 //
 // BDOS functions 2 (character in E) and 9 (string at DE up to '$') are served
-// at 0x0005; the program ends when it jumps to 0x0000.
+// at 0x0005; the program ends when it jumps to 0x0000. As in CP/M, 0x0005
+// jumps to the BDOS at the top of memory, whose address programs read from
+// 0x0006; there and at 0x0000 an OUT to a trap port calls the runner, so the
+// run costs no per-instruction callback.
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -39,11 +42,14 @@ void Bdos(CpmMachine& m) {
     }
 }
 
-void OnFetch(void* c, uint16_t pc) {
+constexpr uint8_t kBdosPort = 0x05;
+constexpr uint8_t kExitPort = 0x00;
+
+void OnOut(void* c, uint16_t port, uint8_t) {
     auto& m = *static_cast<CpmMachine*>(c);
-    if (pc == 0x0005) {
-        Bdos(m);  // the RET placed at 0x0005 returns to the caller
-    } else if (pc == 0x0000) {
+    if ((port & 0xFF) == kBdosPort) {
+        Bdos(m);
+    } else if ((port & 0xFF) == kExitPort) {
         m.finished = true;
         _z80_stop_emulating();
     }
@@ -65,17 +71,24 @@ int main(int argc, char** argv) {
 
     static CpmMachine m;
     std::memcpy(m.ram + 0x100, program.data(), program.size());
-    m.ram[0x0000] = 0x76;  // HALT: the program has ended
-    m.ram[0x0005] = 0xC9;  // RET after the BDOS call is served
-    m.ram[0x0006] = 0x00;  // top of the TPA, read by programs to set their stack
-    m.ram[0x0007] = 0xFE;
+    const uint8_t page0[] = {
+        0xD3, kExitPort,   // 0000 OUT (0),A: the program has ended
+        0x00, 0x00, 0x00,
+        0xC3, 0x00, 0xFE,  // 0005 JP FE00h
+    };
+    const uint8_t bdos[] = {
+        0xD3, kBdosPort,  // FE00 OUT (5),A: serve the call
+        0xC9,             // FE02 RET
+    };
+    std::memcpy(m.ram, page0, sizeof page0);
+    std::memcpy(m.ram + 0xFE00, bdos, sizeof bdos);
 
     _z80_set_context(&m);
     _z80_init_memmap();
     _z80_map_fetch(0x0000, 0xFFFF, m.ram);
     _z80_add_read(0x0000, 0xFFFF, Z80_MAP_HANDLED, ReadRam);
     _z80_add_write(0x0000, 0xFFFF, Z80_MAP_HANDLED, WriteRam);
-    _z80_set_fetch_callback(OnFetch);
+    _z80_set_out(OnOut);
     _z80_end_memmap();
     _z80_reset();
     _z80_set_reg(Z80_REG_PC, 0x0100);

@@ -40,10 +40,12 @@ int main(int argc, char **argv) {
     size_t n = fread(ram + 0x100, 1, 0xFE00 - 0x100, f);
     fclose(f);
     if (n == 0) return 2;
+    /* The same memory as z80bench: 0005h jumps to a BDOS at FE00h. */
     ram[0x0000] = 0x76;
-    ram[0x0005] = 0xC9;
+    ram[0x0005] = 0xC3;
     ram[0x0006] = 0x00;
     ram[0x0007] = 0xFE;
+    ram[0xFE00] = 0xC9;
 
     Z80EX_CONTEXT *cpu = z80ex_create(mread, NULL, mwrite, NULL, pread, NULL, pwrite, NULL, intread, NULL);
     z80ex_set_reg(cpu, regPC, 0x0100);
@@ -55,7 +57,7 @@ int main(int argc, char **argv) {
     for (;;) {
         Z80EX_WORD pc = z80ex_get_reg(cpu, regPC);
         if (pc == 0x0000) break;
-        if (pc == 0x0005 && !z80ex_last_op_type(cpu)) {
+        if (pc == 0xFE00 && !z80ex_last_op_type(cpu)) {
             Z80EX_WORD bc = z80ex_get_reg(cpu, regBC), de = z80ex_get_reg(cpu, regDE);
             if ((bc & 0xFF) == 2) putchar(de & 0xFF);
             if ((bc & 0xFF) == 9)

@@ -92,6 +92,7 @@ private:
 
     // Instruction groups; X selects HL (0), IX (1) or IY (2).
     template <int X> void ExecMain(uint8_t op);
+    template <int X> void ExecIndexed(uint8_t op);
     template <int X> RegPair& XY();
     template <int X> uint16_t MemOperand();
     template <int X, int R> uint8_t& Reg8();

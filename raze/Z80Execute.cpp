@@ -10,28 +10,6 @@
 
 namespace raze {
 
-int Z80::Emulate(int cycles) {
-    t = 0;
-    stopRequested = false;
-    while (t < cycles && !stopRequested) {
-        if (s.halted) {
-            RunHalted(cycles);
-            continue;
-        }
-        if (fetchCallback) fetchCallback(ctx, s.pc.w);
-        if (s.irqLine && s.iff1 && !s.eiDelay) {
-            AcceptInterrupt();
-            continue;
-        }
-        s.eiDelay = false;
-        qPrev = s.q;
-        s.q = 0;
-        ++s.rCount;
-        ExecMain<0>(Fetch8());
-    }
-    return t;
-}
-
 // A halted processor repeats NOPs; nothing it does can change what the fetch
 // callback decides, so the callback runs once and the NOPs are counted in bulk.
 void Z80::RunHalted(int cycles) {
@@ -74,14 +52,14 @@ void Z80::AcceptInterrupt() {
     s.wz.w = s.pc.w;
 }
 
-void Z80::Push(uint16_t v) {
+inline void Z80::Push(uint16_t v) {
     s.sp.w = static_cast<uint16_t>(s.sp.w - 1);
     Write(s.sp.w, static_cast<uint8_t>(v >> 8));
     s.sp.w = static_cast<uint16_t>(s.sp.w - 1);
     Write(s.sp.w, static_cast<uint8_t>(v));
 }
 
-uint16_t Z80::Pop() {
+inline uint16_t Z80::Pop() {
     uint8_t lo = Read(s.sp.w++);
     return static_cast<uint16_t>(lo | (Read(s.sp.w++) << 8));
 }
@@ -234,8 +212,15 @@ inline void Z80::Restart(uint16_t address) {
     case (base) + 6: FN<X, A, 6>(); break; \
     case (base) + 7: FN<X, A, 7>(); break;
 
+// A prefixed instruction runs out of line so that the unprefixed switch can
+// inline into the run loop.
 template <int X>
-void Z80::ExecMain(uint8_t op) {
+[[gnu::noinline]] void Z80::ExecIndexed(uint8_t op) {
+    ExecMain<X>(op);
+}
+
+template <int X>
+[[gnu::always_inline]] inline void Z80::ExecMain(uint8_t op) {
     RegPair& xy = XY<X>();
     uint8_t& a = s.af.b.h;
     constexpr int kIndexed = X ? 8 : 0;  // extra T-states of (IX+d) over (HL)
@@ -470,7 +455,7 @@ void Z80::ExecMain(uint8_t op) {
         break;
     }
     case 0xDC: Call<3>(); break;                                                // CALL C,nn
-    case 0xDD: t += 4; ++s.rCount; ExecMain<1>(Fetch8()); break;                // IX prefix
+    case 0xDD: t += 4; ++s.rCount; ExecIndexed<1>(Fetch8()); break;                // IX prefix
     case 0xDE: Sub8(Fetch8(), s.af.b.l & FC); t += 7; break;                    // SBC A,n
     case 0xDF: Restart(0x18); break;                                            // RST 18h
     case 0xE0: Return<4>(); break;                                              // RET PO
@@ -509,13 +494,38 @@ void Z80::ExecMain(uint8_t op) {
     case 0xFA: Jump<7>(); break;                                                // JP M,nn
     case 0xFB: s.iff1 = s.iff2 = 1; s.eiDelay = true; t += 4; break;            // EI
     case 0xFC: Call<7>(); break;                                                // CALL M,nn
-    case 0xFD: t += 4; ++s.rCount; ExecMain<2>(Fetch8()); break;                // IY prefix
+    case 0xFD: t += 4; ++s.rCount; ExecIndexed<2>(Fetch8()); break;                // IY prefix
     case 0xFE: Cp8(Fetch8()); t += 7; break;                                    // CP n
     case 0xFF: Restart(0x38); break;                                            // RST 38h
     }
 }
 
 #undef RAZE_ROW
+
+int Z80::Emulate(int cycles) {
+    t = 0;
+    stopRequested = false;
+    while (t < cycles && !stopRequested) {
+        if (s.halted) [[unlikely]] {
+            RunHalted(cycles);
+            continue;
+        }
+        if (fetchCallback) fetchCallback(ctx, s.pc.w);
+        if (s.irqLine | s.eiDelay) [[unlikely]] {
+            if (s.eiDelay) {
+                s.eiDelay = false;
+            } else if (s.iff1) {
+                AcceptInterrupt();
+                continue;
+            }
+        }
+        qPrev = s.q;
+        s.q = 0;
+        ++s.rCount;
+        ExecMain<0>(Fetch8());
+    }
+    return t;
+}
 
 // CB xx: rotates and shifts, BIT, RES, SET on a register or (HL).
 void Z80::ExecCB() {
