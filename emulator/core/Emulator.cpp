@@ -15,7 +15,7 @@ void TEmulator::Start()
     Loop.Values().bootok = false;
     Loop.Attach(nullptr);
     FMachine.reset();
-    FMachine = std::make_unique<TNBMachine>(Config, Loop.Values(), Comms, FClock);
+    FMachine = std::make_unique<TNBMachine>(Config, Loop.Values(), Comms, FClock, Status);
     try {
         FMachine->Start();
     } catch (...) {

@@ -8,6 +8,7 @@
 #include "core/NBMachine.h"
 #include "core/NbKeyBoard.h"
 #include "core/PCComms.h"
+#include "core/StatusSink.h"
 #include "memory/MachineConfig.h"
 
 #include <memory>
@@ -39,6 +40,7 @@ public:
     bool SaveMemoryToDisk();
 
     TMachineConfig Config;
+    TStatusSink Status;
     TNbKeyBoard Keyboard;
     TdmCommd Comms;
     TEmulationLoop Loop;

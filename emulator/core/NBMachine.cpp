@@ -5,17 +5,14 @@
 
 namespace nb {
 
-namespace {
-
-constexpr uint16_t COPBF = 61;  // OS variable: the byte exchanged with the COP
-
-}  // namespace
-
-TNBMachine::TNBMachine(const TMachineConfig& Config, TLoopValues& Loop, TdmCommd& Comms, THostClock& Clock)
+TNBMachine::TNBMachine(const TMachineConfig& Config, TLoopValues& Loop, TdmCommd& Comms, THostClock& Clock,
+                       TStatusSink& Status)
     : FConfig(Config),
       FLoop(Loop),
+      FTape(Config.Home, Status),
       FMemory(Config, true),
-      FIO(FMemory, FScreen, FCop, Comms, Loop, Config, Clock)
+      FIO(FMemory, FScreen, FCop, Comms, Loop, Config, Clock),
+      FCop(FMemory, FIO, FTape, Config.Home, Status)
 {
 }
 
@@ -55,7 +52,7 @@ void TNBMachine::WriteHook(void* Context, uint16_t Address, uint8_t Value)
 {
     auto& m = *static_cast<TNBMachine*>(Context);
     m.FMemory.SetRom(Address, Value);
-    if (Address == COPBF)
+    if (Address == TCop420::COPBF)
         m.FCop.rom3d = Value;
 }
 

@@ -1,12 +1,13 @@
 // TNBMachine: one emulated NewBrain, built by each start of emulation and
-// freed by the next. It owns the machine objects (memory, I/O support, COP,
-// screen) and binds them to the Z80 core through the five CPU hooks; the
+// freed by the next. It owns the machine objects (tape, memory, I/O support,
+// COP, screen) and binds them to the Z80 core through the five CPU hooks; the
 // core's single processor is bound to at most one machine at a time.
 //
 // The hooks run for every memory access and instruction: they allocate nothing.
 #pragma once
 
-#include "core/Cop420.h"
+#include "cop/Cop420.h"
+#include "cop/TapeInfo.h"
 #include "core/NBScreen.h"
 #include "io/NBInOutSupport.h"
 #include "memory/NBMemory.h"
@@ -18,10 +19,12 @@ namespace nb {
 struct TLoopValues;
 class TdmCommd;
 class THostClock;
+class TStatusSink;
 
 class TNBMachine {
 public:
-    TNBMachine(const TMachineConfig& Config, TLoopValues& Loop, TdmCommd& Comms, THostClock& Clock);
+    TNBMachine(const TMachineConfig& Config, TLoopValues& Loop, TdmCommd& Comms, THostClock& Clock,
+               TStatusSink& Status);
     // Unbinds the Z80 core, which then sees no memory and no ports.
     ~TNBMachine();
     TNBMachine(const TNBMachine&) = delete;
@@ -35,6 +38,7 @@ public:
     TNBMemory& Memory() { return FMemory; }
     TNBInOutSupport& IO() { return FIO; }
     TCop420& Cop() { return FCop; }
+    TTapeInfo& Tape() { return FTape; }
     TNBScreen& Screen() { return FScreen; }
 
 private:
@@ -46,10 +50,13 @@ private:
 
     const TMachineConfig& FConfig;
     TLoopValues& FLoop;
+    // The COP comes last: it is freed first and closes its cassette file while
+    // the tape, memory and I/O support still exist.
+    TTapeInfo FTape;
     TNBScreen FScreen;
-    TCop420 FCop;
     TNBMemory FMemory;
     TNBInOutSupport FIO;
+    TCop420 FCop;
 };
 
 }  // namespace nb

@@ -1,6 +1,6 @@
 #include "io/NBInOutSupport.h"
 
-#include "core/Cop420.h"
+#include "cop/Cop420.h"
 #include "core/HostClock.h"
 #include "core/HostFiles.h"
 #include "core/LoopValues.h"

@@ -1,0 +1,374 @@
+#include "cop/Cop420.h"
+
+#include "cop/CassetteName.h"
+#include "cop/TapeInfo.h"
+#include "core/HostFiles.h"
+#include "core/StatusSink.h"
+#include "io/NBInOutSupport.h"
+#include "memory/NBMemory.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <system_error>
+
+namespace nb {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// COPCTL commands.
+constexpr uint8_t ReadCommand = 0x8C;
+constexpr uint8_t WriteCommand = 0x88;
+constexpr uint8_t NULLCOM = 0xD0;
+
+// Zero bytes that close every block; the OS stops reading before them.
+constexpr int BlockTrailer = 9;
+// The last block's flag sits this many bytes before the end of the file.
+constexpr int FlagFromEnd = 12;
+constexpr uint8_t LastBlockFlag = 0x40;
+constexpr int MaxUnknownNumber = 10000;
+
+const std::string ScratchName = "Noname";
+
+std::string Lower(std::string s)
+{
+    std::ranges::transform(s, s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+}
+
+}  // namespace
+
+TCop420::TCop420(TNBMemory& Memory, TNBInOutSupport& IO, TTapeInfo& Tape, fs::path Home, TStatusSink& Status)
+    : FMemory(Memory), FIO(IO), FTape(Tape), FHome(std::move(Home)), FStatus(Status), FFilename("NoName")
+{
+    DeleteScratchFiles();
+}
+
+TCop420::~TCop420()
+{
+    try {
+        CloseComm();
+    } catch (...) {
+        // The end of emulation goes on; the file is closed by its destructor.
+    }
+}
+
+fs::path TCop420::Root() const
+{
+    if (FTape.TapeLoaded())
+        return FTape.Directory();
+    return ResolveInFolder(FHome, "Basic").value();
+}
+
+std::optional<fs::path> TCop420::FilePath(const std::string& Name) const
+{
+    return ResolveInFolder(Root(), Name + CurrentExt());
+}
+
+bool TCop420::FileExists(const std::string& Name) const
+{
+    std::error_code ec;
+    const auto path = FilePath(Name);
+    return path && fs::is_regular_file(*path, ec);
+}
+
+void TCop420::SetFilename(const std::string& Value)
+{
+    std::string name = Value;
+    if (const size_t at = Lower(name).find(".bin"); at != std::string::npos) {
+        FileIsBinary = true;
+        name.resize(at);
+    }
+    if (const size_t at = Lower(name).find(".bas"); at != std::string::npos) {
+        FileIsBinary = false;
+        name.resize(at);
+    }
+    if (name == FFilename)
+        return;
+    FFilename = name;
+    FStatus.SetPanel(0, FFilename + CurrentExt());
+}
+
+void TCop420::SelectFile(const fs::path& File)
+{
+    FileIsBinary = SameTextIgnoringCase(File.extension().string(), ".bin");
+    SetFilename(File.stem().string());
+}
+
+void TCop420::SetCopFlag()
+{
+    FMemory.SetRom(COPST, FMemory.GetRom(COPST) | 0x20);
+}
+
+bool TCop420::CheckReady(uint16_t Addr)
+{
+    const uint8_t command = FMemory.GetRom(COPCTL);
+    if (!Loading && command == ReadCommand) {
+        Loading = true;
+        OpenComm(true);
+        Device = TNBDevice::NBTape1;
+    }
+    if (!Saving && command == WriteCommand) {
+        AbandonRead();
+        Saving = true;
+        bithasset = false;
+        rom3d = -1;
+        Device = TNBDevice::NBTape1;
+        OpenComm(false);
+        Writecomm(0);  // the sync byte the cassette controller sends first
+    }
+    if (Saving && command == NULLCOM) {
+        bithasset = false;
+        CloseComm();
+        Saving = false;
+    } else if (Loading && command == NULLCOM) {
+        for (int i = 0; i < BlockTrailer; ++i)
+            ReadComm();
+        CheckLoadEnd();
+        Loading = false;
+    }
+
+    if (KBEnabled()) {
+        SetCopFlag();
+        return false;
+    }
+    if (Saving) {
+        if (!bithasset || rom3d == -1) {
+            rom3d = -1;
+            SetCopFlag();
+            bithasset = true;
+        }
+        if (rom3d != -1) {
+            bithasset = false;
+            Writecomm(FMemory.GetRom(COPBF));
+        }
+        return false;
+    }
+    // Loading.
+    if (!bithasset || Addr != COPBF) {
+        SetCopFlag();
+        FMemory.SetRom(COPST, FMemory.GetRom(COPST) & ~0x10);
+        bithasset = true;
+    }
+    if (Addr != COPBF)
+        return false;
+    bithasset = false;
+    FMemory.SetRom(COPBF, ReadComm());
+    return true;
+}
+
+void TCop420::OpenComm(bool ToRead)
+{
+    if (CommOpened)
+        return;
+    if (!ToRead)
+        SetFilename(ScratchName);
+    std::optional<fs::path> path;
+    if (ToRead && FTape.TapeLoaded()) {
+        if (const fs::path onTape = FTape.GetFileName(); !onTape.empty())
+            path = onTape;
+    } else {
+        path = FilePath(FFilename);
+    }
+    std::error_code ec;
+    if (ToRead && !(path && fs::is_regular_file(*path, ec))) {
+        SetFilename("NotFound");
+        path = FilePath(FFilename);
+    }
+    CommOpened = true;
+    if (ToRead) {
+        if (path)
+            cf.open(*path, std::ios::in | std::ios::binary);
+        size = cf.is_open() ? static_cast<int64_t>(fs::file_size(*path, ec)) : 0;
+        if (!cf.is_open())
+            FStatus.SetPanel(1, "Cannot open cassette file " + FFilename + CurrentExt());
+        return;
+    }
+    if (path) {
+        fs::create_directories(path->parent_path(), ec);
+        if (fs::is_regular_file(*path, ec)) {
+            // An unfinished save: its next blocks are appended.
+            cf.open(*path, std::ios::in | std::ios::out | std::ios::binary);
+            size = static_cast<int64_t>(fs::file_size(*path, ec));
+            cf.seekp(0, std::ios::end);
+        } else {
+            cf.open(*path, std::ios::out | std::ios::binary | std::ios::trunc);
+            size = 0;
+        }
+    }
+    if (!cf.is_open())
+        FStatus.SetPanel(1, "Cannot write cassette file " + FFilename + CurrentExt());
+}
+
+uint8_t TCop420::ReadComm()
+{
+    if (!cf.is_open() || cf.peek() == std::char_traits<char>::eof()) {
+        FinishRead();
+        return EndOfFileByte;
+    }
+    const auto b = static_cast<uint8_t>(cf.get());
+    ++comcnt;
+    char count[24];
+    const auto [end, ec] = std::to_chars(count, count + sizeof count, comcnt);
+    FStatus.SetPanel(1, std::string_view(count, static_cast<size_t>(end - count)));
+    CheckLoadEnd();
+    return b;
+}
+
+void TCop420::FinishRead()
+{
+    if (CommOpened)
+        CloseComm();
+    comcnt = 0;
+    size = 0;
+    Loading = false;
+    if (!FTape.TapeLoaded())
+        SetFilename(ScratchName);
+}
+
+void TCop420::CheckLoadEnd()
+{
+    if (comcnt != size)
+        return;
+    if (size > 0)
+        CloseComm();
+    comcnt = 0;
+    size = 0;
+    Loading = false;
+    if (!FTape.TapeLoaded())
+        SetFilename(ScratchName);
+}
+
+void TCop420::AbandonRead()
+{
+    if (!CommOpened || Saving)
+        return;
+    cf.close();
+    cf.clear();
+    CommOpened = false;
+    comcnt = 0;
+    size = 0;
+    Loading = false;
+}
+
+void TCop420::Writecomm(uint8_t b)
+{
+    if (cf.is_open())
+        cf.put(static_cast<char>(b));
+}
+
+void TCop420::CloseComm()
+{
+    if (CommOpened) {
+        cf.close();
+        cf.clear();
+        if (Device == TNBDevice::NBTape1 && Saving && SavedFileComplete()) {
+            const std::string name = NameFromFile();
+            if (!SameTextIgnoringCase(name, FFilename))
+                NBRenameFile(name);
+            if (FTape.TapeLoaded()) {
+                try {
+                    FTape.AddFile(name + CurrentExt());
+                } catch (const std::exception& e) {
+                    FStatus.SetPanel(1, e.what());
+                }
+                FTape.Lastfile();
+            }
+            SetFilename("NoName");
+            Saving = false;
+        }
+    }
+    if (FTape.TapeLoaded() && !Saving) {
+        FTape.NextFile();
+        SetFilename(FTape.GetNextFileName());
+    }
+    CommOpened = false;
+    FIO.SetCopInt(false);
+}
+
+bool TCop420::SavedFileComplete()
+{
+    const auto path = FilePath(FFilename);
+    if (!path)
+        return false;
+    std::ifstream in(*path, std::ios::binary);
+    std::error_code ec;
+    const auto length = static_cast<int64_t>(fs::file_size(*path, ec));
+    if (!in || ec || length < FlagFromEnd)
+        return false;
+    in.seekg(length - FlagFromEnd);
+    const int flag = in.get();
+    return flag != std::char_traits<char>::eof() && (flag & LastBlockFlag) != 0;
+}
+
+std::string TCop420::NameFromFile()
+{
+    std::string tapeName;
+    if (const auto path = FilePath(FFilename)) {
+        std::ifstream in(*path, std::ios::binary);
+        in.seekg(1);
+        const int lo = in.get();
+        const int hi = in.get();
+        if (lo != std::char_traits<char>::eof() && hi != std::char_traits<char>::eof()) {
+            // A file that ends early gives the part of the name it holds.
+            for (int n = lo | hi << 8, c; n > 0 && (c = in.get()) != std::char_traits<char>::eof(); --n)
+                tapeName.push_back(static_cast<char>(c));
+        }
+    }
+    std::string name = SafeCassetteName(tapeName);
+    if (SameTextIgnoringCase(name, ScratchName))
+        name += '_';
+    if (!name.empty())
+        return name;
+    return SameTextIgnoringCase(FFilename, ScratchName) ? UniqueUnknownName() : FFilename;
+}
+
+std::string TCop420::UniqueUnknownName()
+{
+    std::string candidate;
+    for (int i = 1; i <= MaxUnknownNumber; ++i) {
+        candidate = "UnKnown" + std::to_string(i);
+        if (!FileExists(candidate))
+            break;
+    }
+    FStatus.SetPanel(1, "Saved as " + candidate + CurrentExt());
+    return candidate;
+}
+
+void TCop420::NBRenameFile(const std::string& Fname)
+{
+    const fs::path root = Root();
+    const auto current = FilePath(FFilename);
+    const auto existing = FilePath(Fname);
+    std::error_code ec;
+    if (existing && fs::is_regular_file(*existing, ec)) {
+        const fs::path backup = ResolveInFolder(root, Fname + ".bak").value_or(root / (Fname + ".bak"));
+        fs::rename(*existing, backup, ec);
+        if (ec) {
+            // Never replace a file whose backup could not be made.
+            FStatus.SetPanel(1, "Cannot back up " + Fname + CurrentExt() + "; saved as " + FFilename + CurrentExt());
+            return;
+        }
+        FStatus.SetPanel(1, Fname + " was replaced");
+    }
+    if (!current)
+        return;
+    fs::rename(*current, root / (Fname + CurrentExt()), ec);
+    if (ec) {
+        FStatus.SetPanel(1, "Cannot rename " + FFilename + CurrentExt() + " to " + Fname + CurrentExt());
+        return;
+    }
+    FFilename = Fname;
+}
+
+void TCop420::DeleteScratchFiles()
+{
+    std::error_code ec;
+    for (const char* ext : {".bas", ".bin"})
+        if (const auto path = ResolveInFolder(Root(), ScratchName + ext))
+            fs::remove(*path, ec);
+}
+
+}  // namespace nb

@@ -1,0 +1,115 @@
+#include "cop/TapeInfo.h"
+
+#include "cop/CassetteName.h"
+#include "core/HostFiles.h"
+#include "core/StatusSink.h"
+
+#include <algorithm>
+#include <fstream>
+#include <system_error>
+
+namespace nb {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* DirFileName = "_Dir.txt";
+
+}  // namespace
+
+TTapeInfo::TTapeInfo(fs::path Home, TStatusSink& Status) : FHome(std::move(Home)), FStatus(Status)
+{
+}
+
+void TTapeInfo::LoadTape(const std::string& Tpnm)
+{
+    FFiles.clear();
+    if (Tpnm.empty()) {
+        FCurrentFile = -1;
+        return;
+    }
+    std::error_code ec;
+    const auto folder = IsBareFileName(Tpnm) ? ResolveInFolder(FHome, "Basic/" + Tpnm) : std::nullopt;
+    const auto list = folder ? ResolveInFolder(*folder, DirFileName) : std::nullopt;
+    if (!list || !fs::is_regular_file(*list, ec)) {
+        FDirectory.clear();
+        FCurrentFile = -1;
+        FStatus.Message("Invalid Tape Directory");
+        return;
+    }
+    FDirectory = *folder;
+    std::ifstream in(*list, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        // Blank lines and names that would leave the folder are not files of the tape.
+        if (IsBareFileName(line))
+            FFiles.push_back(line);
+    }
+    FCurrentFile = FFiles.empty() ? -1 : 0;
+    FStatus.SetPanel(2, Tpnm);
+    FStatus.SetPanel(0, GetNextFileName());
+}
+
+void TTapeInfo::Eject()
+{
+    LoadTape("");
+    FDirectory.clear();
+    FStatus.SetPanel(2, "No Tape");
+}
+
+void TTapeInfo::FirstFile()
+{
+    if (!FFiles.empty())
+        FCurrentFile = 0;
+}
+
+void TTapeInfo::NextFile()
+{
+    if (!FFiles.empty())
+        FCurrentFile = (FCurrentFile + 1) % static_cast<int>(FFiles.size());
+}
+
+void TTapeInfo::PrevFile()
+{
+    if (FFiles.empty())
+        return;
+    FCurrentFile = FCurrentFile <= 0 ? static_cast<int>(FFiles.size()) - 1 : FCurrentFile - 1;
+}
+
+void TTapeInfo::Lastfile()
+{
+    FCurrentFile = static_cast<int>(FFiles.size()) - 1;
+}
+
+fs::path TTapeInfo::GetFileName() const
+{
+    if (FCurrentFile < 0)
+        return {};
+    return ResolveInFolder(FDirectory, FFiles[static_cast<size_t>(FCurrentFile)]).value_or(fs::path());
+}
+
+std::string TTapeInfo::GetNextFileName() const
+{
+    return FCurrentFile < 0 ? "Noname" : FFiles[static_cast<size_t>(FCurrentFile)];
+}
+
+void TTapeInfo::AddFile(const std::string& fn)
+{
+    if (!TapeLoaded())
+        return;
+    const std::string name = fs::path(fn).filename().string();
+    const bool listed = std::ranges::any_of(FFiles, [&](const std::string& f) { return SameTextIgnoringCase(f, name); });
+    if (listed)
+        return;
+    FFiles.push_back(name);
+    std::string text;
+    for (const std::string& f : FFiles)
+        text += f + "\r\n";
+    const auto list = ResolveInFolder(FDirectory, DirFileName);
+    WriteFileAtomically(list.value(), text);
+}
+
+}  // namespace nb

@@ -1,0 +1,278 @@
+// Saving and loading through the COP's traps, driven by a Z80 program that
+// speaks the OS's cassette protocol.
+#include "MachineFixture.h"
+
+#include "raze.h"
+
+#include <algorithm>
+#include <numeric>
+
+namespace nbtest {
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// One block as the OS sends it after the sync byte: length, data, flag,
+// checksum (0x3B plus every byte from the length through the flag) and the
+// nine closing zeros.
+Bytes Block(const std::string& Data, uint8_t Flag)
+{
+    Bytes b = {static_cast<uint8_t>(Data.size()), static_cast<uint8_t>(Data.size() >> 8)};
+    b.insert(b.end(), Data.begin(), Data.end());
+    b.push_back(Flag);
+    const unsigned sum = std::accumulate(b.begin(), b.end(), 0x3Bu) & 0xFFFF;
+    b.push_back(static_cast<uint8_t>(sum));
+    b.push_back(static_cast<uint8_t>(sum >> 8));
+    b.insert(b.end(), 9, 0);
+    return b;
+}
+
+// The block as a cassette file holds it: with the sync byte the emulator writes.
+Bytes FileBlock(const std::string& Data, uint8_t Flag)
+{
+    Bytes b = {0};
+    const Bytes block = Block(Data, Flag);
+    b.insert(b.end(), block.begin(), block.end());
+    return b;
+}
+
+Bytes Concat(const Bytes& a, const Bytes& b)
+{
+    Bytes r = a;
+    r.insert(r.end(), b.begin(), b.end());
+    return r;
+}
+
+Bytes ReadBytes(const fs::path& Path)
+{
+    const std::string text = ReadText(Path);
+    return {text.begin(), text.end()};
+}
+
+struct TOp {
+    enum { Write = 1, Read = 2 } Kind;
+    int Count;
+};
+
+class CassetteTest : public MachineTest {
+protected:
+    void SetUp() override
+    {
+        MachineTest::SetUp();
+        SetSystemProgram("cassette");
+        Basic = Home / "Basic";
+        fs::create_directories(Basic);
+    }
+
+    // Starts a fresh machine (so the COP deletes its scratch files), gives the
+    // program its operations and the bytes to write, and runs it to its end.
+    // Before, when given, runs on the fresh machine first (to select a file or load a tape).
+    void Run(const std::vector<TOp>& Ops, const Bytes& Source, const std::function<void()>& Before = {})
+    {
+        Emulator.Start();
+        if (Before)
+            Before();
+        uint16_t at = 0x4000;
+        for (const TOp& op : Ops) {
+            Memory().SetRom(at++, static_cast<uint8_t>(op.Kind));
+            Memory().SetRom(at++, static_cast<uint8_t>(op.Count));
+            Memory().SetRom(at++, static_cast<uint8_t>(op.Count >> 8));
+        }
+        Memory().SetRom(at, 0);
+        for (size_t i = 0; i < Source.size(); ++i)
+            Memory().SetRom(static_cast<uint16_t>(0x5000 + i), Source[i]);
+        for (int slice = 0; slice < 2000 && !raze::_z80_get_reg(raze::Z80_REG_HALTED); ++slice)
+            Emulator.Loop.RunSlice();
+        ASSERT_TRUE(raze::_z80_get_reg(raze::Z80_REG_HALTED)) << "the cassette program did not finish";
+    }
+    // What the program has read so far, from 6000h.
+    Bytes Loaded(size_t Count)
+    {
+        Bytes r;
+        for (size_t i = 0; i < Count; ++i)
+            r.push_back(Memory().GetRom(static_cast<uint16_t>(0x6000 + i)));
+        return r;
+    }
+    void Save(const Bytes& Data) { Run({{TOp::Write, static_cast<int>(Data.size())}}, Data); }
+
+    nb::TCop420& Cop() { return Machine().Cop(); }
+    const std::string& Panel(int n) { return Emulator.Status.Panel(n); }
+
+    fs::path Basic;
+};
+
+TEST_F(CassetteTest, CompleteSaveIsNamedAfterItsFirstBlock)
+{
+    const Bytes name = Block("HELLO", 0x81);
+    const Bytes data = Block("10 PRINT", 0x41);
+    Run({{TOp::Write, static_cast<int>(name.size())}, {TOp::Write, static_cast<int>(data.size())}}, Concat(name, data));
+
+    const Bytes file = ReadBytes(Basic / "HELLO.bas");
+    EXPECT_EQ(file, Concat(FileBlock("HELLO", 0x81), FileBlock("10 PRINT", 0x41)));
+    ASSERT_GE(file.size(), 8u);
+    EXPECT_EQ(Bytes(file.begin(), file.begin() + 8), (Bytes{0, 5, 0, 'H', 'E', 'L', 'L', 'O'}));
+    EXPECT_FALSE(fs::exists(Basic / "Noname.bas"));
+    EXPECT_EQ(Panel(0), "NoName.bas");
+    EXPECT_FALSE(Cop().Saving);
+    EXPECT_TRUE(Cop().KBEnabled());
+}
+
+TEST_F(CassetteTest, IncompleteSaveStaysInTheScratchFileAndCollectsTheNext)
+{
+    const Bytes first = Block("PART", 0x81);  // bit 6 of the flag clear: more blocks follow
+    Run({{TOp::Write, static_cast<int>(first.size())}, {TOp::Write, static_cast<int>(first.size())}}, Concat(first, first));
+    EXPECT_EQ(ReadBytes(Basic / "Noname.bas"), Concat(FileBlock("PART", 0x81), FileBlock("PART", 0x81)));
+    EXPECT_EQ(Panel(0), "Noname.bas");
+    // The next start of emulation clears the scratch files away.
+    Emulator.Start();
+    EXPECT_FALSE(fs::exists(Basic / "Noname.bas"));
+}
+
+TEST_F(CassetteTest, SavingAgainKeepsTheOldFileAsBak)
+{
+    Save(Block("HELLO", 0x41));
+    const Bytes second = Block("HELLO", 0xC1);
+    Save(second);
+    EXPECT_EQ(ReadBytes(Basic / "HELLO.bak"), FileBlock("HELLO", 0x41));
+    EXPECT_EQ(ReadBytes(Basic / "HELLO.bas"), FileBlock("HELLO", 0xC1));
+    EXPECT_EQ(Panel(1), "HELLO was replaced");
+}
+
+TEST_F(CassetteTest, NamesThatAreNoUsableFileNames)
+{
+    WriteText(Basic / "UnKnown1.bas", "taken");
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "UnKnown2.bas"},          // no name: the first free "UnKnown" number
+        {"..", "UnKnown2.bas"},        // nothing usable left
+        {"../../evil", "_.._evil.bas"},  // never outside the folder
+        {"noname", "noname_.bas"},     // never the scratch file the next save appends to
+        {"AUX", "_AUX.bas"},
+    };
+    for (const auto& [tapeName, fileName] : cases) {
+        SCOPED_TRACE(tapeName);
+        Save(Block(tapeName, 0x41));
+        EXPECT_EQ(ReadBytes(Basic / fileName), FileBlock(tapeName, 0x41));
+        fs::remove(Basic / fileName);
+    }
+    EXPECT_FALSE(fs::exists(Home / "evil.bas"));
+    EXPECT_FALSE(fs::exists(Home.parent_path() / "evil.bas"));
+    EXPECT_EQ(ReadText(Basic / "UnKnown1.bas"), "taken");
+}
+
+TEST_F(CassetteTest, ReadOfASelectedFileEndsWithTheNineClosingBytes)
+{
+    Bytes file(100);
+    std::iota(file.begin(), file.end(), uint8_t{1});
+    WriteFile(Basic / "GAME.BAS", file);
+    Run({{TOp::Read, 91}}, {}, [&] { Cop().SelectFile("somewhere/game.bas"); });
+    EXPECT_EQ(Loaded(91), Bytes(file.begin(), file.begin() + 91));
+    EXPECT_FALSE(Cop().Loading);
+    EXPECT_FALSE(Cop().CommOpened);
+    EXPECT_EQ(Cop().Filename(), "Noname");
+    EXPECT_EQ(Panel(1), "100");
+    EXPECT_EQ(ReadBytes(Basic / "GAME.BAS"), file);
+}
+
+TEST_F(CassetteTest, UnfinishedReadContinuesAtTheNextRead)
+{
+    Bytes file(40);
+    std::iota(file.begin(), file.end(), uint8_t{1});
+    WriteFile(Basic / "TWO.bin", file);
+    // 5 bytes, 9 skipped, then 5 more from where the first read stopped.
+    Run({{TOp::Read, 5}, {TOp::Read, 5}}, {}, [&] { Cop().SelectFile("TWO.bin"); });
+    EXPECT_EQ(Loaded(10), (Bytes{1, 2, 3, 4, 5, 15, 16, 17, 18, 19}));
+    EXPECT_TRUE(Cop().CommOpened);
+    EXPECT_FALSE(Cop().Loading);
+}
+
+TEST_F(CassetteTest, WriteAfterAnUnfinishedReadLeavesTheReadFileAlone)
+{
+    Bytes file(100, 0x55);
+    WriteFile(Basic / "GAME.bas", file);
+    const Bytes block = Block("NEW", 0x41);
+    Run({{TOp::Read, 10}, {TOp::Write, static_cast<int>(block.size())}}, block, [&] { Cop().SelectFile("GAME.bas"); });
+    EXPECT_EQ(ReadBytes(Basic / "GAME.bas"), file);
+    EXPECT_EQ(ReadBytes(Basic / "NEW.bas"), FileBlock("NEW", 0x41));
+}
+
+TEST_F(CassetteTest, NothingSelectedReadsNotFound)
+{
+    WriteFile(Basic / "NotFound.bas", {7, 8, 9});
+    std::vector<std::string> panel0;
+    Emulator.Status.OnPanel = [&](int Panel, const std::string& Text) {
+        if (Panel == 0)
+            panel0.push_back(Text);
+    };
+    Run({{TOp::Read, 3}}, {});
+    EXPECT_EQ(Loaded(3), (Bytes{7, 8, 9}));
+    EXPECT_NE(std::ranges::find(panel0, "NotFound.bas"), panel0.end());
+}
+
+TEST_F(CassetteTest, MissingNotFoundEndsTheReadWithAMessage)
+{
+    Run({{TOp::Read, 3}}, {});
+    EXPECT_EQ(Loaded(3), (Bytes{nb::TCop420::EndOfFileByte, nb::TCop420::EndOfFileByte, nb::TCop420::EndOfFileByte}));
+    EXPECT_EQ(Panel(1), "Cannot open cassette file NotFound.bas");
+    EXPECT_FALSE(Cop().Loading);
+    EXPECT_FALSE(fs::exists(Basic / "NotFound.bas"));
+}
+
+TEST_F(CassetteTest, FileThatEndsEarlyEndsTheRead)
+{
+    WriteFile(Basic / "SHORT.bas", {1, 2});
+    Run({{TOp::Read, 4}}, {}, [&] { Cop().SelectFile("SHORT.bas"); });
+    EXPECT_EQ(Loaded(4), (Bytes{1, 2, nb::TCop420::EndOfFileByte, nb::TCop420::EndOfFileByte}));
+    EXPECT_FALSE(Cop().Loading);
+    EXPECT_FALSE(Cop().CommOpened);
+}
+
+TEST_F(CassetteTest, TapeIsReadInOrderAndTakesSaves)
+{
+    const fs::path tape = Basic / "GAMES";
+    WriteText(tape / "_Dir.txt", "A.bas\nB.bin\n");
+    WriteFile(tape / "A.bas", {1, 2, 3});
+    WriteFile(tape / "B.bin", {4, 5, 6});
+    const Bytes block = Block("SAVED", 0x41);
+    Run({{TOp::Read, 3}, {TOp::Read, 3}, {TOp::Write, static_cast<int>(block.size())}}, block,
+        [&] { Machine().Tape().LoadTape("GAMES"); });
+    EXPECT_EQ(Loaded(6), (Bytes{1, 2, 3, 4, 5, 6}));
+    // Reading B.bin to its end moved the tape on to A.bas, whose extension the
+    // save takes; the tape lists the save and then stands on its first file.
+    EXPECT_EQ(ReadBytes(tape / "SAVED.bas"), FileBlock("SAVED", 0x41));
+    EXPECT_EQ(ReadText(tape / "_Dir.txt"), "A.bas\r\nB.bin\r\nSAVED.bas\r\n");
+    EXPECT_EQ(Cop().Filename(), "A");
+    EXPECT_EQ(Panel(0), "A.bas");
+    EXPECT_FALSE(fs::exists(Basic / "SAVED.bas"));
+}
+
+// The trap's per-read rules, called directly as the read hook calls them.
+TEST_F(CassetteTest, OnlyReadsOfCopbfTakeBytes)
+{
+    WriteFile(Basic / "D.bas", {10, 20, 30, 40});
+    Emulator.Start();
+    Cop().SelectFile("D.bas");
+    Memory().SetRom(nb::TCop420::COPCTL, 0x8C);
+    EXPECT_FALSE(Cop().CheckReady(0x1234));
+    EXPECT_TRUE(Cop().Loading);
+    EXPECT_EQ(Memory().GetRom(nb::TCop420::COPST) & 0x30, 0x20);
+    EXPECT_FALSE(Cop().CheckReady(0x1234));
+    EXPECT_FALSE(Cop().CheckReady(nb::TCop420::COPST));
+    EXPECT_EQ(Cop().comcnt, 0);
+    EXPECT_TRUE(Cop().CheckReady(nb::TCop420::COPBF));
+    EXPECT_EQ(Memory().GetRom(nb::TCop420::COPBF), 10);
+    EXPECT_TRUE(Cop().CheckReady(nb::TCop420::COPBF));
+    EXPECT_EQ(Memory().GetRom(nb::TCop420::COPBF), 20);
+    EXPECT_EQ(Cop().comcnt, 2);
+}
+
+TEST_F(CassetteTest, IdleTrapKeepsTheReadyFlagUp)
+{
+    Emulator.Start();
+    Memory().SetRom(nb::TCop420::COPST, 0x00);
+    EXPECT_FALSE(Cop().CheckReady(0x8000));
+    EXPECT_EQ(Memory().GetRom(nb::TCop420::COPST), 0x20);
+    EXPECT_TRUE(Cop().KBEnabled());
+}
+
+}  // namespace
+}  // namespace nbtest
