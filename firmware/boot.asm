@@ -1,0 +1,38 @@
+; boot.asm - from reset to the monitor. Starts at E160h.
+;
+; The start sequence writes 18h, the Z80's JR opcode, at E160h (and E2E0h): this routine
+; begins with a JR there, over the banner text, so the written byte changes nothing.
+
+BOOT:   JR BOOT1
+BANNER: DEFM 'NEWBRAIN MONITOR'
+        DB 0
+
+BOOT1:  LD HL,0004H             ; clear all RAM; 0000h-0003h keep the reset jump
+        LD DE,0005H
+        LD BC,STACK-5
+        LD (HL),0
+        LDIR
+        LD SP,STACK
+        LD A,0C3H               ; the IM 1 vector: JP INTRPT
+        LD (INTVEC),A
+        LD HL,INTRPT
+        LD (INTVEC+1),HL
+        IM 1
+        LD A,NULLCOM            ; the COP's cassette side starts idle
+        LD (COPCTL),A
+        LD HL,VDESC             ; the screen shown is described at VDESC
+        LD (TVRAM),HL
+        LD HL,VRAM
+        LD (VBASE),HL
+        LD (VIDEOBASE),HL
+        LD HL,VRAM+VRAMSZ
+        LD (VIDEOTOP),HL
+        XOR A
+        CALL SETMOD             ; 40 columns, clear screen, stream table
+        CALL FRAME
+        LD A,ENTV+ENBOOT        ; video on, devices on: the machine has started
+        LD (ENREG1),A
+        OUT (PENREG),A
+        LD HL,BANNER
+        CALL VFSHOW             ; also enables interrupts
+        JP MONITR               ; monitor.asm
