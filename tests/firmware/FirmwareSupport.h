@@ -1,0 +1,76 @@
+// Helpers for the firmware tests: a program folder holding the firmware's ROM images, the
+// headless emulator run in it, and the screen read back from the memory dump.
+#pragma once
+
+#include "core/Headless.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fwtest {
+
+namespace fs = std::filesystem;
+
+inline const fs::path ImageDir = FIRMWARE_IMAGE_DIR;
+inline const char* const ImageNames[] = {"Aben191.rom", "ZRT20AB.rom", "cd.rom", "ef1x.rom"};
+
+inline std::vector<uint8_t> ReadBytes(const fs::path& File)
+{
+    std::ifstream in(File, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The memory dump of the headless --save-memory: CPU addresses 642..11641.
+constexpr int DumpStart = 642;
+// The firmware's video block and the layout of its 40-column text.
+constexpr int VideoRam = 0x0400;
+constexpr int RowBytes40 = 64;
+constexpr int TextOffset40 = 2;
+
+class FirmwareTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        Home = fs::temp_directory_path() / "nb-firmware-tests" / (std::string(info->test_suite_name()) + "." + info->name());
+        fs::remove_all(Home);
+        fs::create_directories(Home / "roms");
+        for (const char* name : ImageNames)
+            fs::copy_file(ImageDir / name, Home / "roms" / name);
+    }
+    void TearDown() override { fs::remove_all(Home); }
+
+    // Runs the headless emulator in Home with Args; false (and a failure) when it fails.
+    bool Run(std::vector<std::string> Args)
+    {
+        Args.insert(Args.begin(), "--headless");
+        std::ostringstream out, err;
+        const int status = nb::RunHeadless(Args, Home, out, err);
+        EXPECT_EQ(status, 0) << err.str();
+        Output = out.str();
+        return status == 0;
+    }
+
+    // Row r of the 40-column text in the memory dump, reversed characters shown plain.
+    std::string TextRow(int r) const
+    {
+        const std::vector<uint8_t> dump = ReadBytes(Home / "nbscreen.bin");
+        const size_t at = static_cast<size_t>(VideoRam + TextOffset40 + RowBytes40 * r - DumpStart);
+        std::string row;
+        for (size_t i = at; i < at + 40 && i < dump.size(); ++i)
+            row += static_cast<char>(dump[i] & 0x7F);
+        return row;
+    }
+
+    fs::path Home;
+    std::string Output;
+};
+
+}  // namespace fwtest
