@@ -716,6 +716,9 @@ void Z80::ExecED(uint8_t op) {
         default: t += 8; return;                                                // ED 77, ED 7F: NOP
         }
     }
+    // The repeat cycle leaves the flags as the last step set them, as the
+    // FUSE vectors expect (later research finds bits 3 and 5 taken from PC
+    // in that cycle; no NewBrain software could tell).
     auto repeat = [this] {
         s.pc.w = static_cast<uint16_t>(s.pc.w - 2);
         t += 5;

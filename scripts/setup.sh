@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev qt6-multimedia-dev
-  libgtest-dev
+  libgtest-dev zlib1g-dev
   pasmo z80dasm cpmtools sox socat xvfb xauth
   libz80ex-dev
 )
