@@ -2,7 +2,7 @@
 
 #include "core/HostClock.h"
 #include "core/NBMachine.h"
-#include "core/NbKeyBoard.h"
+#include "keyboard/NbKeyBoard.h"
 #include "raze.h"
 
 #include <cmath>
@@ -81,7 +81,7 @@ void TEmulationLoop::RunSlice()
     if (!FMachine)
         return;
     if (FValues.bootok && FMachine->Cop().KBEnabled())
-        FKeyboard.FeedKey(FMachine->IO());
+        FKeyboard.FeedKey(FMachine->IO(), FMachine->Memory());
 
     if (!FValues.Debugging) {
         FSliceDone = 0;

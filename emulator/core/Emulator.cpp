@@ -33,6 +33,14 @@ void TEmulator::Reset()
     Start();
 }
 
+bool TEmulator::Import(const std::string& Text)
+{
+    return Keyboard.Import(Text, [this] {
+        Loop.Tick();
+        return true;
+    });
+}
+
 std::string TEmulator::SaveMemoryMap() const
 {
     TNBMemory memory(Config, false);

@@ -6,9 +6,9 @@
 
 #include "core/EmulationLoop.h"
 #include "core/NBMachine.h"
-#include "core/NbKeyBoard.h"
 #include "core/PCComms.h"
 #include "core/StatusSink.h"
+#include "keyboard/NbKeyBoard.h"
 #include "memory/MachineConfig.h"
 
 #include <memory>
@@ -38,6 +38,10 @@ public:
     // "Save Memory to Disk": the 11000 bytes at CPU addresses 642..11641 into
     // "nbscreen.bin" in the program folder. False when no machine runs.
     bool SaveMemoryToDisk();
+    // "Import From TextFile" and the headless --type: types Text with the
+    // keyboard's Import, running the loop's ticks itself (the window stops its
+    // timer meanwhile). False when typing stopped early.
+    bool Import(const std::string& Text);
 
     TMachineConfig Config;
     TStatusSink Status;

@@ -1,0 +1,296 @@
+#include "keyboard/NbKeyBoard.h"
+
+#include "io/NBInOutSupport.h"
+#include "keyboard/UsLayout.h"
+#include "memory/NBMemory.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <fstream>
+
+namespace nb {
+
+namespace {
+
+constexpr uint16_t CapsLockAddr = 43;  // bit 0: the OS's caps lock
+constexpr uint8_t StopCode = 0xFC;     // the STOP key's byte
+constexpr uint8_t BreakCode = 25;      // sent for STOP, with the break flag
+constexpr uint16_t EndMark = 255;
+constexpr size_t MaxHeld = 5;
+
+// NewBrain key codes by key number (row x 13 + column of padwright's grid);
+// negative codes are sent as their low byte.
+constexpr std::array<int, 65> KeyCodes = {
+    9,  8,  7,  6,  5,  4,  3,  19, 20, 21, 22, 23, 24,   // 1 2 3 4 5 6 7 8 9 0 ( ) *
+    14, 13, 12, 11, 10, 37, 35, 36, 38, 26, 27, 28, 31,   // q w e r t y u i o p = - ESC
+    -2, 46, 45, 44, 43, 42, 41, 51, 62, 39, 40, 29, 30,   // CTRL a s d f g h j k l ; + NL
+    -1, 60, 59, 58, 57, 56, 52, 53, 54, 55, 47, -1, 0,    // SHFT z x c v b n m , . / SHFT VID
+    -3, -5, 63, 61, 15, 15, 15, 15, 2,  50, 34, 18, -4,   // GRPH REPT HOME INS SPC (space bar) CURL CURU CURD CURR STOP
+};
+
+// Keys with names of their own in key IDs.
+const char* KeyName(unsigned Code)
+{
+    switch (Code) {
+    case 13: return "ENTER";
+    case 19: return "BREAK";
+    case 27: return "ESC";
+    case 33: return "PGUP";
+    case 34: return "PGDN";
+    case 35: return "END";
+    case 36: return "HOME";
+    case 45: return "INS";
+    case 46: return "DEL";
+    default: return nullptr;
+    }
+}
+
+std::string Upper(std::string s)
+{
+    std::ranges::transform(s, s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return s;
+}
+
+bool Contains(const std::string& s, const char* Part)
+{
+    return s.find(Part) != std::string::npos;
+}
+
+}  // namespace
+
+TNbKeyBoard::TNbKeyBoard()
+{
+    InitNBKeys();
+}
+
+void TNbKeyBoard::InitNBKeys()
+{
+    NBKeys.fill(0);
+    std::ranges::copy(KeyCodes, NBKeys.begin());
+}
+
+std::vector<std::string> TNbKeyBoard::LoadKeyMaps(const std::filesystem::path& Folder)
+{
+    std::vector<std::string> problems;
+    const char* names[2] = {"Keymap.txt", "Keymap1.txt"};
+    for (size_t m = 0; m < 2; ++m) {
+        keymap[m].clear();
+        std::ifstream in(Folder / names[m], std::ios::binary);
+        std::string line;
+        for (int number = 1; std::getline(in, line); ++number) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            if (line.empty())
+                continue;
+            const size_t eq = line.find('=');
+            const std::string where = std::string(names[m]) + " line " + std::to_string(number) + ": ";
+            if (eq == std::string::npos || eq == 0) {
+                problems.push_back(where + "'" + line + "' is not ID=key number (ignored)");
+                continue;
+            }
+            const std::string value = line.substr(eq + 1);
+            int key = -1;
+            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), key);
+            if (ec != std::errc() || end != value.data() + value.size() || key < 0 || key >= NBKeyCount)
+                problems.push_back(where + "'" + value + "' is no key number 0..70 (the key types nothing)");
+            // The first line of an ID counts, as in a string list's Values.
+            keymap[m].emplace(Upper(line.substr(0, eq)), value);
+        }
+    }
+    return problems;
+}
+
+const std::string* TNbKeyBoard::Value(const TKeyMap& Map, const std::string& Id)
+{
+    const auto it = Map.find(Upper(Id));
+    return it == Map.end() ? nullptr : &it->second;
+}
+
+void TNbKeyBoard::PCKeyDown(const std::bitset<256>& Held)
+{
+    size_t n = 0;
+    for (unsigned code = 0; code < 256 && n < MaxHeld; ++code)
+        if (Held[code])
+            Pressed[n++] = static_cast<uint16_t>(code);
+    Pressed[n] = EndMark;
+    AKey = GetPCKeyID();
+    if (AKey == "K#113")  // F2 alone
+        AKey = "BREAK";
+    NBAddKey();
+}
+
+std::string TNbKeyBoard::GetPCKeyID() const
+{
+    std::string prefix;
+    std::string name;
+    auto addPrefix = [&prefix](const char* Word) {
+        if (!prefix.empty())
+            prefix += '_';
+        prefix += Word;
+    };
+    for (size_t i = 0; i < MaxHeld && Pressed[i] != EndMark; ++i) {
+        const uint16_t code = Pressed[i];
+        if (const char* keyName = KeyName(code))
+            name = keyName;
+        else if (code == 16 || code == 17)
+            continue;  // generic Shift and Control: the left/right codes say which
+        else if (code == 160 || code == 161)
+            addPrefix("SHFT");
+        else if (code == 162)
+            addPrefix("CTRL");
+        else if (code == 163)
+            addPrefix("ALT");
+        else
+            name = "K#" + std::to_string(code);
+    }
+    if (name.empty())
+        return {};
+    return prefix.empty() ? name : prefix + "_" + name;
+}
+
+void TNbKeyBoard::NBAddKey()
+{
+    if (NBkeyList.size() >= MaxQueue || AKey.empty())
+        return;
+    NBkeyList.push_back(AKey);
+    AKey.clear();
+    AShift = {};
+}
+
+uint8_t TNbKeyBoard::NBGetKey()
+{
+    if (NBkeyList.empty())
+        return NoKey;
+    const std::string id = std::move(NBkeyList.front());
+    NBkeyList.pop_front();
+
+    int s = Contains(id, "SHFT") ? 1 : 0;
+    const size_t lastSep = id.rfind('_');
+    const size_t keyAt = id.find("_K#");
+    const std::string prefix = keyAt != std::string::npos ? id.substr(0, keyAt)
+                               : lastSep != std::string::npos ? id.substr(0, lastSep)
+                                                              : std::string();
+    const std::string keyName = lastSep != std::string::npos ? id.substr(lastSep + 1) : id;
+
+    const std::string* value = Value(keymap[static_cast<size_t>(s)], id);
+    if (!value) {
+        s = 1 - s;
+        value = Value(keymap[static_cast<size_t>(s)], id);
+    }
+    FNBSHIFTED = s == 1 && value;
+    if (!value) {
+        value = Value(keymap[0], keyName);
+        FNBSHIFTED = Contains(prefix, "SHFT");
+    }
+    if (!value)
+        return NoKey;
+    int number = -1;
+    const auto [end, ec] = std::from_chars(value->data(), value->data() + value->size(), number);
+    if (ec != std::errc() || end != value->data() + value->size() || number < 0 || number >= NBKeyCount)
+        return NoKey;
+    auto code = static_cast<uint8_t>(NBKeys[static_cast<size_t>(number)] & 0xFF);
+    if (FNBSHIFTED)
+        code |= 0x40;
+    if (Contains(prefix, "CTRL"))
+        code |= 0x80;
+    if (Contains(prefix, "ALT"))
+        code |= 0xC0;
+    return code;
+}
+
+void TNbKeyBoard::FeedKey(TNBInOutSupport& IO, TNBMemory& Memory)
+{
+    if (IO.KeyPressed != NoKey || NBkeyList.empty())
+        return;
+    uint8_t code = NBGetKey();
+    if (code == NoKey)
+        return;
+    IO.SetCopInt(true);
+    const uint8_t caps = Memory.GetRom(CapsLockAddr);
+    if ((caps & 1) != static_cast<uint8_t>(CapsLock))
+        Memory.SetRom(CapsLockAddr, static_cast<uint8_t>((caps & ~1) | (CapsLock ? 1 : 0)));
+    if (code == StopCode) {
+        IO.brkpressed = true;
+        code = BreakCode;
+    }
+    IO.KeyPressed = code;
+    IO.kbint = true;
+}
+
+bool TNbKeyBoard::TranslateChar(char c)
+{
+    if (c == '\n')
+        return false;
+    const TKeyStroke key = UsKeyFor(static_cast<unsigned char>(c));
+    AKeyInt = key.VirtualKey;
+    AShift = {key.Shift, key.Control, false};
+    return true;
+}
+
+std::string TNbKeyBoard::CharKeyID() const
+{
+    std::string prefix;
+    if (AShift.Shift)
+        prefix += "SHFT_";
+    if (AShift.Control)
+        prefix += "CTRL_";
+    if (AShift.Alt)
+        prefix += "ALT_";
+    const char* name = KeyName(AKeyInt);
+    uint16_t key = AKeyInt;
+    if (EnglishKeyboard) {
+        // The keys a UK keyboard uses for " @ # ~ and ', as the UK key maps expect.
+        if (key == 50 && prefix == "SHFT_") {
+            key = 192;
+        } else if (key == 192 && prefix == "SHFT_") {
+            key = 50;
+        } else if (key == 222) {
+            key = 51;
+            prefix = "SHFT_";
+        } else if (key == 51 && prefix == "SHFT_") {
+            key = 222;
+            prefix.clear();
+        }
+    }
+    return prefix + (name ? std::string(name) : "K#" + std::to_string(key));
+}
+
+bool TNbKeyBoard::Import(const std::string& s, const std::function<bool()>& Tick)
+{
+    // RunTicks(n): n + 1 ticks; false when the program is ending.
+    auto runTicks = [&Tick](int n) {
+        for (int k = 0; k <= n; ++k)
+            if (!Tick())
+                return false;
+        return true;
+    };
+    int i = 0;
+    for (const char c : s) {
+        if (!TranslateChar(c))
+            continue;
+        if (i == 0 && !runTicks(20))
+            return false;
+        ++i;
+        AKey = CharKeyID();
+        NBAddKey();
+        for (int waited = 0; !NBkeyList.empty(); waited += 5) {
+            if (waited >= KeyTimeoutTicks) {
+                NBkeyList.clear();  // the machine takes no keys: do not type them later
+                return false;
+            }
+            if (!runTicks(4))
+                return false;
+        }
+        if (!runTicks(5))
+            return false;
+        if (c == '\r') {
+            if (!runTicks(2 * i + 5))
+                return false;
+            i = 0;
+        }
+    }
+    return true;
+}
+
+}  // namespace nb
