@@ -98,10 +98,11 @@ CDMP4:  POP BC
         CALL PUTCH
         LD E,8                  ; the same bytes as characters
 CDMP5:  LD A,(HL)
-        AND 7FH
-        CP 20H
-        JR NC,CDMP6
-        LD A,'.'
+        CP 20H                  ; control codes and codes from 7Fh up show as dots
+        JR C,CDMP8
+        CP 7FH
+        JR C,CDMP6
+CDMP8:  LD A,'.'
 CDMP6:  CALL PUTCH
         INC HL
         DEC BC

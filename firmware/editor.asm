@@ -166,9 +166,11 @@ EDPT1:  POP BC
         RET
 
 ; EDSHOW: show the line from LPOS to its end, and a space after it.
-EDSHOW: CALL EDBUF
+EDSHOW: CALL EDADR              ; the cursor's place on the screen
+        PUSH HL
+        CALL EDBUF
         EX DE,HL                ; DE = the line from the cursor
-        CALL EDADR              ; HL = its place on the screen
+        POP HL
         LD A,(LPOS)
         LD B,A
         LD A,(LLEN)
