@@ -1,30 +1,24 @@
 ; editor.asm - the line editor: a line typed at the cursor, edited in place.
 ;
-; The line starts where the cursor stands (after the prompt) and stays on that row, so it holds
-; at most WIDTH - INPCOL - 1 characters. Typed characters are inserted at the cursor. Keys:
-; cursor left/right move; shift+cursor left deletes the character left of the cursor, shift+INS
-; the one under it; INS inserts a space; HOME goes to the start; ESC clears the line; STOP
-; abandons it; NEW LINE ends it.
+; The line starts where the cursor stands (after the prompt) and runs on over the following
+; rows; the text scrolls when it reaches the bottom. It holds up to LINMAX characters. Typed
+; characters are inserted at the cursor. Keys: cursor left/right move; shift+cursor left
+; deletes the character left of the cursor, shift+INS the one under it; INS inserts a space;
+; HOME goes to the start; ESC clears the line; STOP abandons it; NEW LINE ends it.
 
-; EDLINE: read a line into LINBUF, zero-terminated; the cursor ends on the next row.
+; EDLINE: read a line into LINBUF, zero-terminated; the cursor ends on the row after it.
 EDLINE: LD A,(CURROW)
         LD (INPROW),A
         LD A,(CURCOL)
         LD (INPCOL),A
-        LD B,A
-        LD A,(WIDTH)
-        SUB B
-        DEC A
-        LD (LMAX),A
         XOR A
         LD (LLEN),A
         LD (LPOS),A
-EDL1:   LD A,(INPROW)           ; the cursor to its place in the line
+EDL1:   LD A,(LPOS)             ; the cursor to its place in the line
+        CALL EDPLC
+        LD A,D
         LD (CURROW),A
-        LD A,(INPCOL)
-        LD B,A
-        LD A,(LPOS)
-        ADD A,B
+        LD A,E
         LD (CURCOL),A
         CALL GETKEY
         LD HL,EDL1              ; each key's action returns to EDL1
@@ -58,10 +52,10 @@ EDNL:   POP HL                  ; the line is done
         LD D,0
         ADD HL,DE
         LD (HL),0
-        LD A,(INPCOL)
-        LD B,A
-        LD A,(LLEN)
-        ADD A,B
+        CALL EDPLC              ; the cursor after the line's end, then a new row
+        LD A,D
+        LD (CURROW),A
+        LD A,E
         LD (CURCOL),A
         JP NEWLN
 
@@ -69,16 +63,18 @@ EDBRK:  CALL EDESC              ; STOP: an empty line
         JR EDNL
 
 EDESC:  LD A,(LLEN)             ; blank what is shown, empty the line
-        LD B,A
-        INC B
+        LD C,A
         XOR A
-        LD (LPOS),A
         LD (LLEN),A
-        CALL EDADR
-EDES1:  LD (HL),20H
-        INC HL
-        DJNZ EDES1
-        RET
+        LD (LPOS),A
+EDES1:  LD B,A
+        CALL EDCELL
+        LD (HL),20H
+        LD A,B
+        CP C
+        RET Z
+        INC A
+        JR EDES1
 
 EDLEFT: LD HL,LPOS
         LD A,(HL)
@@ -135,10 +131,8 @@ EDCHR:  CALL EDPUT              ; insert the character, the cursor after it
 
 ; EDPUT: insert A at LPOS, moving the rest right. Z: the line is full.
 EDPUT:  LD C,A
-        LD A,(LMAX)
-        LD B,A
         LD A,(LLEN)
-        CP B
+        CP LINMAX
         RET Z
         PUSH BC
         LD HL,LINBUF            ; the rest moves right, last character first
@@ -162,26 +156,35 @@ EDPUT:  LD C,A
 EDPT1:  POP BC
         CALL EDBUF
         LD (HL),C
-        OR 1                    ; NZ
+        LD A,(LLEN)             ; the place after the end must be on the screen
+        CALL EDPLC
+        LD A,(ROWS)
+        CP D
+        JR NZ,EDPT2
+        CALL SCROLL
+        LD HL,INPROW
+        DEC (HL)
+EDPT2:  OR 1                    ; NZ
         RET
 
 ; EDSHOW: show the line from LPOS to its end, and a space after it.
-EDSHOW: CALL EDADR              ; the cursor's place on the screen
-        PUSH HL
-        CALL EDBUF
-        EX DE,HL                ; DE = the line from the cursor
-        POP HL
-        LD A,(LPOS)
-        LD B,A
+EDSHOW: LD A,(LPOS)
+EDSH1:  LD B,A
+        CALL EDCELL
         LD A,(LLEN)
-        SUB B
+        CP B
         JR Z,EDSH2
-        LD B,A
-EDSH1:  LD A,(DE)
+        PUSH HL
+        LD HL,LINBUF
+        LD E,B
+        LD D,0
+        ADD HL,DE
+        LD A,(HL)
+        POP HL
         LD (HL),A
-        INC DE
-        INC HL
-        DJNZ EDSH1
+        LD A,B
+        INC A
+        JR EDSH1
 EDSH2:  LD (HL),20H
         RET
 
@@ -193,15 +196,32 @@ EDBUF:  LD HL,LINBUF
         ADD HL,DE
         RET
 
-; EDADR: HL = the screen cell of LPOS in the line. Uses A, DE; keeps B.
-EDADR:  PUSH BC
+; EDPLC: A = a place in the line -> D = its row, E = its column. Uses A.
+EDPLC:  PUSH HL
+        LD HL,INPCOL
+        ADD A,(HL)              ; columns from the start of the line's first row
+        LD E,A
         LD A,(INPROW)
+        LD D,A
+        LD A,(WIDTH)
+        LD L,A
+EDPL1:  LD A,E
+        CP L
+        JR C,EDPL2
+        SUB L
+        LD E,A
+        INC D
+        JR EDPL1
+EDPL2:  POP HL
+        RET
+
+; EDCELL: A = a place in the line -> HL = its cell on the screen. Uses A, DE; keeps BC.
+EDCELL: CALL EDPLC
+        PUSH BC
+        PUSH DE
+        LD A,D
         CALL ROWADR
-        LD A,(INPCOL)
-        LD E,A
-        LD A,(LPOS)
-        ADD A,E
-        LD E,A
+        POP DE
         LD D,0
         ADD HL,DE
         POP BC

@@ -84,10 +84,10 @@ LNERR   EQU 0198H       ; (2) the line's error term
 DEMOK   EQU 019AH       ; the demo picture's line counter
 
 ; ---- monitor variables
-LINBUF  EQU 0200H       ; the input line, zero-terminated (80 bytes at most)
+LINBUF  EQU 0200H       ; the input line, zero-terminated
+LINMAX  EQU 79          ; its longest length
 LLEN    EQU 0251H       ; its length
 LPOS    EQU 0252H       ; the cursor's place in it
-LMAX    EQU 0253H       ; its longest length on this screen
 PSTORE  EQU 0254H       ; POKE: 0 while checking the bytes, 1 while storing them
 NAMMAX  EQU 16          ; longest program name
 TNAME   EQU 0260H       ; (17) name given to SAVE or LOAD, zero-terminated
