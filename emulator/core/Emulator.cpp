@@ -15,7 +15,9 @@ void TEmulator::Start()
     Loop.Values().bootok = false;
     Loop.Attach(nullptr);
     FMachine.reset();
-    FMachine = std::make_unique<TNBMachine>(Config, Loop.Values(), Comms, FClock, Status);
+    FMachine = std::make_unique<TNBMachine>(Config, Loop.Values(), Comms, FClock, Status, CharSet, Surface);
+    FMachine->Screen().WhiteColor = WhiteColor;
+    FMachine->Screen().BlackColor = BlackColor;
     try {
         FMachine->Start();
     } catch (...) {

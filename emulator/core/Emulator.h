@@ -8,6 +8,8 @@
 #include "core/NBMachine.h"
 #include "core/PCComms.h"
 #include "core/StatusSink.h"
+#include "display/CharSet.h"
+#include "display/FrameBuffer.h"
 #include "keyboard/NbKeyBoard.h"
 #include "memory/MachineConfig.h"
 
@@ -45,6 +47,12 @@ public:
 
     TMachineConfig Config;
     TStatusSink Status;
+    // The screen's colours for set and clear pixels (0xRRGGBB), given to each
+    // new screen; the options' foreground and background.
+    uint32_t WhiteColor = 0xFFFFFF;
+    uint32_t BlackColor = 0x000000;
+    TCharSet CharSet{};
+    TFrameBuffer Surface;
     TNbKeyBoard Keyboard;
     TdmCommd Comms;
     TEmulationLoop Loop;

@@ -6,10 +6,11 @@
 namespace nb {
 
 TNBMachine::TNBMachine(const TMachineConfig& Config, TLoopValues& Loop, TdmCommd& Comms, THostClock& Clock,
-                       TStatusSink& Status)
+                       TStatusSink& Status, TCharSet& CharSet, TFrameBuffer& Surface)
     : FConfig(Config),
       FLoop(Loop),
       FTape(Config.Home, Status),
+      FScreen(FMemory, CharSet, Surface, Loop, Clock, Config.Home, Status),
       FMemory(Config, true),
       FIO(FMemory, FScreen, FCop, Comms, Loop, Config, Clock),
       FCop(FMemory, FIO, FTape, Config.Home, Status)
@@ -37,6 +38,7 @@ void TNBMachine::Start()
     raze::_z80_set_fetch_callback(FetchHook);
     raze::_z80_end_memmap();
     raze::_z80_reset();
+    FScreen.LoadCharSet("CharSet2.chr");
 }
 
 uint8_t TNBMachine::ReadHook(void* Context, uint16_t Address)

@@ -8,7 +8,7 @@
 
 #include "cop/Cop420.h"
 #include "cop/TapeInfo.h"
-#include "core/NBScreen.h"
+#include "display/NBScreen.h"
 #include "io/NBInOutSupport.h"
 #include "memory/NBMemory.h"
 
@@ -23,15 +23,16 @@ class TStatusSink;
 
 class TNBMachine {
 public:
+    // CharSet and Surface are the program-wide character set and frame buffer.
     TNBMachine(const TMachineConfig& Config, TLoopValues& Loop, TdmCommd& Comms, THostClock& Clock,
-               TStatusSink& Status);
+               TStatusSink& Status, TCharSet& CharSet, TFrameBuffer& Surface);
     // Unbinds the Z80 core, which then sees no memory and no ports.
     ~TNBMachine();
     TNBMachine(const TNBMachine&) = delete;
     TNBMachine& operator=(const TNBMachine&) = delete;
 
     // Fills the memory (memory map file, else the built-in configuration),
-    // binds the hooks and resets the CPU. Throws TMemoryLoadError when a ROM
+    // binds the hooks, resets the CPU and loads "CharSet2.chr". Throws TMemoryLoadError when a ROM
     // image or the memory map file cannot be used.
     void Start();
 

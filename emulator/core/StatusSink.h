@@ -1,7 +1,8 @@
 // TStatusSink: where the machine's objects report to the user without knowing
 // any window. It keeps the text of the main window's four status panels
 // (0 the current cassette file, 1 transient messages, 2 the tape name or
-// "No Tape", 3 the ROM version) and passes messages meant for a message box on.
+// "No Tape", 3 the ROM version) and passes on messages meant for a message box
+// and the VF display's text.
 //
 // Owned by TEmulator for the whole run; machine objects get a reference. The
 // window (or the headless runner) installs the callbacks; both may be empty.
@@ -35,8 +36,16 @@ public:
             OnMessage(Text);
     }
 
+    // The VF display's new text (the window sets its display control's Text).
+    void ShowLeds(const std::string& Text)
+    {
+        if (OnLeds)
+            OnLeds(Text);
+    }
+
     std::function<void(int Panel, const std::string& Text)> OnPanel;
     std::function<void(const std::string& Text)> OnMessage;
+    std::function<void(const std::string& Text)> OnLeds;
 
 private:
     std::array<std::string, PanelCount> FPanels;

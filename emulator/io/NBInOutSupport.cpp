@@ -4,8 +4,8 @@
 #include "core/HostClock.h"
 #include "core/HostFiles.h"
 #include "core/LoopValues.h"
-#include "core/NBScreen.h"
 #include "core/PCComms.h"
+#include "display/NBScreen.h"
 #include "memory/NBMemory.h"
 #include "raze.h"
 
@@ -305,7 +305,7 @@ void TNBInOutSupport::WriteVideoAddress(uint8_t Value)
     FScreen.VideoAddrReg = static_cast<uint16_t>(Value * 128);
     FScreen.Dev33Page = FScreen.VIdeoPage;
     if (++pn == 1)
-        FScreen.PaintVideo();
+        FScreen.PaintVideo(TVEnabled);
     FScreen.VIDEOMSB = 0;
     int& frameSkip = FLoop.FrameSkip;
     if (!FLoop.TickEnabled) {

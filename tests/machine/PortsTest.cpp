@@ -113,7 +113,7 @@ TEST_F(PortsTest, DisplayTextIsGatheredInReverseAndShownOnce)
     EXPECT_EQ(IO().vfbuf, std::string("\xD0") + "CBA");
     IO().vfbuf = std::string(18, 'x');
     IO().NBout(6, 0xD0);
-    EXPECT_EQ(Machine().Screen().LedText, std::string(18, 'x'));
+    EXPECT_EQ(Machine().Screen().LedText, std::string(16, 'x'));  // the display's 16 positions
     Machine().Screen().LedText.clear();
     IO().NBout(6, 0xD0);
     EXPECT_EQ(Machine().Screen().LedText, "");
@@ -126,6 +126,7 @@ TEST_F(PortsTest, DisplayTextIsGatheredInReverseAndShownOnce)
 TEST_F(PortsTest, FrameSkipPaintsOnTheFirstOfEveryGroup)
 {
     Values().FrameSkip = 3;
+    IO().TVEnabled = true;  // frames are drawn only while the TV is on
     IO().lstick = Clock.Now;  // no frame-skip adjustment during the test
     std::vector<int> painted;
     for (int write = 1; write <= 10; ++write) {

@@ -1,0 +1,365 @@
+#include "display/NBScreen.h"
+
+#include "core/HostClock.h"
+#include "core/HostFiles.h"
+#include "core/LoopValues.h"
+#include "core/StatusSink.h"
+#include "memory/NBMemory.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <system_error>
+
+namespace nb {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// OS variables.
+constexpr uint16_t TV0Addr = 13, PLLENAddr = 27, PZLENAddr = 29, TVRAMAddr = 92;
+constexpr uint16_t VIDEOTOPAddr = 159, VideoBaseAddr = 161, AVideoTopAddr = 163;
+
+constexpr int LastPixelLine = 249;   // no row or graphics line starts below it
+constexpr int MaxGraphLines = 249;
+constexpr int LowestRamPage = 104;   // paged reads wrap from below it to the top RAM page
+constexpr int TopRamPage = 107;
+constexpr uint8_t GraphicsDriver = 11;
+constexpr size_t LedLength = 16;
+constexpr int CaptureRows = 256, CaptureColumns = 80;
+
+}  // namespace
+
+TNBScreen::TNBScreen(TNBMemory& Memory, TCharSet& CharSet, TFrameBuffer& Surface, const TLoopValues& Loop,
+                     THostClock& Clock, fs::path Home, TStatusSink& Status)
+    : Streams(Memory),
+      PGStreams(Memory),
+      FMemory(Memory),
+      FCharSet(CharSet),
+      FSurface(Surface),
+      FLoop(Loop),
+      FClock(Clock),
+      FHome(std::move(Home)),
+      FStatus(Status)
+{
+}
+
+bool TNBScreen::PagingOn() const
+{
+    return FMemory.PageEnabled();
+}
+
+uint16_t TNBScreen::Word(uint16_t Address) const
+{
+    return static_cast<uint16_t>(FMemory.GetRom(Address) | FMemory.GetRom(static_cast<uint16_t>(Address + 1)) << 8);
+}
+
+uint8_t TNBScreen::TV0() const { return FMemory.GetRom(TV0Addr); }
+uint8_t TNBScreen::PLLEN() const { return FMemory.GetRom(PLLENAddr); }
+uint8_t TNBScreen::PZLEN() const { return FMemory.GetRom(PZLENAddr); }
+uint8_t TNBScreen::TV4() const { return FMemory.GetRom(TNBPGStreamManipulation::TV4Addr); }
+uint16_t TNBScreen::VideoAddr() const { return Word(TVRAMAddr); }
+uint16_t TNBScreen::VIDEOTOP() const { return Word(VIDEOTOPAddr); }
+uint16_t TNBScreen::VideoBase() const { return Word(VideoBaseAddr); }
+uint16_t TNBScreen::AVideoTop() const { return Word(AVideoTopAddr); }
+
+uint8_t TNBScreen::GetParamed(int n) const
+{
+    if (PagingOn())
+        return FMemory.GetDirectMem(0, 6 + n);
+    return FMemory.GetRom(static_cast<uint16_t>(VideoAddr() + n));
+}
+
+TNBStream TNBScreen::GetGraphStrm(bool& Found)
+{
+    const TNBStream text = Streams.FindStrmByMem(VideoAddr());
+    Found = false;
+    if (!Streams.Found)
+        return {};
+    const TNBStream graph = Streams.FindStrmForGraph(GraphicsDriver, text.PortNo);
+    Found = Streams.Found;
+    return graph;
+}
+
+bool TNBScreen::ValidGraph()
+{
+    if (!PagingOn()) {
+        bool found = false;
+        Grst = GetGraphStrm(found);
+        return found;
+    }
+    if (!PGStreams.HasGraphStream(HasText ? Startofgraph : -1))
+        return false;
+    FGraphPage = PGStreams.PageNo();
+    FGraphOffset = PGStreams.PageOffset();
+    Startofgraph = std::max(Startofgraph, 0);
+    return FGraphPage != 0;
+}
+
+uint8_t TNBScreen::ReadPaged(int& Page, int& Addr) const
+{
+    for (int i = 0; i < 2 && Addr >= PageSize; ++i) {
+        if (--Page < LowestRamPage)
+            Page = TopRamPage;
+        Addr -= PageSize;
+    }
+    return FMemory.GetDirectMem(Page, Addr++);
+}
+
+template <class OnLetter>
+TNBScreen::TTextEnd TNBScreen::WalkText(OnLetter&& Letter) const
+{
+    TTextEnd end;
+    const bool paged = PagingOn();
+    const int el = EL();
+    const int ll = LL();
+    const int charHeight = Bit(3) ? 8 : 10;
+    int page = VIdeoPage;
+    int addr = VideoMem();
+    if (paged && addr >= PageSize) {
+        --page;
+        addr -= PageSize;
+        if (page < 0) {
+            end.Abandoned = true;
+            return end;
+        }
+        if (addr >= PageSize) {
+            --page;
+            addr -= PageSize;
+        }
+    }
+    end.Page = page;
+    end.Position = addr;
+    // Eighty columns of ten-line characters show one row fewer.
+    const int rows = DEP() - (el == 128 && charHeight == 10 ? 1 : 0);
+    int q = 0;
+    for (; q < rows && charHeight * q <= LastPixelLine; ++q) {
+        for (int i = 0; i < el && i < ll; ++i) {
+            const int a = el * (VIDEOMSB + q) + addr + i;
+            uint8_t b[4];
+            int p = page;
+            int x = a;
+            for (int k = 0; k < 4; ++k) {
+                b[k] = paged ? ReadPaged(p, x) : FMemory.GetRom(static_cast<uint16_t>(x++));
+                if (k == 0) {
+                    end.Page = p;
+                    end.Position = x;
+                }
+            }
+            if (b[0] == 0 && b[1] == 0 && ((b[2] == 32 && b[3] == 32) || (b[2] == 0 && b[3] == 0))) {
+                end.Rows = q;
+                return end;
+            }
+            if (b[0] == 0)
+                break;
+            if (end.Position <= 0xFFFF)
+                Letter(i, q, b[0]);
+        }
+    }
+    end.Rows = q;
+    return end;
+}
+
+bool TNBScreen::PaintVideo(bool TVEnabled)
+{
+    if (!TVEnabled)
+        return false;
+    lengx = 8;
+    ScaleX = EL() == 128 ? 1 : 2;
+    if (Bit(3)) {
+        lengy = 8;
+        if (!Char8)
+            LoadCharSet("CharSet4.chr");
+        Char8 = true;
+    } else {
+        lengy = 10;
+        if (Char8)
+            LoadCharSet("CharSet2.chr");
+        Char8 = false;
+    }
+    ++FPS;
+    FSurface.Fill(Bit(0) ? WhiteColor : BlackColor);
+    HasText = !PagingOn() || PGStreams.GetVideoNoByAddress(VideoAddr()) >= 0;
+
+    const TTextEnd end = WalkText([this](int cx, int cy, uint8_t ch) { PaintLetter(cx, cy, ch); });
+    if (end.Abandoned)
+        return false;
+    Startofgraph = Printedlines = lengy * end.Rows;
+    EndOfText = end.Position - 1;
+    Dev33Page = end.Page;
+    paintGraph();
+
+    const uint32_t now = FClock.Milliseconds();
+    if (now - FPSTick > 999) {
+        Lastfps = FPS;
+        FPS = 0;
+        FPSTick = now;
+    }
+    if (ShowFps)
+        DrawOverlay();
+    ++FramesPainted;
+    return true;
+}
+
+void TNBScreen::Plot(int x, int y, bool Set)
+{
+    const uint32_t colour = Set ? WhiteColor : BlackColor;
+    for (int dy = 0; dy < ScaleY; ++dy)
+        for (int dx = 0; dx < ScaleX; ++dx)
+            FSurface.Set(x * ScaleX + 2 + dx, y * ScaleY + 2 + dy, colour);
+}
+
+void TNBScreen::PaintLetter(int cx, int cy, uint8_t Ch)
+{
+    Reverse = Bit(0);
+    if (!Bit(1) && Ch >= 128) {
+        Reverse = !Reverse;
+        Ch = static_cast<uint8_t>(Ch - 128);
+    }
+    for (int r = 0; r < lengy; ++r) {
+        uint8_t row = FCharSet[static_cast<size_t>(Ch + 256 * r)];
+        if (Reverse)
+            row = static_cast<uint8_t>(~row);
+        for (int x = 0; x < 8; ++x)
+            Plot(8 * cx + x, lengy * cy + r, (row << x) & 0x80);
+    }
+    Reverse = Bit(0);
+}
+
+void TNBScreen::paintGraph()
+{
+    GraphExists = false;
+    if (!ValidGraph())
+        return;
+    GraphExists = true;
+    if (Printedlines > LastPixelLine)
+        return;
+    const bool paged = PagingOn();
+    int width = paged ? FMemory.GetDirectMem(FGraphPage, FGraphOffset + 31) : FMemory.GetRom(static_cast<uint16_t>(Grst.Memory + 25));
+    int lines = paged ? FMemory.GetDirectMem(FGraphPage, FGraphOffset + 34) : FMemory.GetRom(static_cast<uint16_t>(Grst.Memory + 28));
+    if (width == 0) {
+        GraphExists = false;
+        return;
+    }
+    int addr = EndOfText;
+    GrPage = static_cast<uint8_t>(Dev33Page);
+    lines = std::min(lines - lines % 10 + 10, MaxGraphLines);
+    Reverse = Bit(0);
+    int skip = 0;
+    if (width == 32 || width == 64) {
+        skip = width / 8;
+        addr += skip;
+        width += skip;
+    }
+    if (addr > 0xFFFE)
+        return;
+    int page = GrPage;
+    for (int y = 0; y < lines; ++y) {
+        for (int c = skip; c < width; ++c) {
+            const uint8_t b = paged ? ReadPaged(page, addr) : FMemory.GetRom(static_cast<uint16_t>(addr++));
+            // Graphics bytes show their least significant bit on the left.
+            for (int k = 7; k >= 0; --k)
+                Plot(8 * c + k, Startofgraph + y, ((b >> k) & 1) != static_cast<int>(Reverse));
+        }
+        if (++Printedlines >= LastPixelLine + 1)
+            return;
+    }
+}
+
+void TNBScreen::DrawOverlayText(int x, int y, const char* Text)
+{
+    // Drawn with the character set, one surface pixel per glyph pixel.
+    for (int n = 0; Text[n]; ++n) {
+        const auto ch = static_cast<uint8_t>(Text[n]);
+        for (int r = 0; r < lengy; ++r) {
+            const uint8_t row = FCharSet[static_cast<size_t>(ch + 256 * r)];
+            for (int px = 0; px < 8; ++px)
+                if ((row << px) & 0x80)
+                    FSurface.Set(x + 8 * n + px, y + r, WhiteColor);
+        }
+    }
+}
+
+void TNBScreen::DrawOverlay()
+{
+    // Twenty character cells from the right edge hold the longest line.
+    const int x = TFrameBuffer::Width - 160;
+    char line[48];
+    std::snprintf(line, sizeof line, "FPS    : %d", Lastfps);
+    DrawOverlayText(x, 5, line);
+    std::snprintf(line, sizeof line, "MULT.  : %.2f/%.2f", FLoop.Emuls, FLoop.MHz);
+    DrawOverlayText(x, 25, line);
+    std::snprintf(line, sizeof line, "MHz    : %.2f", FLoop.Emuls * 4);
+    DrawOverlayText(x, 45, line);
+    std::snprintf(line, sizeof line, "Delay  : %d", FLoop.ThrottleMs);
+    DrawOverlayText(x, 65, line);
+    std::snprintf(line, sizeof line, "Frm Skp: %d", FLoop.FrameSkip);
+    DrawOverlayText(x, 85, line);
+    std::snprintf(line, sizeof line, "FPS    : %d", TimerFrameRate);
+    DrawOverlayText(x, 105, line);
+    DrawOverlayText(x, 170, "SOFTWARE");
+}
+
+bool TNBScreen::LoadCharSet(const std::string& Name)
+{
+    const auto path = ResolveInFolder(FHome, Name);
+    std::error_code ec;
+    if (!path || !fs::is_regular_file(*path, ec))
+        return false;
+    std::ifstream in(*path, std::ios::binary);
+    TCharSet bytes{};
+    in.read(reinterpret_cast<char*>(bytes.data()), CharSetSize);
+    if (in.gcount() != CharSetSize) {
+        FStatus.SetPanel(1, Name + " is too short: " + std::to_string(in.gcount()) + " of "
+                                + std::to_string(CharSetSize) + " bytes; characters unchanged");
+        return false;
+    }
+    FCharSet = bytes;
+    return true;
+}
+
+std::string TNBScreen::CaptureToDisk()
+{
+    std::vector<uint8_t> bytes(static_cast<size_t>(CaptureRows) * CaptureColumns, 0);
+    for (int r = 0; r < CaptureRows; ++r) {
+        for (int c = 0; c < CaptureColumns; ++c) {
+            uint8_t b = 0;
+            for (int i = 0; i < 8; ++i) {
+                const int x = 8 * c + i;
+                const int y = 2 * r;
+                if (y < TFrameBuffer::Height && ((FSurface.At(x, y) >> 16) & 0xFF) != 0)
+                    b = static_cast<uint8_t>(b | 1 << i);
+            }
+            bytes[static_cast<size_t>(r) * CaptureColumns + static_cast<size_t>(c)] = b;
+        }
+    }
+    WriteFileAtomically(FHome / "ScrRaw.bin", bytes);
+    return "Screen saved at ScrRaw.bin";
+}
+
+std::vector<std::string> TNBScreen::TextRows() const
+{
+    std::vector<std::string> rows;
+    const bool ownHighCodes = Bit(1);
+    const TTextEnd end = WalkText([&](int cx, int cy, uint8_t ch) {
+        if (!ownHighCodes && ch >= 128)
+            ch = static_cast<uint8_t>(ch - 128);
+        if (rows.size() <= static_cast<size_t>(cy))
+            rows.resize(static_cast<size_t>(cy) + 1);
+        std::string& row = rows[static_cast<size_t>(cy)];
+        if (row.size() <= static_cast<size_t>(cx))
+            row.resize(static_cast<size_t>(cx) + 1, ' ');
+        row[static_cast<size_t>(cx)] = ch >= 32 && ch < 127 ? static_cast<char>(ch) : '.';
+    });
+    rows.resize(std::max(rows.size(), static_cast<size_t>(end.Rows)));
+    return rows;
+}
+
+void TNBScreen::PaintLeds(const std::string& Text)
+{
+    LedText = Text.substr(0, LedLength);
+    FStatus.ShowLeds(LedText);
+}
+
+}  // namespace nb

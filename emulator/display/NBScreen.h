@@ -1,0 +1,160 @@
+// TNBScreen: the NewBrain's screen, drawn from memory as the OS leaves it.
+//
+// The port side sets three video registers (video address, TV mode, the page
+// of the video RAM) and calls PaintVideo on video-address writes; PaintVideo
+// reads the OS's variables and stream tables (NBStream.h), walks the text rows
+// of video memory through the character set, then draws the graphics area that
+// follows the text, into the core's frame buffer. Each emulated pixel (x, y)
+// becomes a block of ScaleX x 2 pixels at (x * ScaleX + 2, y * 2 + 2), ScaleX
+// being 2 in 40 columns and 1 in 80. The screen also keeps the VF display's
+// text (PaintLeds, LedText).
+//
+// One object per start of emulation, owned by the machine; the character set,
+// the frame buffer, the loop values, the clock and the status sink are
+// program-wide and outlive it. Painting allocates nothing.
+//
+// TVModeReg bits: 0 reverse video; 1 codes 128..255 are characters of their
+// own (clear: reverse copies of 0..127); 3 eight-line characters and 30 rows
+// (clear: ten-line, 26 rows); 6 80 columns (clear: 40).
+#pragma once
+
+#include "display/CharSet.h"
+#include "display/FrameBuffer.h"
+#include "display/NBStream.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace nb {
+
+class TNBMemory;
+class THostClock;
+class TStatusSink;
+struct TLoopValues;
+
+class TNBScreen {
+public:
+    TNBScreen(TNBMemory& Memory, TCharSet& CharSet, TFrameBuffer& Surface, const TLoopValues& Loop,
+              THostClock& Clock, std::filesystem::path Home, TStatusSink& Status);
+
+    // Video registers, set by the ports.
+    uint16_t VideoAddrReg = 0;
+    uint8_t TVModeReg = 0;
+    uint8_t VIdeoPage = 0;
+    int VIDEOMSB = 0;
+    int Dev33Page = 0;
+
+    // Geometry implied by TVModeReg.
+    uint8_t EL() const { return Bit(6) ? 128 : 64; }  // bytes per text row in video memory
+    uint8_t LL() const { return Bit(6) ? 80 : 40; }   // characters shown per row
+    uint8_t LN() const { return LL(); }
+    uint8_t DEP() const { return Bit(3) ? 30 : 26; }  // text rows
+    static constexpr uint8_t Excess = 24;
+    static constexpr uint8_t FRM = 0;
+    uint16_t VideoMem() const { return static_cast<uint16_t>(VideoAddrReg + (Bit(6) ? 4 : 2)); }
+
+    // OS variables.
+    uint8_t TV0() const;
+    uint8_t PLLEN() const;
+    uint8_t PZLEN() const;
+    uint8_t TV4() const;
+    uint16_t VideoAddr() const;  // TVRAM: the current video descriptor
+    uint16_t VIDEOTOP() const;
+    uint16_t VideoBase() const;
+    uint16_t AVideoTop() const;
+    uint8_t GetParamed(int n) const;  // byte n of the video descriptor
+    uint8_t TVMode() const { return GetParamed(1) & 0x0F; }
+    uint8_t Flags() const { return GetParamed(7); }
+    uint8_t EXFlags() const { return GetParamed(8); }
+    uint8_t inpB() const { return GetParamed(12); }
+    uint8_t inpC() const { return GetParamed(13); }
+
+    // The flat-table graphics stream of the text stream at VideoAddr; valid
+    // when Found is true afterwards.
+    TNBStream GetGraphStrm(bool& Found);
+    // Whether there is a graphics area, and its parameters for paintGraph.
+    bool ValidGraph();
+
+    // Draws one frame; false when nothing was drawn (TV off, or the video
+    // page left memory). TVEnabled: the enable register's TV bit.
+    bool PaintVideo(bool TVEnabled);
+    void PaintLetter(int cx, int cy, uint8_t Ch);
+    void paintGraph();
+    // Loads a ".chr" file from the program folder. A missing file changes
+    // nothing; a file shorter than 2561 bytes changes nothing either and says
+    // so in status panel 1. True when loaded.
+    bool LoadCharSet(const std::string& Name);
+    // "Capture Raw Screen": writes "ScrRaw.bin" (256 rows of 80 bytes, bit i
+    // of byte c the pixel 8c + i of surface line 2r) into the program folder
+    // and returns the message to show. Throws std::runtime_error when the file
+    // cannot be written.
+    std::string CaptureToDisk();
+
+    // The text rows as PaintVideo walks them, one string per row up to the
+    // end of the text, each character as itself when printable ASCII (codes
+    // 128..255 without TVModeReg bit 1 as their 0..127 twin), else '.'.
+    std::vector<std::string> TextRows() const;
+
+    // The VF display: keeps the first 16 characters and shows them.
+    void PaintLeds(const std::string& Text);
+    std::string LedText;
+
+    // Rendering state.
+    bool Char8 = false;
+    int lengx = 8;
+    int lengy = 10;
+    bool Reverse = false;
+    bool HasText = true;
+    int Startofgraph = 0;
+    int Printedlines = 0;
+    int EndOfText = 0;
+    bool GraphExists = false;
+    uint8_t GrPage = 0;
+    int FPS = 0;
+    int Lastfps = 0;
+    uint32_t FPSTick = 0;
+    bool ShowFps = false;
+    uint32_t WhiteColor = 0xFFFFFF;
+    uint32_t BlackColor = 0x000000;
+    int ScaleX = 2;
+    static constexpr int ScaleY = 2;
+    // Frames drawn since creation: the window repaints when it changes.
+    int FramesPainted = 0;
+    // The front end's tick rate, shown by the speed overlay.
+    int TimerFrameRate = 0;
+
+    TNBStreamManipulation Streams;
+    TNBPGStreamManipulation PGStreams;
+    TNBStream Grst;
+
+private:
+    struct TTextEnd {
+        int Rows = 0;       // rows completed
+        int Page = 0;       // page and offset (paging on) or address of the
+        int Position = 0;   // byte after the last one read
+        bool Abandoned = false;
+    };
+    template <class OnLetter>
+    TTextEnd WalkText(OnLetter&& Letter) const;
+    uint8_t ReadPaged(int& Page, int& Addr) const;
+    void Plot(int x, int y, bool Set);
+    void DrawOverlay();
+    void DrawOverlayText(int x, int y, const char* Text);
+    bool Bit(int n) const { return (TVModeReg >> n) & 1; }
+    uint16_t Word(uint16_t Address) const;
+    bool PagingOn() const;
+
+    TNBMemory& FMemory;
+    TCharSet& FCharSet;
+    TFrameBuffer& FSurface;
+    const TLoopValues& FLoop;
+    THostClock& FClock;
+    std::filesystem::path FHome;
+    TStatusSink& FStatus;
+    int FGraphPage = 0;    // paged graphics stream: its data page and offset
+    int FGraphOffset = 0;
+};
+
+}  // namespace nb

@@ -1,0 +1,160 @@
+// Frames drawn from a video memory and stream table that a Z80 program sets
+// up, checked by pixels: 40 and 80 columns, ten- and eight-line characters,
+// reverse video, codes 128..255 and a graphics area.
+#include "MachineFixture.h"
+
+#include "raze.h"
+
+namespace nbtest {
+namespace {
+
+constexpr uint32_t White = 0xFFFFFF, Black = 0x000000;
+
+class ScreenTest : public MachineTest {
+protected:
+    void SetUp() override
+    {
+        MachineTest::SetUp();
+        SetSystemProgram("screen");
+        for (const char* name : {"CharSet2.chr", "CharSet4.chr"})
+            fs::copy_file(fs::path(CHARSET_DIR) / name, Home / name);
+    }
+    // Runs the program with a TV mode and a graphics width; it paints once.
+    void Show(uint8_t Mode, uint8_t GraphicsWidth)
+    {
+        Emulator.Start();
+        Memory().SetRom(0x4000, Mode);
+        Memory().SetRom(0x4001, GraphicsWidth);
+        for (int slice = 0; slice < 100 && !raze::_z80_get_reg(raze::Z80_REG_HALTED); ++slice)
+            Emulator.Loop.RunSlice();
+        ASSERT_TRUE(raze::_z80_get_reg(raze::Z80_REG_HALTED));
+        ASSERT_EQ(Screen().FramesPainted, 1);
+    }
+    nb::TNBScreen& Screen() { return Machine().Screen(); }
+    // The surface pixel of emulated pixel (x, y), checking the whole block.
+    uint32_t Pixel(int x, int y)
+    {
+        const int sx = Screen().ScaleX;
+        const uint32_t p = Emulator.Surface.At(x * sx + 2, y * 2 + 2);
+        for (int dy = 0; dy < 2; ++dy)
+            for (int dx = 0; dx < sx; ++dx)
+                EXPECT_EQ(Emulator.Surface.At(x * sx + 2 + dx, y * 2 + 2 + dy), p) << x << "," << y;
+        return p;
+    }
+    // One pixel row of a character cell as bits, leftmost pixel first ("#" lit).
+    std::string CellRow(int cx, int y)
+    {
+        std::string row;
+        for (int x = 0; x < 8; ++x)
+            row += Pixel(8 * cx + x, y) == White ? '#' : '.';
+        return row;
+    }
+};
+
+TEST_F(ScreenTest, FortyColumnsTenLines)
+{
+    Show(0x00, 0);
+    EXPECT_EQ(Screen().ScaleX, 2);
+    // "A" of the ten-line set: a blank row above the glyph, which starts ".###.".
+    EXPECT_EQ(CellRow(0, 0), "........");
+    EXPECT_EQ(CellRow(0, 1), "..###...");
+    EXPECT_EQ(CellRow(0, 4), ".#####..");
+    EXPECT_EQ(CellRow(1, 1), ".####...");  // B
+    // 0xC1 without TVModeReg bit 1: "A" in reverse video.
+    EXPECT_EQ(CellRow(2, 0), "########");
+    EXPECT_EQ(CellRow(2, 1), "##...###");
+    EXPECT_EQ(CellRow(0, 11), ".#...#..");  // H on the second row, ten lines down
+    EXPECT_EQ(CellRow(3, 1), "........");   // the row ended after three characters
+    EXPECT_EQ(Emulator.Surface.At(0, 0), Black);
+    EXPECT_EQ(Screen().TextRows(), (std::vector<std::string>{"ABA", "Hi"}));
+    EXPECT_FALSE(Screen().GraphExists);
+}
+
+TEST_F(ScreenTest, EightyColumns)
+{
+    Show(0x40, 0);
+    EXPECT_EQ(Screen().ScaleX, 1);
+    EXPECT_EQ(CellRow(0, 1), "..###...");
+    EXPECT_EQ(CellRow(1, 1), ".####...");
+    EXPECT_EQ(Emulator.Surface.At(2 + 8 + 1, 4), White);  // B's first lit pixel, one surface pixel wide
+    EXPECT_EQ(Emulator.Surface.At(2 + 8, 4), Black);
+    EXPECT_EQ(Screen().TextRows(), (std::vector<std::string>{"ABA", "Hi"}));
+}
+
+TEST_F(ScreenTest, EightLineCharacters)
+{
+    Show(0x08, 0);
+    EXPECT_TRUE(Screen().Char8);
+    EXPECT_EQ(Screen().lengy, 8);
+    EXPECT_EQ(CellRow(0, 0), "..###...");  // no blank row above
+    EXPECT_EQ(CellRow(0, 8), ".#...#..");  // H eight lines down
+}
+
+TEST_F(ScreenTest, ReverseVideoAndOwnHighCodes)
+{
+    Show(0x03, 0);  // reverse video, codes 128..255 characters of their own
+    EXPECT_EQ(CellRow(0, 0), "########");
+    EXPECT_EQ(CellRow(0, 1), "##...###");
+    // Glyph C1h of our set: "A" underlined, drawn in reverse.
+    EXPECT_EQ(CellRow(2, 1), "##...###");
+    EXPECT_EQ(CellRow(2, 9), "........");
+    EXPECT_EQ(Emulator.Surface.At(600, 400), White);  // the background
+    EXPECT_EQ(Screen().TextRows(), (std::vector<std::string>{"AB.", "Hi"}));
+}
+
+TEST_F(ScreenTest, GraphicsAreaAfterTheText)
+{
+    Show(0x00, 32);
+    ASSERT_TRUE(Screen().GraphExists);
+    // Two text rows of ten lines; 23 lines are drawn as 30; 32 bytes wide
+    // start four bytes on and are shifted right by 32 pixels; each byte 01h
+    // lights its leftmost pixel.
+    EXPECT_EQ(Screen().Startofgraph, 20);
+    EXPECT_EQ(Screen().Printedlines, 50);
+    for (int y : {20, 49}) {
+        EXPECT_EQ(Pixel(32, y), White) << y;
+        EXPECT_EQ(Pixel(33, y), Black) << y;
+        EXPECT_EQ(Pixel(32 + 8 * 31, y), White) << y;
+        EXPECT_EQ(Pixel(32 + 8 * 32, y), Black) << y;
+        EXPECT_EQ(Pixel(0, y), Black) << y;
+        EXPECT_EQ(Pixel(24, y), Black) << y;
+    }
+    EXPECT_EQ(Pixel(32, 50), Black);
+}
+
+TEST_F(ScreenTest, NoFrameWhileTheTvIsOff)
+{
+    Emulator.Start();
+    EXPECT_FALSE(Screen().PaintVideo(false));
+    EXPECT_EQ(Screen().FramesPainted, 0);
+}
+
+TEST_F(ScreenTest, EightLineSetLoadsOnceAndTenLineSetComesBack)
+{
+    Show(0x08, 0);
+    Emulator.CharSet[0x41 + 256 * 0] = 0xAA;  // as the designer would edit it
+    IO().pn = 0;
+    IO().NBout(9, 0xA0);
+    EXPECT_EQ(Emulator.CharSet[0x41], 0xAA);  // not reloaded every frame
+    IO().NBout(12, 0x00);
+    IO().pn = 0;
+    IO().NBout(9, 0xA0);
+    EXPECT_FALSE(Screen().Char8);
+    EXPECT_EQ(Emulator.CharSet[0x41 + 256 * 1], 0x38);  // "A" of the ten-line set, row 1
+}
+
+TEST_F(ScreenTest, CaptureRawScreen)
+{
+    Show(0x00, 32);
+    EXPECT_EQ(Screen().CaptureToDisk(), "Screen saved at ScrRaw.bin");
+    const std::string raw = ReadText(Home / "ScrRaw.bin");
+    ASSERT_EQ(raw.size(), 20480u);
+    // Row r holds surface line 2r, bit i of byte c the pixel 8c + i. Emulated
+    // line 1 is surface lines 4 and 5; "A" lights emulated pixels 2..4, surface 6..11.
+    EXPECT_EQ(static_cast<uint8_t>(raw[2 * 80 + 0]), 0xC0);  // surface pixels 6, 7
+    EXPECT_EQ(static_cast<uint8_t>(raw[2 * 80 + 1]), 0x0F);  // surface pixels 8..11
+    EXPECT_EQ(static_cast<uint8_t>(raw[0]), 0x00);
+}
+
+}  // namespace
+}  // namespace nbtest
