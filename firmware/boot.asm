@@ -7,9 +7,9 @@ BOOT:   JR BOOT1
 BANNER: DEFM 'NEWBRAIN MONITOR'
         DB 0
 
-BOOT1:  LD HL,0004H             ; clear all RAM; 0000h-0003h keep the reset jump
-        LD DE,0005H
-        LD BC,STACK-5
+BOOT1:  LD HL,0004H             ; clear the variables and the video RAM; 0000h-0003h keep
+        LD DE,0005H             ; the reset jump, and the free RAM is left as it is
+        LD BC,RAMFREE-5
         LD (HL),0
         LDIR
         LD SP,STACK
