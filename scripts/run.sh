@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Builds everything and runs the main program. Until the emulator's window
-# lands this runs the Z80 core's self-check (the ZEXDOC instruction exerciser).
+# Builds everything and opens the emulator's window on the open firmware (or on
+# your own ROM images in build/bin/roms). Arguments go to the emulator, e.g.
+# --start to start emulation at once.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset default >/dev/null
 cmake --build --preset default -j"$(nproc)"
-exec build/bin/z80bench --cpm tests/data/z80/zex/zexdoc.com
+exec build/bin/emulator "$@"

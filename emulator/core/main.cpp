@@ -1,5 +1,9 @@
-// emulator: the NewBrain emulator. "--headless" runs the machine without a window.
+// emulator: the NewBrain emulator. Opens the main window; "--headless" runs
+// the machine without a window and without any display.
 #include "core/Headless.h"
+#ifdef NB_WITH_GUI
+#include "gui/RunWindow.h"
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -26,6 +30,10 @@ int main(int argc, char** argv)
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (std::ranges::find(args, "--headless") != args.end())
         return nb::RunHeadless(args, ExecutableFolder(argv[0]), std::cout, std::cerr);
+#ifdef NB_WITH_GUI
+    return nb::RunWindow(argc, argv, args, ExecutableFolder(argv[0]));
+#else
     std::cerr << nb::HeadlessUsage();
     return 2;
+#endif
 }

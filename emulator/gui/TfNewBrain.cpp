@@ -1,0 +1,394 @@
+// The main window's construction: menus, tool bar, status bar, layout, the
+// settings it keeps in "Config.Ini", and its events.
+#include "gui/TfNewBrain.h"
+
+#include "core/HostFiles.h"
+#include "core/IniFile.h"
+#include "gui/GuiText.h"
+#include "gui/TJDLed.h"
+#include "gui/TNBScreenView.h"
+#include "gui/TfInstructions.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace nb {
+
+namespace {
+
+constexpr const char* InitialCaption = "OZMIRA Pro By Quendel";
+constexpr const char* InitialLedText = "VERSION 2.64 B13";
+
+struct TTapeButton {
+    const char* Caption;
+    const char* Hint;
+};
+constexpr TTapeButton TapeButtons[] = {
+    {"<<", "First file on tape"}, {"<", "Previous file on tape"}, {">", "Next file on tape"},
+    {">>", "Last file on tape"},  {"^", "Eject tape"},
+};
+
+}  // namespace
+
+TfNewBrain::TfNewBrain(std::filesystem::path Home, QWidget* Parent)
+    : QMainWindow(Parent), FHome(std::move(Home)), FEmulator(FClock), FCaption(QString::fromLatin1(InitialCaption))
+{
+    setObjectName(QStringLiteral("fNewBrain"));
+    setWindowTitle(FCaption);
+    FEmulator.Config.Home = FHome;
+
+    FLedPanel = new QWidget(this);
+    FLedPanel->setObjectName(QStringLiteral("LedPanel"));
+    FLedPanel->setAutoFillBackground(true);
+    FLedPanel->setPalette(QPalette(Qt::black));
+    FLed = new TJDLed(FLedPanel);
+    FLed->setObjectName(QStringLiteral("LedDisp"));
+    FLed->SetLedWidth(20);
+    FLed->SetGap(3);
+    FLed->SetThick(2);
+    FLed->SetColour(QColor(0x40, 0xFF, 0x40));
+    FLed->SetDimColor(QColor(0x00, 0x40, 0x00));
+    FLed->SetBackColor(Qt::black);
+    FLed->SetLen(16);
+    FLed->setFixedHeight(25);
+    FLed->SetText(QString::fromLatin1(InitialLedText));
+    auto* ledRow = new QHBoxLayout(FLedPanel);
+    ledRow->setContentsMargins(0, 4, 0, 4);
+    ledRow->addStretch();
+    ledRow->addWidget(FLed);
+    ledRow->addStretch();
+
+    FScreen = new TNBScreenView(this);
+    FScreen->setObjectName(QStringLiteral("newscr"));
+    FScreen->installEventFilter(this);
+    FScreen->SetFrame(FEmulator.Surface.Pixels.data(), TFrameBuffer::Width, TFrameBuffer::Height);
+
+    auto* centre = new QWidget(this);
+    FCentre = new QVBoxLayout(centre);
+    FCentre->setContentsMargins(0, 0, 0, 0);
+    FCentre->setSpacing(0);
+    FCentre->addWidget(FLedPanel);
+    FCentre->addWidget(FScreen, 1);
+    setCentralWidget(centre);
+
+    CreateMenus();
+    CreateToolBar();
+    CreateStatusBar();
+    installEventFilter(this);
+
+    FTickRate.start();
+    FSincePanels.start();
+    FTick.setTimerType(Qt::PreciseTimer);
+    FTick.setInterval(1);
+    connect(&FTick, &QTimer::timeout, this, &TfNewBrain::thrEmulateTimer);
+
+    // Inside a tick the cassette may write a panel on every byte: the labels
+    // then follow at most every 50 ms.
+    FEmulator.Status.OnPanel = [this](int Panel, const std::string&) {
+        FPanelsDirty[static_cast<size_t>(Panel)] = true;
+        if (!FInTick)
+            ShowPanels();
+    };
+    FEmulator.Status.OnMessage = [this](const std::string& Text) { ShowMessage(this, QString::fromStdString(Text)); };
+    FEmulator.Loop.OnMessage = FEmulator.Status.OnMessage;
+
+    // The options and the module tables are read when their windows are made,
+    // at program start.
+    FOptions.Load(ReadConfigIni(FHome));
+    ApplyScreenColours();
+    for (const std::string& problem : FEmulator.Keyboard.LoadKeyMaps(FHome))
+        WriteP2(QString::fromStdString(problem));
+    try {
+        FEmulator.Config.Perif.LoadFile(ResolveInFolder(FHome, "Peripherals.ini").value_or(FHome / "Peripherals.ini"));
+    } catch (const std::exception& e) {
+        WriteP2(QString::fromStdString(e.what()));
+    }
+
+    for (const char* name : {"SelectFile1", "TapeManagement1", "DiskManagement1", "Reset1", "ShowDriveContents1",
+                             "SaveNewCPMSystem1", "LoadBinaryFile1", "ImportFromTextFile1", "Restart1",
+                             "AssemblyDisassembly1"})
+        Act(name)->setEnabled(false);
+    FEmulator.Loop.Values().MHz = 1.0;
+    resize(643, 608 + menuBar()->sizeHint().height() + 46);
+}
+
+TfNewBrain::~TfNewBrain() = default;
+
+QAction* TfNewBrain::Act(const char* Name) const
+{
+    return findChild<QAction*>(QString::fromLatin1(Name), Qt::FindDirectChildrenOnly);
+}
+
+QAction* TfNewBrain::AddAction(QMenu* Menu, const char* Name, const QString& Caption, void (TfNewBrain::*Handler)(),
+                               const QKeySequence& Shortcut)
+{
+    auto* action = new QAction(Caption, this);
+    action->setObjectName(QString::fromLatin1(Name));
+    action->setShortcut(Shortcut);
+    if (Handler)
+        connect(action, &QAction::triggered, this, Handler);
+    Menu->addAction(action);
+    // The window holds every action too, so shortcuts work in full screen
+    // when the menu bar is hidden.
+    addAction(action);
+    return action;
+}
+
+void TfNewBrain::CreateMenus()
+{
+    auto checkable = [](QAction* Action, bool Checked = false) {
+        Action->setCheckable(true);
+        Action->setChecked(Checked);
+        return Action;
+    };
+    QMenu* m = menuBar()->addMenu(tr("Emulation"));
+    AddAction(m, "Start1", tr("Start Emulation"), &TfNewBrain::Start1Click, Qt::Key_F5)->setToolTip(tr("Start Emulation"));
+    AddAction(m, "Reset1", tr("Reset"), &TfNewBrain::Reset1Click)->setToolTip(tr("Reset Newbrain"));
+    checkable(AddAction(m, "Suspend1", tr("Suspend Emulation"), &TfNewBrain::Suspend1Click));
+    checkable(AddAction(m, "FullScreen1", tr("Full Screen"), &TfNewBrain::FullScreen1Click, Qt::Key_F10));
+    AddAction(m, "Restart1", tr("Restart"), &TfNewBrain::Restart1Click, Qt::Key_F12);
+    m->addSeparator();
+    AddAction(m, "Exit1", tr("Exit"), &TfNewBrain::Exit1Click);
+
+    m = menuBar()->addMenu(tr("NB Setup"));
+    checkable(AddAction(m, "WithExp1", tr("With Expansion Interface Module"), &TfNewBrain::WithExp1Click));
+    checkable(AddAction(m, "WithCPM1", tr("With Disk Controller (2 Drives - CP/M)"), &TfNewBrain::WithCPM1Click));
+    checkable(AddAction(m, "PeripheralSetup1", tr("Peripheral Setup"), &TfNewBrain::PeripheralSetup1Click));
+    checkable(AddAction(m, "WithPibox1", tr("With PIBOX (not working !!!)"), &TfNewBrain::WithPibox1Click));
+
+    m = menuBar()->addMenu(tr("Options"));
+    AddAction(m, "Options1", tr("Options"), &TfNewBrain::Options1Click)->setToolTip(tr("General Options"));
+    checkable(AddAction(m, "VFDisplayUp1", tr("VF Display Up"), &TfNewBrain::VFDisplayUp1Click), true);
+    checkable(AddAction(m, "ShowInstructions1", tr("Show Instructions"), &TfNewBrain::ShowInstructions1Click), true);
+    checkable(AddAction(m, "IntegerScale1", tr("Crisp Integer Scaling"), &TfNewBrain::IntegerScale1Click))
+        ->setToolTip(tr("Shows the screen at a whole multiple of its size, pixels kept sharp"));
+
+    m = menuBar()->addMenu(tr("Tape"));
+    AddAction(m, "TapeManagement1", tr("Tape Management"), &TfNewBrain::TapeManagement1Click)
+        ->setToolTip(tr("Create & Manage Tapes"));
+    AddAction(m, "SelectFile1", tr("Select File For Loading..."), &TfNewBrain::SelectFile1Click)
+        ->setToolTip(tr("Selects the next file to be loaded from the tape at the next LOAD command"));
+
+    m = menuBar()->addMenu(tr("Disk"));
+    AddAction(m, "DiskManagement1", tr("Disk Management"), &TfNewBrain::DiskCommandClick)
+        ->setToolTip(tr("Select Disk A and B contents"));
+    checkable(AddAction(m, "ShowDriveContents1", tr("Show Drive Contents"), &TfNewBrain::DiskCommandClick));
+    AddAction(m, "SaveNewCPMSystem1", tr("Save New CPM System"), &TfNewBrain::DiskCommandClick);
+    AddAction(m, "SaveDiskNow1", tr("Save Disk NOW"), &TfNewBrain::DiskCommandClick)
+        ->setToolTip(tr("Saves CPM disk as it is now"));
+
+    m = menuBar()->addMenu(tr("Tools"));
+    AddAction(m, "ImportFromTextFile1", tr("Import From TextFile"), &TfNewBrain::ImportFromTextFile1Click);
+    AddAction(m, "LoadBinaryFile1", tr("Load Binary File In Memory"), &TfNewBrain::LoadBinaryFile1Click);
+    AddAction(m, "SetCpuMultiplier1", tr("Set Cpu Multiplier"), &TfNewBrain::SetCpuMultiplier1Click)
+        ->setToolTip(tr("Selects the CPU speed"));
+    AddAction(m, "SelectRomVersion1", tr("Select Rom Version"), &TfNewBrain::SelectRomVersion1Click)
+        ->setToolTip(tr("Select a NB Rom Version"));
+    AddAction(m, "DesignCharset1", tr("Design Charset"), &TfNewBrain::LaterWindowClick)
+        ->setToolTip(tr("Design a new charset to fit your needs"));
+    AddAction(m, "SaveMemoryMap1", tr("Save Memory Map"), &TfNewBrain::SaveMemoryMap1Click)
+        ->setToolTip(tr("Saves the memory chips and eproms in text file so you can change it"));
+    AddAction(m, "CaptureRawScreen1", tr("Capture Raw Screen"), &TfNewBrain::CaptureRawScreen1Click);
+    AddAction(m, "SaveMemoryToDisk1", tr("Save Memory to Disk"), &TfNewBrain::SaveMemoryToDisk1Click);
+
+    m = menuBar()->addMenu(tr("External Tools"));
+    AddAction(m, "Tapescribe1", tr("Tapescribe"), &TfNewBrain::Tapescribe1Click);
+    AddAction(m, "CheckRoms1", tr("Check Roms"), &TfNewBrain::CheckRoms1Click);
+    AddAction(m, "KeyboardMapping1", tr("Keyboard Mapping"), &TfNewBrain::KeyboardMapping1Click);
+
+    m = menuBar()->addMenu(tr("Debug"));
+    checkable(AddAction(m, "DebugScreenOn1", tr("Debug Screen On"), nullptr), true);
+    checkable(AddAction(m, "ShowFPS1", tr("Show F.P.S."), &TfNewBrain::ShowFPS1Click, Qt::Key_F11));
+    AddAction(m, "AssemblyDisassembly1", tr("Assembly/Disassembly"), &TfNewBrain::LaterWindowClick, Qt::Key_F9);
+
+    m = menuBar()->addMenu(tr("Help"));
+    AddAction(m, "Help1", tr("Help"), &TfNewBrain::Help1Click, Qt::Key_F1);
+    AddAction(m, "About1", tr("About"), &TfNewBrain::About1Click);
+
+    for (QMenu* menu : menuBar()->findChildren<QMenu*>())
+        menu->setToolTipsVisible(true);
+}
+
+void TfNewBrain::CreateToolBar()
+{
+    QToolBar* bar = addToolBar(tr("Tools"));
+    bar->setObjectName(QStringLiteral("ToolBar1"));
+    bar->setMovable(false);
+    bar->setIconSize(QSize(32, 32));
+    bar->setFocusPolicy(Qt::NoFocus);
+    const auto icon = [this](QStyle::StandardPixmap Pixmap) { return style()->standardIcon(Pixmap); };
+    Act("Start1")->setIcon(icon(QStyle::SP_MediaPlay));
+    Act("Reset1")->setIcon(icon(QStyle::SP_BrowserReload));
+    Act("Options1")->setIcon(icon(QStyle::SP_FileDialogDetailedView));
+    Act("SelectRomVersion1")->setIcon(icon(QStyle::SP_DriveHDIcon));
+    Act("SelectFile1")->setIcon(icon(QStyle::SP_DialogOpenButton));
+    Act("TapeManagement1")->setIcon(icon(QStyle::SP_DirIcon));
+    Act("DiskManagement1")->setIcon(icon(QStyle::SP_DriveFDIcon));
+    bar->addAction(Act("Start1"));
+    bar->addAction(Act("Reset1"));
+    bar->addSeparator();
+    bar->addAction(Act("Options1"));
+    bar->addAction(Act("SelectRomVersion1"));
+    bar->addSeparator();
+    bar->addAction(Act("SelectFile1"));
+    bar->addAction(Act("TapeManagement1"));
+    bar->addAction(Act("DiskManagement1"));
+    for (QWidget* button : bar->findChildren<QWidget*>())
+        button->setFocusPolicy(Qt::NoFocus);
+}
+
+void TfNewBrain::CreateStatusBar()
+{
+    QStatusBar* bar = statusBar();
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->setSizeGripEnabled(false);
+    constexpr int widths[] = {250, 250, 100, 50};
+    constexpr Qt::Alignment aligns[] = {Qt::AlignRight, Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignHCenter};
+    for (int i = 0; i < 4; ++i) {
+        auto* label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("Panel%1").arg(i));
+        label->setFixedWidth(widths[i]);
+        label->setAlignment(aligns[i] | Qt::AlignVCenter);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        FPanels[static_cast<size_t>(i)] = label;
+        bar->addWidget(label);
+    }
+    FPanels[2]->setText(tr("No Tape"));
+    FPanels[3]->setText(QStringLiteral("1.40"));
+
+    // The tape buttons sit on panel 0's left end.
+    QFont small = font();
+    small.setPointSize(6);
+    for (int i = 0; i < 5; ++i) {
+        auto* button = new QPushButton(QString::fromLatin1(TapeButtons[i].Caption), FPanels[0]);
+        button->setObjectName(QStringLiteral("TapeButton%1").arg(i));
+        button->setToolTip(QString::fromLatin1(TapeButtons[i].Hint));
+        button->setGeometry(21 * i, 1, 20, 18);
+        button->setFont(small);
+        button->setFocusPolicy(Qt::NoFocus);
+        connect(button, &QPushButton::clicked, this, [this, i] { TapeButtonClick(i); });
+    }
+}
+
+void TfNewBrain::WriteP1(const QString& Text)
+{
+    FEmulator.Status.SetPanel(0, Text.toStdString());
+}
+
+void TfNewBrain::WriteP2(const QString& Text)
+{
+    FEmulator.Status.SetPanel(1, Text.toStdString());
+}
+
+QString TfNewBrain::PanelText(int Panel) const
+{
+    return FPanels[static_cast<size_t>(Panel)]->text();
+}
+
+void TfNewBrain::ShowPanels()
+{
+    for (size_t i = 0; i < FPanels.size(); ++i) {
+        if (FPanelsDirty[i])
+            FPanels[i]->setText(QString::fromStdString(FEmulator.Status.Panel(static_cast<int>(i))));
+        FPanelsDirty[i] = false;
+    }
+    FSincePanels.restart();
+}
+
+void TfNewBrain::RefreshRomPanel()
+{
+    FEmulator.Status.SetPanel(3, FEmulator.Config.RomVersionText());
+}
+
+void TfNewBrain::ApplyVFDispPosition()
+{
+    FCentre->removeWidget(FLedPanel);
+    FCentre->insertWidget(FSettings.VFDispUp ? 0 : 1, FLedPanel);
+}
+
+void TfNewBrain::ReadSettings()
+{
+    FSettings.Load(ReadConfigIni(FHome), FEmulator.Config);
+    Act("VFDisplayUp1")->setChecked(FSettings.VFDispUp);
+    Act("WithExp1")->setChecked(FEmulator.Config.WithExpansion);
+    Act("WithCPM1")->setChecked(FEmulator.Config.WithCPM);
+    Act("ShowInstructions1")->setChecked(FSettings.ShowInstructions);
+    Act("ShowDriveContents1")->setChecked(FSettings.ShowDriveContents);
+    Act("IntegerScale1")->setChecked(FSettings.IntegerScale);
+    FScreen->SetIntegerScale(FSettings.IntegerScale);
+    ApplyVFDispPosition();
+}
+
+bool TfNewBrain::WriteSettings(QString& Error) const
+{
+    const std::filesystem::path path = ConfigIniPath(FHome);
+    try {
+        // Read first so the other windows' sections stay as they are; a file
+        // that exists but cannot be read is not replaced.
+        TIniFile ini = TIniFile::Load(path);
+        FSettings.Save(ini, FEmulator.Config);
+        ini.Save(path);
+        return true;
+    } catch (const std::exception& e) {
+        Error = QString::fromStdString(e.what());
+        return false;
+    }
+}
+
+void TfNewBrain::showEvent(QShowEvent* Event)
+{
+    QMainWindow::showEvent(Event);
+    if (FShown)
+        return;
+    FShown = true;
+    FEmulator.Config.ReadRomVersion();
+    RefreshRomPanel();
+    // The debugger window starts hidden: its check mark is toggled off (the
+    // debugger window, when it exists, follows this check mark).
+    Act("DebugScreenOn1")->trigger();
+    // The settings are read once the window is up, whether or not a window
+    // manager ever activates it.
+    QTimer::singleShot(0, this, &TfNewBrain::FirstActivation);
+}
+
+void TfNewBrain::changeEvent(QEvent* Event)
+{
+    QMainWindow::changeEvent(Event);
+    if (Event->type() == QEvent::ActivationChange && !isActiveWindow())
+        FHeldKeys.Clear();  // the releases go elsewhere now
+}
+
+void TfNewBrain::FirstActivation()
+{
+    if (FActivated)
+        return;
+    FActivated = true;
+    ReadSettings();
+    RefreshRomPanel();
+    if (FSettings.ShowInstructions)
+        ShowInstructions1Click();
+}
+
+void TfNewBrain::closeEvent(QCloseEvent* Event)
+{
+    FEmulator.Loop.SuspendEmul();
+    FTick.stop();
+    if (FInstructions)
+        FInstructions->close();
+    QString error;
+    if (!WriteSettings(error))
+        QMessageBox::warning(this, QStringLiteral("Ozmira"),
+                             tr("The settings could not be saved in Config.Ini:\n%1").arg(error));
+    Event->accept();
+}
+
+}  // namespace nb

@@ -1,0 +1,155 @@
+// TfNewBrain: the emulator's main window. It owns the emulator (machine,
+// keyboard, loop) and the settings the menus mirror, shows the emulated
+// screen and the VF display, and turns menu commands into calls on the core.
+// It holds no machine logic of its own.
+//
+// Layout, top to bottom: tool bar, the VF display strip (or below the screen
+// when "VF Display Up" is off), the screen, the status bar with its four
+// panels and the five tape buttons.
+#pragma once
+
+#include "core/Emulator.h"
+#include "core/HostClock.h"
+#include "gui/HeldKeys.h"
+#include "gui/WindowSettings.h"
+#include "hostports/OptionsSettings.h"
+
+#include <QElapsedTimer>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTimer>
+
+#include <array>
+#include <filesystem>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QVBoxLayout;
+
+namespace nb {
+
+class TJDLed;
+class TNBScreenView;
+class TfInstructions;
+
+class TfNewBrain : public QMainWindow {
+    Q_OBJECT
+public:
+    // Home: the program folder (ROMs, tapes, "Config.Ini").
+    explicit TfNewBrain(std::filesystem::path Home, QWidget* Parent = nullptr);
+    ~TfNewBrain() override;
+
+    const std::filesystem::path& Root() const { return FHome; }
+    TEmulator& Emulator() { return FEmulator; }
+    const TWindowSettings& Settings() const { return FSettings; }
+    TOptionsSettings& Options() { return FOptions; }
+    bool Suspended() const { return FEmulator.Loop.Suspended(); }
+    bool Started() const { return FStarted; }
+
+    // Status panel 0 (the next cassette file) and 1 (messages).
+    void WriteP1(const QString& Text);
+    void WriteP2(const QString& Text);
+    QString PanelText(int Panel) const;
+    // The VF display control's text := the screen's LED text.
+    void SetLed();
+    TJDLed& LedDisp() { return *FLed; }
+
+    // Reads "Config.Ini" as the first activation does (normally called by it).
+    void ReadSettings();
+    // Writes "Config.Ini" as closing does; false when it cannot be written.
+    bool WriteSettings(QString& Error) const;
+
+    // The commands (menu, tool bar, keys).
+    void Start1Click();
+    void Reset1Click();
+    void Suspend1Click();
+    void FullScreen1Click();
+    void Restart1Click();
+    void TapeButtonClick(int Button);
+    void SetCpuMultiplier(const QString& Text);
+    void LoadBinaryFile(const QString& LdrFile);
+
+protected:
+    void showEvent(QShowEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
+    void closeEvent(QCloseEvent* Event) override;
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    QAction* Act(const char* Name) const;
+    QAction* AddAction(QMenu* Menu, const char* Name, const QString& Caption,
+                       void (TfNewBrain::*Handler)(), const QKeySequence& Shortcut = {});
+    void CreateMenus();
+    void CreateToolBar();
+    void CreateStatusBar();
+    void ApplyVFDispPosition();
+    void FullScreenApply();
+    void UpdateConfigItems();
+    void ApplyScreenColours();
+    void RefreshRomPanel();
+    void ShowPanels();
+    void FirstActivation();
+    void KeyDown(QKeyEvent* Event);
+    void KeyUp(QKeyEvent* Event);
+    void thrEmulateTimer();
+    QString DocumentPath(const QString& Name) const;
+
+    // Command handlers without a place elsewhere.
+    void Exit1Click();
+    void WithExp1Click();
+    void WithCPM1Click();
+    void PeripheralSetup1Click();
+    void WithPibox1Click();
+    void Options1Click();
+    void VFDisplayUp1Click();
+    void ShowInstructions1Click();
+    void TapeManagement1Click();
+    void SelectFile1Click();
+    void DiskCommandClick();
+    void ImportFromTextFile1Click();
+    void LoadBinaryFile1Click();
+    void SetCpuMultiplier1Click();
+    void SelectRomVersion1Click();
+    void LaterWindowClick();
+    void SaveMemoryMap1Click();
+    void CaptureRawScreen1Click();
+    void SaveMemoryToDisk1Click();
+    void Tapescribe1Click();
+    void CheckRoms1Click();
+    void KeyboardMapping1Click();
+    void RunTool(const char* Name);
+    void ShowFPS1Click();
+    void IntegerScale1Click();
+    void Help1Click();
+    void About1Click();
+
+    std::filesystem::path FHome;
+    TSystemClock FClock;
+    TEmulator FEmulator;
+    TWindowSettings FSettings;
+    TOptionsSettings FOptions;
+    THeldKeys FHeldKeys;
+    QTimer FTick;
+    QString FCaption;
+    std::string FLedText;  // the text last handed to the VF display
+    int FFramesShown = -1;  // the screen's frame count at the last repaint
+    QElapsedTimer FTickRate;  // the tick rate the speed overlay shows
+    int FTicksThisSecond = 0;
+    int FTimerFrameRate = 0;
+    bool FStarted = false;  // the first start has happened (the caption got its suffix)
+    bool FShown = false;
+    bool FActivated = false;
+
+    QVBoxLayout* FCentre = nullptr;
+    QWidget* FLedPanel = nullptr;
+    TJDLed* FLed = nullptr;
+    TNBScreenView* FScreen = nullptr;
+    std::array<QLabel*, 4> FPanels{};
+    std::array<bool, 4> FPanelsDirty{};
+    bool FInTick = false;
+    QElapsedTimer FSincePanels;
+    QPointer<TfInstructions> FInstructions;
+};
+
+}  // namespace nb

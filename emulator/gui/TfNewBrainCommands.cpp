@@ -1,0 +1,360 @@
+// The main window's menu commands: each calls the core or opens a window.
+#include "gui/TfNewBrain.h"
+
+#include "gui/BinaryLoad.h"
+#include "gui/GuiText.h"
+#include "gui/TJDLed.h"
+#include "gui/TNBScreenView.h"
+#include "gui/TfAbout.h"
+#include "gui/TfCapturePreview.h"
+#include "gui/TfInstructions.h"
+#include "gui/TfRomVersion.h"
+#include "gui/TfTapeMgmt.h"
+#include "gui/Tfoptions.h"
+#include "gui/TfrmPerif.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QLocale>
+#include <QMessageBox>
+#include <QProcess>
+#include <QUrl>
+
+namespace nb {
+
+void TfNewBrain::Exit1Click()
+{
+    close();
+}
+
+void TfNewBrain::UpdateConfigItems()
+{
+    // The configuration is read when emulation starts: it is fixed from then
+    // on. A plug-in module or the PIBOX excludes the expansion module, and a
+    // plug-in module excludes the disk controller.
+    const TMachineConfig& c = FEmulator.Config;
+    const bool module = c.Module != TPerif::pNone;
+    Act("WithExp1")->setEnabled(!FStarted && !module && !c.WithPibox);
+    Act("WithCPM1")->setEnabled(!FStarted && !module);
+}
+
+void TfNewBrain::WithExp1Click()
+{
+    FEmulator.Config.WithExpansion = Act("WithExp1")->isChecked();
+}
+
+void TfNewBrain::WithCPM1Click()
+{
+    FEmulator.Config.WithCPM = Act("WithCPM1")->isChecked();
+}
+
+void TfNewBrain::WithPibox1Click()
+{
+    TMachineConfig& c = FEmulator.Config;
+    c.WithPibox = Act("WithPibox1")->isChecked();
+    if (c.WithPibox) {
+        c.WithExpansion = false;
+        Act("WithExp1")->setChecked(false);
+    } else {
+        WriteP2(QString());
+    }
+    UpdateConfigItems();
+}
+
+void TfNewBrain::PeripheralSetup1Click()
+{
+    TfrmPerif window(FEmulator.Config, FHome, this);
+    const bool ok = window.exec() == QDialog::Accepted;
+    TMachineConfig& c = FEmulator.Config;
+    Act("PeripheralSetup1")->setChecked(c.Module != TPerif::pNone);
+    if (!ok)
+        return;
+    if (c.Module != TPerif::pNone) {
+        c.WithExpansion = false;
+        c.WithCPM = false;
+        Act("WithExp1")->setChecked(false);
+        Act("WithCPM1")->setChecked(false);
+        WriteP2(c.Module == TPerif::DataPack ? QStringLiteral("Type \"OPEN#0,10\" for Datapack MENU") : QString());
+    }
+    UpdateConfigItems();
+}
+
+void TfNewBrain::ApplyScreenColours()
+{
+    FEmulator.WhiteColor = ScreenColour(FOptions.Foreground);
+    FEmulator.BlackColor = ScreenColour(FOptions.Background);
+    if (TNBMachine* machine = FEmulator.Machine()) {
+        machine->Screen().WhiteColor = FEmulator.WhiteColor;
+        machine->Screen().BlackColor = FEmulator.BlackColor;
+    }
+}
+
+void TfNewBrain::Options1Click()
+{
+    Tfoptions window(FOptions, FHome, this);
+    if (window.exec() == QDialog::Accepted)
+        ApplyScreenColours();
+}
+
+void TfNewBrain::VFDisplayUp1Click()
+{
+    FSettings.VFDispUp = Act("VFDisplayUp1")->isChecked();
+    ApplyVFDispPosition();
+}
+
+void TfNewBrain::IntegerScale1Click()
+{
+    FSettings.IntegerScale = Act("IntegerScale1")->isChecked();
+    FScreen->SetIntegerScale(FSettings.IntegerScale);
+}
+
+void TfNewBrain::ShowInstructions1Click()
+{
+    FSettings.ShowInstructions = Act("ShowInstructions1")->isChecked();
+    if (!FSettings.ShowInstructions) {
+        if (FInstructions)
+            FInstructions->close();
+        return;
+    }
+    if (!FInstructions) {
+        FInstructions = new TfInstructions(DocumentPath(QStringLiteral("QInst.html")), this);
+        connect(FInstructions, &TfInstructions::DoNotShowAgain, this, [this] {
+            Act("ShowInstructions1")->setChecked(false);
+            FSettings.ShowInstructions = false;
+        });
+    }
+    FInstructions->show();
+    FInstructions->raise();
+}
+
+void TfNewBrain::TapeManagement1Click()
+{
+    TfTapeMgmt window(FHome, this);
+    if (window.exec() == QDialog::Accepted && !window.Selected().isEmpty() && FEmulator.Machine())
+        FEmulator.Machine()->Tape().LoadTape(window.Selected().toStdString());
+}
+
+void TfNewBrain::TapeButtonClick(int Button)
+{
+    if (QWidget* focus = focusWidget())
+        focus->clearFocus();
+    TNBMachine* machine = FEmulator.Machine();
+    if (!machine || !machine->Tape().TapeLoaded()) {
+        ShowMessage(this, tr("Load A Tape First"));
+        return;
+    }
+    TTapeInfo& tape = machine->Tape();
+    switch (Button) {
+    case 0: tape.FirstFile(); break;
+    case 1: tape.PrevFile(); break;
+    case 2: tape.NextFile(); break;
+    case 3: tape.Lastfile(); break;
+    default: tape.Eject(); break;
+    }
+    WriteP1(QString::fromStdString(tape.GetNextFileName()));
+}
+
+void TfNewBrain::SelectFile1Click()
+{
+    TNBMachine* machine = FEmulator.Machine();
+    if (!machine)
+        return;
+    const QString file = QFileDialog::getOpenFileName(
+        this, tr("Set NewBrain Basic File"), QString::fromStdString(machine->Cop().Root().string()),
+        tr("Newbrain Basic Files (*.bas);;NewBrain Binary Files (*.bin)"));
+    if (!file.isEmpty())
+        machine->Cop().SelectFile(file.toStdString());
+}
+
+void TfNewBrain::DiskCommandClick()
+{
+    // The disk controller and its windows come with the disk subsystem; until
+    // then the commands say so instead of doing nothing.
+    WriteP2(tr("No disk controller in this build"));
+}
+
+void TfNewBrain::LaterWindowClick()
+{
+    WriteP2(tr("This window is not in this build"));
+}
+
+void TfNewBrain::ImportFromTextFile1Click()
+{
+    const QString name = QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(FHome.string()));
+    if (name.isEmpty() || !FEmulator.Machine())
+        return;
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        ShowMessage(this, tr("Cannot read %1").arg(name));
+        return;
+    }
+    const QString text = QStringLiteral("\r\nOpen#0,0,\"l200\"\r\n") + QString::fromUtf8(file.readAll()) +
+                         QStringLiteral("\r\nImporting Finished...");
+    // Import runs the ticks itself while it types; the window stays responsive.
+    FTick.stop();
+    FEmulator.Keyboard.Import(text.toStdString(), [this] {
+        thrEmulateTimer();
+        QCoreApplication::processEvents();
+        return isVisible() && FEmulator.Machine() != nullptr;
+    });
+    if (FEmulator.Machine() && !FEmulator.Loop.Suspended())
+        FTick.start();
+}
+
+void TfNewBrain::LoadBinaryFile1Click()
+{
+    QFileDialog dialog(this, tr("Select NewBrain Binary File"), QString::fromStdString(FHome.string()),
+                       tr("NewBrain Binary Files (*.LDR *.ldr)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("LDR"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        LoadBinaryFile(dialog.selectedFiles().first());
+}
+
+void TfNewBrain::LoadBinaryFile(const QString& LdrFile)
+{
+    TNBMachine* machine = FEmulator.Machine();
+    if (!machine)
+        return;
+    try {
+        if (const auto message = nb::LoadBinaryFile(LdrFile.toStdString(), machine->Memory()))
+            ShowMessage(this, QString::fromStdString(*message));
+    } catch (const TLoadBinaryError& e) {
+        ShowMessage(this, QString::fromStdString(e.what()));
+    }
+}
+
+void TfNewBrain::SetCpuMultiplier1Click()
+{
+    bool ok = false;
+    const QString text = QInputDialog::getText(this, tr("Input Cpu Multiplier "), tr("Value (Float) (Default 1, NB~0,7)"),
+                                               QLineEdit::Normal, QLocale().toString(FEmulator.Loop.Values().MHz),
+                                               &ok);
+    if (ok)
+        SetCpuMultiplier(text);
+}
+
+void TfNewBrain::SetCpuMultiplier(const QString& Text)
+{
+    const QString point = QLocale().decimalPoint();
+    const char separator = point.size() == 1 ? point[0].toLatin1() : '.';
+    FEmulator.Loop.Values().MHz = ParseCpuMultiplier(Text.toStdString(), separator);
+}
+
+void TfNewBrain::SelectRomVersion1Click()
+{
+    TfRomVersion window(FHome, this);
+    if (window.exec() == QDialog::Accepted) {
+        FEmulator.Config.RomMajor = window.mjVersion();
+        FEmulator.Config.RomMinor = window.mnVersion();
+        RefreshRomPanel();
+    }
+}
+
+void TfNewBrain::SaveMemoryMap1Click()
+{
+    // A missing ROM image is reported; the running machine is not touched.
+    try {
+        ShowMessage(this, QString::fromStdString(FEmulator.SaveMemoryMap()).replace(QLatin1Char('\r'), QLatin1Char('\n')));
+    } catch (const std::exception& e) {
+        ShowMessage(this, QString::fromStdString(e.what()));
+    }
+}
+
+void TfNewBrain::CaptureRawScreen1Click()
+{
+    TNBMachine* machine = FEmulator.Machine();
+    if (!machine)
+        return;
+    std::string message;
+    try {
+        message = machine->Screen().CaptureToDisk();
+    } catch (const std::exception& e) {
+        ShowMessage(this, QString::fromStdString(e.what()));
+        return;
+    }
+    auto* preview = new TfCapturePreview(FScreen->Frame(), this);
+    preview->show();
+    QMessageBox::information(this, tr("Message"), QString::fromStdString(message));
+}
+
+void TfNewBrain::SaveMemoryToDisk1Click()
+{
+    try {
+        FEmulator.SaveMemoryToDisk();
+    } catch (const std::exception& e) {
+        ShowMessage(this, QString::fromStdString(e.what()));
+    }
+}
+
+void TfNewBrain::Tapescribe1Click()
+{
+    RunTool("tapescribe");
+}
+
+void TfNewBrain::CheckRoms1Click()
+{
+    RunTool("chipaudit");
+}
+
+void TfNewBrain::KeyboardMapping1Click()
+{
+    RunTool("padwright");
+}
+
+void TfNewBrain::RunTool(const char* Name)
+{
+#ifdef Q_OS_WIN
+    const QString file = QString::fromLatin1(Name) + QStringLiteral(".exe");
+#else
+    const QString file = QString::fromLatin1(Name);
+#endif
+    // The tools folder of the program folder, else beside the emulator, where
+    // the build puts every program.
+    const QStringList candidates{QString::fromStdString((FHome / "tools").string()) + QLatin1Char('/') + file,
+                                 QCoreApplication::applicationDirPath() + QLatin1Char('/') + file};
+    for (const QString& path : candidates) {
+        const QFileInfo info(path);
+        if (info.isFile() && info.isExecutable()) {
+            QProcess::startDetached(path, {}, info.absolutePath());
+            return;
+        }
+    }
+    QMessageBox::warning(this, QCoreApplication::applicationName(),
+                         tr("Place %1.exe in the tools subdir.").arg(QString::fromLatin1(Name)));
+}
+
+void TfNewBrain::ShowFPS1Click()
+{
+    if (TNBMachine* machine = FEmulator.Machine())
+        machine->Screen().ShowFps = Act("ShowFPS1")->isChecked();
+}
+
+QString TfNewBrain::DocumentPath(const QString& Name) const
+{
+    // The program folder first (a user's own copy), then beside the emulator.
+    const QString home = QString::fromStdString((FHome / Name.toStdString()).string());
+    if (QFileInfo::exists(home))
+        return home;
+    return QCoreApplication::applicationDirPath() + QLatin1Char('/') + Name;
+}
+
+void TfNewBrain::Help1Click()
+{
+    const QString manual = DocumentPath(QStringLiteral("manual.html"));
+    if (!QFileInfo::exists(manual) || !QDesktopServices::openUrl(QUrl::fromLocalFile(manual)))
+        ShowMessage(this, tr("Cannot open the user manual %1").arg(manual));
+}
+
+void TfNewBrain::About1Click()
+{
+    TfAbout window(FLed->Text(), DocumentPath(QStringLiteral("manual.html")), this);
+    window.exec();
+}
+
+}  // namespace nb

@@ -1,0 +1,202 @@
+// The main window's running of the machine: start, reset, suspend, restart,
+// full screen, the 1 ms tick and the PC keyboard.
+#include "gui/TfNewBrain.h"
+
+#include "gui/KeyCodes.h"
+#include "gui/TJDLed.h"
+#include "gui/TNBScreenView.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenuBar>
+#include <QProcess>
+#include <QStatusBar>
+#include <QToolBar>
+
+namespace nb {
+
+namespace {
+
+constexpr int VkF7 = 0x76;
+constexpr int VkF8 = 0x77;
+constexpr int VkF9 = 0x78;
+constexpr int VkF10 = 0x79;
+constexpr int VkCapsLock = 20;
+
+}  // namespace
+
+void TfNewBrain::Start1Click()
+{
+    if (!FStarted) {
+        FStarted = true;
+        FCaption += QString::fromStdString(CaptionSuffix(FEmulator.Config));
+        setWindowTitle(FCaption);
+    }
+    for (const char* name : {"Start1", "SelectRomVersion1"})
+        Act(name)->setEnabled(false);
+    for (const char* name : {"Reset1", "SelectFile1", "TapeManagement1", "DiskManagement1", "ShowDriveContents1",
+                             "SaveNewCPMSystem1", "LoadBinaryFile1", "ImportFromTextFile1", "Restart1",
+                             "AssemblyDisassembly1"})
+        Act(name)->setEnabled(true);
+    UpdateConfigItems();
+
+    // A ROM image that cannot be read throws; the application's handler ends
+    // the program with its message.
+    FEmulator.Start();
+    ApplyScreenColours();
+
+    // Applies the current full-screen state to the new machine.
+    FullScreenApply();
+    if (!FEmulator.Config.WithCPM) {
+        for (const char* name : {"DiskManagement1", "ShowDriveContents1", "SaveDiskNow1"})
+            Act(name)->setEnabled(false);
+    }
+    Act("Suspend1")->setChecked(false);
+    FFramesShown = -1;
+    FTick.start();
+    FScreen->setFocus();
+}
+
+void TfNewBrain::Reset1Click()
+{
+    FEmulator.Loop.SuspendEmul();
+    FTick.stop();
+    Act("Start1")->setEnabled(true);
+    Start1Click();
+}
+
+void TfNewBrain::Suspend1Click()
+{
+    if (Act("Suspend1")->isChecked()) {
+        FEmulator.Loop.SuspendEmul();
+        FTick.stop();
+    } else if (FEmulator.Machine()) {
+        FEmulator.Loop.ResumeEmul();
+        FTick.start();
+    }
+}
+
+void TfNewBrain::Restart1Click()
+{
+    // The new process gets the same program folder.
+    QProcess::startDetached(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--home"), QString::fromStdString(FHome.string())},
+                            QString::fromStdString(FHome.string()));
+    close();
+}
+
+void TfNewBrain::FullScreen1Click()
+{
+    if (FEmulator.Machine())
+        FullScreenApply();
+}
+
+void TfNewBrain::FullScreenApply()
+{
+    const bool full = Act("FullScreen1")->isChecked();
+    Act("DebugScreenOn1")->setEnabled(!full);
+    Act("DebugScreenOn1")->setVisible(!full);
+    FLedPanel->setVisible(!full);
+    menuBar()->setVisible(!full);
+    statusBar()->setVisible(!full);
+    for (QToolBar* bar : findChildren<QToolBar*>())
+        bar->setVisible(!full);
+    if (full && !isFullScreen())
+        showFullScreen();
+    else if (!full && isFullScreen())
+        showNormal();
+}
+
+void TfNewBrain::thrEmulateTimer()
+{
+    FInTick = true;
+    FEmulator.Loop.Tick();
+    FInTick = false;
+    if (FSincePanels.elapsed() >= 50)
+        ShowPanels();
+    ++FTicksThisSecond;
+    if (FTickRate.elapsed() >= 1000) {
+        FTickRate.restart();
+        FTimerFrameRate = FTicksThisSecond;
+        FTicksThisSecond = 0;
+    }
+    TNBMachine* machine = FEmulator.Machine();
+    if (!machine)
+        return;
+    machine->Screen().TimerFrameRate = FTimerFrameRate;
+    if (machine->Screen().FramesPainted != FFramesShown) {
+        FFramesShown = machine->Screen().FramesPainted;
+        FScreen->update();
+    }
+    // The screen keeps the text the OS last sent to the VF display.
+    if (machine->Screen().LedText != FLedText)
+        SetLed();
+}
+
+void TfNewBrain::SetLed()
+{
+    if (!FEmulator.Machine())
+        return;
+    FLedText = FEmulator.Machine()->Screen().LedText;
+    FLed->SetText(QString::fromLatin1(FLedText.data(), static_cast<qsizetype>(FLedText.size())));
+}
+
+bool TfNewBrain::eventFilter(QObject* Watched, QEvent* Event)
+{
+    if (Watched == this || Watched == FScreen) {
+        auto* key = static_cast<QKeyEvent*>(Event);
+        if (Event->type() == QEvent::KeyPress) {
+            KeyDown(key);
+            return true;
+        }
+        if (Event->type() == QEvent::KeyRelease) {
+            if (!key->isAutoRepeat())
+                KeyUp(key);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(Watched, Event);
+}
+
+void TfNewBrain::KeyDown(QKeyEvent* Event)
+{
+    const int vk = WindowsVirtualKey(*Event);
+    if (vk == VkCapsLock && !Event->isAutoRepeat())
+        FHeldKeys.CapsLock = !FHeldKeys.CapsLock;
+    if (const auto caps = CapsLockFromText(*Event))
+        FHeldKeys.CapsLock = *caps;
+    if (vk == 0)
+        return;
+    FHeldKeys.Press(vk);
+    FEmulator.Keyboard.CapsLock = FHeldKeys.CapsLock;
+    FEmulator.Keyboard.EnglishKeyboard = FOptions.EnglishKeyboard;
+    FEmulator.Keyboard.PCKeyDown(FHeldKeys.Bits());
+}
+
+void TfNewBrain::KeyUp(QKeyEvent* Event)
+{
+    const int vk = WindowsVirtualKey(*Event);
+    FHeldKeys.Release(vk);
+    TLoopValues& loop = FEmulator.Loop.Values();
+    switch (vk) {
+    case VkF7:
+        if (loop.FrameSkip >= 2)
+            loop.FrameSkip -= 1;
+        break;
+    case VkF8:
+        loop.FrameSkip += 1;
+        break;
+    case VkF9:
+        if (loop.ThrottleMs >= 2)
+            loop.ThrottleMs -= 1;
+        break;
+    case VkF10:
+        loop.ThrottleMs += 1;
+        break;
+    default:
+        break;  // the keyboard does nothing on a release: the held set is what it reads
+    }
+}
+
+}  // namespace nb

@@ -1,0 +1,240 @@
+#include "gui/TfTapeMgmt.h"
+
+#include "core/HostFiles.h"
+#include "gui/GuiText.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <fstream>
+#include <system_error>
+
+namespace nb {
+
+namespace {
+
+QPushButton* AddButton(QWidget* Parent, QLayout* Layout, const QString& Caption)
+{
+    auto* button = new QPushButton(Caption, Parent);
+    button->setObjectName(Caption);
+    Layout->addWidget(button);
+    return button;
+}
+
+QListWidget* AddList(QWidget* Parent, QGridLayout* Layout, const QString& Caption, int Column)
+{
+    auto* list = new QListWidget(Parent);
+    list->setObjectName(Caption);
+    Layout->addWidget(new QLabel(Caption, Parent), 0, Column);
+    Layout->addWidget(list, 1, Column);
+    return list;
+}
+
+QStringList Items(const QListWidget& List)
+{
+    QStringList items;
+    for (int i = 0; i < List.count(); ++i)
+        items << List.item(i)->text();
+    return items;
+}
+
+}  // namespace
+
+TfTapeMgmt::TfTapeMgmt(std::filesystem::path Home, QWidget* Parent) : QDialog(Parent), FHome(std::move(Home))
+{
+    setObjectName(QStringLiteral("fTapeMgmt"));
+    setWindowTitle(tr("NewBrain Tape Management"));
+    setWindowFlag(Qt::Tool);
+
+    auto* lists = new QGridLayout;
+    FTapes = AddList(this, lists, tr("TAPES"), 0);
+    FEditing = new QWidget(this);
+    auto* editing = new QGridLayout(FEditing);
+    editing->setContentsMargins(0, 0, 0, 0);
+    FContent = AddList(FEditing, editing, tr("CONTENT"), 0);
+    auto* moves = new QVBoxLayout;
+    moves->addStretch();
+    const QPushButton* toContent = AddButton(FEditing, moves, QStringLiteral("<"));
+    const QPushButton* toAvailable = AddButton(FEditing, moves, QStringLiteral(">"));
+    const QPushButton* allToContent = AddButton(FEditing, moves, QStringLiteral("<<"));
+    const QPushButton* allToAvailable = AddButton(FEditing, moves, QStringLiteral(">>"));
+    moves->addStretch();
+    editing->addLayout(moves, 1, 1);
+    FAvailable = AddList(FEditing, editing, tr("AVAILABLE FILES"), 2);
+    auto* edits = new QHBoxLayout;
+    const QPushButton* up = AddButton(FEditing, edits, tr("Move Up"));
+    const QPushButton* down = AddButton(FEditing, edits, tr("Move Down"));
+    const QPushButton* save = AddButton(FEditing, edits, tr("Save"));
+    editing->addLayout(edits, 2, 0, 1, 3);
+    editing->addWidget(new QLabel(tr("Move AVAILABLE FILES to Tape CONTENT.\n"
+                                     "You can move CONTENT files up or down to change their order on tape.\n"
+                                     "When you are done press Save."),
+                                  FEditing),
+                       3, 0, 1, 3);
+    lists->addWidget(FEditing, 0, 1, 2, 1);
+    FEditing->hide();
+
+    auto* bottom = new QHBoxLayout;
+    const QPushButton* select = AddButton(this, bottom, tr("Select"));
+    const QPushButton* cancel = AddButton(this, bottom, tr("Cancel"));
+    const QPushButton* mgmt = AddButton(this, bottom, tr("MGMT -->"));
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(lists);
+    layout->addLayout(bottom);
+
+    connect(FTapes, &QListWidget::itemClicked, this, &TfTapeMgmt::TapeClicked);
+    connect(FTapes, &QListWidget::currentRowChanged, this, &TfTapeMgmt::TapeClicked);
+    connect(FTapes, &QListWidget::itemDoubleClicked, this, &TfTapeMgmt::SelectClick);
+    connect(toContent, &QPushButton::clicked, this, &TfTapeMgmt::MoveToContent);
+    connect(toAvailable, &QPushButton::clicked, this, &TfTapeMgmt::MoveToAvailable);
+    connect(allToContent, &QPushButton::clicked, this, &TfTapeMgmt::AllToContent);
+    connect(allToAvailable, &QPushButton::clicked, this, &TfTapeMgmt::AllToAvailable);
+    connect(up, &QPushButton::clicked, this, &TfTapeMgmt::MoveUp);
+    connect(down, &QPushButton::clicked, this, &TfTapeMgmt::MoveDown);
+    connect(save, &QPushButton::clicked, this, &TfTapeMgmt::Save);
+    connect(select, &QPushButton::clicked, this, &TfTapeMgmt::SelectClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(mgmt, &QPushButton::clicked, this, &TfTapeMgmt::MgmtClick);
+
+    // The tapes, in the order the host lists them.
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(BasicFolder(), ec)) {
+        if (entry.is_directory(ec))
+            FTapes->addItem(QString::fromStdString(entry.path().filename().string()));
+    }
+    resize(242, 442);
+}
+
+std::filesystem::path TfTapeMgmt::BasicFolder() const
+{
+    return ResolveInFolder(FHome, "basic").value_or(FHome / "Basic");
+}
+
+std::filesystem::path TfTapeMgmt::SelectedTapeFolder() const
+{
+    const QListWidgetItem* item = FTapes->currentItem();
+    if (!item || !item->isSelected())
+        return {};
+    return BasicFolder() / item->text().toStdString();
+}
+
+void TfTapeMgmt::TapeClicked()
+{
+    const std::filesystem::path folder = SelectedTapeFolder();
+    if (folder.empty())
+        return;
+    QStringList files;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        const QString name = QString::fromStdString(entry.path().filename().string());
+        if (entry.is_regular_file(ec) && (name.contains(QLatin1String(".bin")) || name.contains(QLatin1String(".bas"))))
+            files << name;
+    }
+    FTpFiles.clear();
+    if (const auto list = ResolveInFolder(folder, "_Dir.txt")) {
+        std::ifstream in(*list);
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r')
+                line.pop_back();
+            FTpFiles << QString::fromStdString(line);
+        }
+    }
+    FContent->clear();
+    FContent->addItems(FTpFiles);
+    FAvailable->clear();
+    for (const QString& file : files) {
+        if (!FTpFiles.contains(file))
+            FAvailable->addItem(file);
+    }
+}
+
+void TfTapeMgmt::ContentChanged()
+{
+    FTpFiles = Items(*FContent);
+}
+
+void TfTapeMgmt::MoveToAvailable()
+{
+    if (QListWidgetItem* item = FContent->currentItem(); item && item->isSelected())
+        FAvailable->addItem(FContent->takeItem(FContent->row(item)));
+    ContentChanged();
+}
+
+void TfTapeMgmt::MoveToContent()
+{
+    if (QListWidgetItem* item = FAvailable->currentItem(); item && item->isSelected())
+        FContent->addItem(FAvailable->takeItem(FAvailable->row(item)));
+    ContentChanged();
+}
+
+void TfTapeMgmt::AllToContent()
+{
+    while (FAvailable->count() > 0)
+        FContent->addItem(FAvailable->takeItem(FAvailable->count() - 1));
+    ContentChanged();
+}
+
+void TfTapeMgmt::AllToAvailable()
+{
+    while (FContent->count() > 0)
+        FAvailable->addItem(FContent->takeItem(FContent->count() - 1));
+    ContentChanged();
+}
+
+void TfTapeMgmt::MoveUp()
+{
+    const int row = FContent->currentRow();
+    if (row > 0 && FContent->currentItem()->isSelected()) {
+        FContent->insertItem(row - 1, FContent->takeItem(row));
+        FContent->setCurrentRow(row - 1);
+    }
+    ContentChanged();
+}
+
+void TfTapeMgmt::MoveDown()
+{
+    const int row = FContent->currentRow();
+    if (row >= 0 && row < FContent->count() - 1 && FContent->currentItem()->isSelected()) {
+        FContent->insertItem(row + 1, FContent->takeItem(row));
+        FContent->setCurrentRow(row + 1);
+    }
+    ContentChanged();
+}
+
+bool TfTapeMgmt::Save()
+{
+    const std::filesystem::path folder = SelectedTapeFolder();
+    if (folder.empty())
+        return false;
+    std::string text;
+    for (const QString& file : FTpFiles)
+        text += file.toStdString() + "\r\n";  // as the tape writes its list
+    try {
+        WriteFileAtomically(ResolveInFolder(folder, "_Dir.txt").value_or(folder / "_Dir.txt"), text);
+        return true;
+    } catch (const std::exception& e) {
+        ShowMessage(this, QString::fromStdString(e.what()));
+        return false;
+    }
+}
+
+void TfTapeMgmt::SelectClick()
+{
+    const QListWidgetItem* item = FTapes->currentItem();
+    FSelected = item && item->isSelected() ? item->text() : QString();
+    accept();
+}
+
+void TfTapeMgmt::MgmtClick()
+{
+    const bool wide = width() <= 800;
+    FEditing->setVisible(wide);
+    layout()->activate();
+    resize(wide ? 807 : 249, height());
+}
+
+}  // namespace nb

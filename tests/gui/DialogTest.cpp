@@ -1,0 +1,249 @@
+// The dialogs and the VF display control under the offscreen platform.
+#include "GuiFixture.h"
+
+#include "core/IniFile.h"
+#include "gui/KeyCodes.h"
+#include "gui/TJDLed.h"
+#include "gui/TfRomVersion.h"
+#include "gui/TfTapeMgmt.h"
+#include "gui/Tfoptions.h"
+#include "gui/TfrmPerif.h"
+#include "gui/WindowSettings.h"
+#include "memory/MachineConfig.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTableWidget>
+
+namespace {
+
+using namespace nbtest;
+
+QStringList Items(const QListWidget& List)
+{
+    QStringList items;
+    for (int i = 0; i < List.count(); ++i)
+        items << List.item(i)->text();
+    return items;
+}
+
+TEST_F(HomeTest, OptionsCancelRestoresTheStoredValues)
+{
+    WriteText(Home / "Config.Ini", "[ComPorts]\nBaud=2\n[TCPIP]\nISEnabled=0\n");
+    nb::TOptionsSettings options;
+    options.Load(nb::ReadConfigIni(Home));
+    nb::Tfoptions window(options, Home);
+    window.show();
+    EXPECT_EQ(window.BaudGroup().checkedId(), 2);
+    // TCP switched off: its controls are off too.
+    EXPECT_FALSE(window.edAddress().isEnabled());
+    EXPECT_FALSE(window.edPort().isEnabled());
+    EXPECT_FALSE(window.cmbLocalAddr().isEnabled());
+    EXPECT_FALSE(window.RGGroup().button(0)->isEnabled());
+
+    window.BaudGroup().button(6)->click();
+    window.chkEnabled().click();
+    EXPECT_TRUE(window.edAddress().isEnabled());
+    window.reject();
+    EXPECT_EQ(window.BaudGroup().checkedId(), 2);
+    EXPECT_FALSE(window.chkEnabled().isChecked());
+    EXPECT_EQ(options.Baud, 2);
+    EXPECT_EQ(nb::ReadConfigIni(Home).ReadString("ComPorts", "Baud", ""), "2");
+
+    window.show();
+    window.BaudGroup().button(6)->click();
+    window.accept();
+    EXPECT_EQ(options.Baud, 6);
+    EXPECT_EQ(nb::ReadConfigIni(Home).ReadString("ComPorts", "Baud", ""), "6");
+}
+
+TEST_F(HomeTest, OptionsLocalIpBeyondTheListSelectsNothing)
+{
+    WriteText(Home / "Config.Ini", "[TCPIP]\nLocalIP=999\n");
+    nb::TOptionsSettings options;
+    nb::Tfoptions window(options, Home);
+    window.show();
+    EXPECT_EQ(window.cmbLocalAddr().currentIndex(), -1);
+}
+
+TEST_F(HomeTest, RomVersionWindowKeepsItsIndexInConfigIni)
+{
+    WriteText(Home / "Config.Ini", "[ROM]\nVersion=3\n");
+    nb::TfRomVersion window(Home);
+    window.show();
+    EXPECT_EQ(window.mjVersion(), 2);
+    EXPECT_EQ(window.mnVersion(), 0);
+    window.List().setCurrentRow(0);
+    window.reject();  // either button writes the selection
+    EXPECT_EQ(nb::StoredRomVersionIndex(nb::ReadConfigIni(Home)), 0);
+
+    window.show();
+    window.List().clearSelection();
+    window.accept();
+    EXPECT_EQ(window.mjVersion(), 0);
+    EXPECT_EQ(window.mnVersion(), 0);
+    EXPECT_EQ(nb::ReadConfigIni(Home).ReadString("ROM", "Version", ""), "-1");
+}
+
+TEST_F(HomeTest, TapeManagementListsEditsAndSaves)
+{
+    for (const char* name : {"x.bas", "y.bin", "z.bas", "notes.txt"})
+        WriteText(Home / "basic" / "T1" / name, "data");
+    fs::create_directories(Home / "basic" / "T2");
+    nb::TfTapeMgmt window(Home);
+    QStringList tapes = Items(window.Tapes());
+    tapes.sort();
+    EXPECT_EQ(tapes, (QStringList{QStringLiteral("T1"), QStringLiteral("T2")}));
+
+    window.Tapes().setCurrentRow(static_cast<int>(Items(window.Tapes()).indexOf(QStringLiteral("T1"))));
+    window.TapeClicked();
+    EXPECT_EQ(window.Content().count(), 0);  // no "_Dir.txt" yet
+    QStringList available = Items(window.Available());
+    EXPECT_EQ(available.size(), 3);
+    EXPECT_FALSE(available.contains(QStringLiteral("notes.txt")));
+
+    window.AllToContent();  // "<<": from the last to the first
+    QStringList reversed(available.rbegin(), available.rend());
+    EXPECT_EQ(Items(window.Content()), reversed);
+    EXPECT_EQ(window.TpFiles(), reversed);
+    EXPECT_EQ(window.Available().count(), 0);
+
+    window.Content().setCurrentRow(2);
+    window.MoveUp();
+    std::swap(reversed[1], reversed[2]);
+    EXPECT_EQ(window.TpFiles(), reversed);
+    window.Content().setCurrentRow(0);
+    window.MoveToAvailable();
+    EXPECT_EQ(Items(window.Available()), QStringList{reversed[0]});
+
+    ASSERT_TRUE(window.Save());
+    EXPECT_EQ(ReadText(Home / "basic" / "T1" / "_Dir.txt"),
+              reversed[1].toStdString() + "\r\n" + reversed[2].toStdString() + "\r\n");
+
+    window.Tapes().clearSelection();
+    window.SelectClick();
+    EXPECT_TRUE(window.Selected().isEmpty());
+}
+
+TEST_F(HomeTest, PeripheralModulesExcludeEachOther)
+{
+    WriteText(Home / "Peripherals.ini", "[MicroPage]\n\\MicroPage\\A.ROM\nRAM\n");
+    nb::TMachineConfig config;
+    config.Home = Home;
+    nb::TfrmPerif window(config, Home);
+    window.show();
+    QTableWidget& micro = window.Grid(nb::TPerif::MicroPage);
+    EXPECT_EQ(micro.item(0, 2)->text(), QStringLiteral("\\MicroPage\\A.ROM"));
+    EXPECT_EQ(micro.item(1, 2)->text(), QStringLiteral("RAM"));
+    EXPECT_EQ(micro.item(2, 2)->text(), QStringLiteral("\\MicroPage\\MICROTER.ROM"));
+    EXPECT_EQ(micro.item(0, 1)->text(), QStringLiteral("118"));
+
+    window.Enabled(nb::TPerif::MicroPage).click();
+    EXPECT_EQ(config.Module, nb::TPerif::MicroPage);
+    window.Enabled(nb::TPerif::DataPack).click();
+    EXPECT_EQ(config.Module, nb::TPerif::DataPack);
+    EXPECT_FALSE(window.Enabled(nb::TPerif::MicroPage).isChecked());
+    window.Enabled(nb::TPerif::DataPack).click();
+    EXPECT_EQ(config.Module, nb::TPerif::pNone);
+
+    window.Grid(nb::TPerif::DataPack).setCurrentCell(1, 2);
+    window.RamClick(nb::TPerif::DataPack);
+    int page = 0;
+    std::string rom;
+    config.Perif.GetRom(nb::TPerif::DataPack, 1, page, rom);
+    EXPECT_EQ(page, 116);
+    EXPECT_EQ(rom, "RAM");
+    window.SaveClick();
+    EXPECT_EQ(ReadText(Home / "Peripherals.ini").find("[DATAPACK]"), 0u);
+    window.DefaultClick();
+    EXPECT_FALSE(fs::exists(Home / "Peripherals.ini"));
+    EXPECT_EQ(micro.item(0, 2)->text(), QStringLiteral("\\MicroPage\\DEVPAC3.ROM"));
+}
+
+class LedTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        Led.SetLedWidth(20);
+        Led.SetGap(3);
+        Led.SetThick(2);
+        Led.SetColour(Bright);
+        Led.SetDimColor(Dim);
+        Led.SetBackColor(Qt::black);
+        Led.SetLen(16);
+        Led.setFixedHeight(25);
+    }
+    // The colour in the middle of segment A (top bar, left half) and of D
+    // (bottom bar, left half) of cell Pos.
+    QRgb SegmentA(const QImage& Image, int Pos) { return Image.pixel((Pos - 1) * 23 + 3 + 5, 1); }
+    QRgb SegmentD(const QImage& Image, int Pos) { return Image.pixel((Pos - 1) * 23 + 3 + 5, 24); }
+    QImage Picture() { return Led.grab().toImage(); }
+
+    const QColor Bright{0x40, 0xFF, 0x40};
+    const QColor Dim{0x00, 0x40, 0x00};
+    nb::TJDLed Led;
+};
+
+TEST_F(LedTest, StripSizeAndThickness)
+{
+    EXPECT_EQ(Led.width(), 371);
+    EXPECT_EQ(Led.BlinkInterval(), 400);
+    Led.SetThick(1);
+    EXPECT_EQ(Led.Thick(), 2);
+}
+
+TEST_F(LedTest, ShortTextEndsInUnderlines)
+{
+    Led.SetText(QStringLiteral("ABCDEFGHIJ"));
+    const QImage image = Picture();
+    EXPECT_EQ(SegmentA(image, 1), Bright.rgb());  // "A" lights its top bar
+    EXPECT_EQ(SegmentD(image, 1), Dim.rgb());     // but not the bottom one
+    for (int pos = 11; pos <= 16; ++pos) {
+        EXPECT_EQ(SegmentA(image, pos), Dim.rgb()) << pos;
+        EXPECT_EQ(SegmentD(image, pos), Bright.rgb()) << pos;
+    }
+}
+
+TEST_F(LedTest, CursorCodesBlink)
+{
+    Led.SetText(QString(QChar(0xC1)) + QChar(0x20) + QChar(0x80));
+    Led.show();
+    QImage image = Picture();
+    ASSERT_FALSE(Led.CursorVisible());
+    EXPECT_EQ(SegmentA(image, 1), Bright.rgb());  // the character of 0x41
+    Led.DoOntimer();
+    ASSERT_TRUE(Led.CursorVisible());
+    image = Picture();
+    EXPECT_EQ(SegmentA(image, 1), Dim.rgb());     // the underline
+    EXPECT_EQ(SegmentD(image, 1), Bright.rgb());
+    for (int pos : {2, 3}) {  // 0x20 and 0x80 light nothing
+        EXPECT_EQ(SegmentA(image, pos), Dim.rgb());
+        EXPECT_EQ(SegmentD(image, pos), Dim.rgb());
+    }
+}
+
+TEST(KeyCodes, QtKeysAsWindowsCodes)
+{
+    const std::pair<int, int> cases[] = {
+        {Qt::Key_A, 65},        {Qt::Key_Z, 90},      {Qt::Key_0, 48},       {Qt::Key_Exclam, 49},
+        {Qt::Key_ParenRight, 48}, {Qt::Key_Return, 13}, {Qt::Key_Escape, 27}, {Qt::Key_F2, 113},
+        {Qt::Key_F10, 121},     {Qt::Key_Shift, 160}, {Qt::Key_Control, 162}, {Qt::Key_Left, 37},
+        {Qt::Key_Home, 36},     {Qt::Key_Comma, 188}, {Qt::Key_Less, 188},   {Qt::Key_Colon, 186},
+        {Qt::Key_CapsLock, 20}, {Qt::Key_unknown, 0},
+    };
+    for (const auto& [key, vk] : cases) {
+        const QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
+        EXPECT_EQ(nb::WindowsVirtualKey(event), vk) << std::hex << key;
+    }
+    const QKeyEvent keypad(QEvent::KeyPress, Qt::Key_7, Qt::KeypadModifier);
+    EXPECT_EQ(nb::WindowsVirtualKey(keypad), 103);
+}
+
+}  // namespace

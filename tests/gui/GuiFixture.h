@@ -1,0 +1,56 @@
+// Helpers for the window tests: a temporary program folder with a ROM set of
+// tiny images (each page starts with DI; HALT), and file helpers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace nbtest {
+
+namespace fs = std::filesystem;
+
+inline void WriteFile(const fs::path& Path, const std::vector<uint8_t>& Bytes)
+{
+    fs::create_directories(Path.parent_path());
+    std::ofstream out(Path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+}
+
+inline void WriteText(const fs::path& Path, const std::string& Text)
+{
+    WriteFile(Path, std::vector<uint8_t>(Text.begin(), Text.end()));
+}
+
+inline std::string ReadText(const fs::path& Path)
+{
+    std::ifstream in(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A fresh program folder per test, holding the images of version 1.91.
+class HomeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        Home = fs::temp_directory_path() / "nb-gui-tests" / (std::string(info->test_suite_name()) + "-" + info->name());
+        fs::remove_all(Home);
+        fs::create_directories(Home);
+        std::vector<uint8_t> image(8192, 0x00);
+        image[0] = 0xF3;  // DI
+        image[1] = 0x76;  // HALT
+        for (const char* name : {"Aben191.rom", "cd.rom", "ef1x.rom", "ZRT20AB.rom"})
+            WriteFile(Home / "roms" / name, image);
+    }
+    void TearDown() override { fs::remove_all(Home); }
+
+    fs::path Home;
+};
+
+}  // namespace nbtest

@@ -1,0 +1,246 @@
+// The main window under the offscreen platform: enabling rules, the caption,
+// "Config.Ini", the CPU multiplier, the tape buttons and the keyboard.
+#include "GuiFixture.h"
+#include "ModalHelper.h"
+
+#include "gui/TJDLed.h"
+#include "gui/TNBScreenView.h"
+#include "gui/TfNewBrain.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLocale>
+
+#include <memory>
+
+namespace {
+
+using namespace nbtest;
+
+class WindowTest : public HomeTest {
+protected:
+    void TearDown() override
+    {
+        if (Window) {
+            Window->hide();  // no closing: that writes Config.Ini
+            Window.reset();
+        }
+        HomeTest::TearDown();
+    }
+    nb::TfNewBrain& Make()
+    {
+        Window = std::make_unique<nb::TfNewBrain>(Home);
+        return *Window;
+    }
+    // Shown as the program shows it: the ROM version and the settings are read.
+    nb::TfNewBrain& Show()
+    {
+        Make().show();
+        QCoreApplication::processEvents();
+        return *Window;
+    }
+    QAction& Act(const char* Name) { return *Window->findChild<QAction*>(QString::fromLatin1(Name)); }
+    bool Enabled(const char* Name) { return Act(Name).isEnabled(); }
+    // 0 when the VF display strip is above the screen.
+    int LedRow() { return Window->centralWidget()->layout()->indexOf(Window->findChild<QWidget*>(QStringLiteral("LedPanel"))); }
+    void Key(QEvent::Type Type, int Key, const QString& Text = {}, Qt::KeyboardModifiers Modifiers = Qt::NoModifier)
+    {
+        QKeyEvent event(Type, Key, Modifiers, Text);
+        QCoreApplication::sendEvent(Window->findChild<nb::TNBScreenView*>(), &event);
+    }
+
+    std::unique_ptr<nb::TfNewBrain> Window;
+};
+
+TEST_F(WindowTest, EnablingRulesBeforeAndAfterStart)
+{
+    WriteText(Home / "Config.Ini", "[OPTIONS]\nShowInst=0\n");
+    Show();
+    const char* startOnly[] = {"Start1", "SelectRomVersion1", "WithExp1", "WithCPM1"};
+    const char* afterStart[] = {"Reset1",          "SelectFile1",      "TapeManagement1",
+                                "LoadBinaryFile1", "ImportFromTextFile1", "Restart1", "AssemblyDisassembly1"};
+    for (const char* name : startOnly)
+        EXPECT_TRUE(Enabled(name)) << name;
+    for (const char* name : afterStart)
+        EXPECT_FALSE(Enabled(name)) << name;
+    EXPECT_FALSE(Enabled("DiskManagement1"));
+
+    Window->Start1Click();
+    for (const char* name : startOnly)
+        EXPECT_FALSE(Enabled(name)) << name;
+    for (const char* name : afterStart)
+        EXPECT_TRUE(Enabled(name)) << name;
+    // No disk controller configured: its commands stay off.
+    for (const char* name : {"DiskManagement1", "ShowDriveContents1", "SaveDiskNow1"})
+        EXPECT_FALSE(Enabled(name)) << name;
+    EXPECT_FALSE(Window->Suspended());
+
+    Act("Suspend1").trigger();
+    EXPECT_TRUE(Window->Suspended());
+    Act("Suspend1").trigger();
+    EXPECT_FALSE(Window->Suspended());
+}
+
+TEST_F(WindowTest, CaptionSuffixIsAddedOnce)
+{
+    WriteFile(Home / "roms" / "31#5#83.CPM", std::vector<uint8_t>(8192, 0));
+    WriteText(Home / "Config.Ini", "[FILE]\nwithCPM=1\n[OPTIONS]\nShowInst=0\n[ROM]\nVersion=2\n");
+    Show();
+    EXPECT_EQ(Window->windowTitle(), QStringLiteral("OZMIRA Pro By Quendel"));
+    EXPECT_EQ(Window->PanelText(3), QStringLiteral("1.91"));
+    Window->Start1Click();
+    const QString expected = QStringLiteral("OZMIRA Pro By Quendel ~ [ AD Ver.1.91 - CPM ]");
+    EXPECT_EQ(Window->windowTitle(), expected);
+    Window->Reset1Click();
+    Window->Reset1Click();
+    EXPECT_EQ(Window->windowTitle(), expected);
+    EXPECT_TRUE(Enabled("DiskManagement1"));  // the disk controller is configured
+}
+
+TEST_F(WindowTest, MissingConfigIniGivesTheDefaults)
+{
+    Show();
+    EXPECT_TRUE(Act("VFDisplayUp1").isChecked());
+    EXPECT_EQ(LedRow(), 0);
+    EXPECT_TRUE(Act("ShowInstructions1").isChecked());
+    EXPECT_FALSE(Act("WithExp1").isChecked());
+    EXPECT_FALSE(Act("WithCPM1").isChecked());
+    EXPECT_FALSE(Act("ShowDriveContents1").isChecked());
+    EXPECT_FALSE(Act("DebugScreenOn1").isChecked());  // toggled off when shown
+    EXPECT_EQ(Window->Options().Foreground, 0xFFFFFFu);
+    EXPECT_EQ(Window->Options().Background, 0u);
+    EXPECT_EQ(Window->findChild<nb::TJDLed*>()->Text(), QStringLiteral("VERSION 2.64 B13"));
+}
+
+TEST_F(WindowTest, ConfigIniRoundTrip)
+{
+    WriteText(Home / "Config.Ini", "[FILE]\nVFDisp=0\nwithExp=1\n[OPTIONS]\nShowInst=0\n[Colors]\nForeground=255\n");
+    Show();
+    EXPECT_FALSE(Act("VFDisplayUp1").isChecked());
+    EXPECT_EQ(LedRow(), 1);  // below the screen
+    EXPECT_TRUE(Act("WithExp1").isChecked());
+    EXPECT_TRUE(Window->Emulator().Config.WithExpansion);
+    EXPECT_EQ(Window->Emulator().WhiteColor, 0xFF0000u);  // stored red, as the screen takes it
+
+    Act("VFDisplayUp1").trigger();
+    EXPECT_EQ(LedRow(), 0);
+    Act("WithCPM1").trigger();
+    Act("WithExp1").trigger();
+    Window->close();
+    Window.reset();
+
+    const std::string text = ReadText(Home / "Config.Ini");
+    EXPECT_NE(text.find("VFDisp=1"), std::string::npos) << text;
+    EXPECT_NE(text.find("withExp=0"), std::string::npos) << text;
+    EXPECT_NE(text.find("withCPM=1"), std::string::npos) << text;
+    EXPECT_NE(text.find("Foreground=255"), std::string::npos) << text;  // other sections stay
+
+    Show();
+    EXPECT_TRUE(Act("WithCPM1").isChecked());
+    EXPECT_FALSE(Act("WithExp1").isChecked());
+}
+
+TEST_F(WindowTest, UnwritableConfigIniSaysSoAndStillCloses)
+{
+    fs::create_directories(Home / "Config.Ini");
+    Show();
+    TModalAnswer answer;
+    EXPECT_TRUE(Window->close());
+    EXPECT_TRUE(answer.Seen);
+    EXPECT_TRUE(answer.Text.contains(QStringLiteral("Config.Ini"))) << answer.Text.toStdString();
+    EXPECT_FALSE(Window->isVisible());
+}
+
+TEST_F(WindowTest, CpuMultiplierFollowsTheHostsSeparator)
+{
+    Make();
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Window->SetCpuMultiplier(QStringLiteral("1.5"));
+    EXPECT_DOUBLE_EQ(Window->Emulator().Loop.Values().MHz, 1.5);
+    Window->SetCpuMultiplier(QStringLiteral("0,7"));
+    EXPECT_DOUBLE_EQ(Window->Emulator().Loop.Values().MHz, 0.7);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Window->SetCpuMultiplier(QStringLiteral("abc"));
+    EXPECT_DOUBLE_EQ(Window->Emulator().Loop.Values().MHz, 1.0);
+    QLocale::setDefault(saved);
+}
+
+TEST_F(WindowTest, TapeButtonWithoutTapeSaysLoadATapeFirst)
+{
+    Make();
+    Window->WriteP1(QStringLiteral("before"));
+    for (int button = 0; button < 5; ++button) {
+        TModalAnswer answer;
+        Window->TapeButtonClick(button);
+        EXPECT_EQ(answer.Text, QStringLiteral("Load A Tape First"));
+    }
+    Window->Start1Click();
+    Window->WriteP1(QStringLiteral("before"));
+    TModalAnswer answer;
+    Window->TapeButtonClick(2);
+    EXPECT_EQ(answer.Text, QStringLiteral("Load A Tape First"));
+    EXPECT_EQ(Window->PanelText(0), QStringLiteral("before"));
+}
+
+TEST_F(WindowTest, TapeButtonsStepThroughTheTape)
+{
+    WriteText(Home / "Basic" / "T1" / "_Dir.txt", "ONE.bas\r\nTWO.bas\r\nTHREE.bin\r\n");
+    Make();
+    Window->Start1Click();
+    Window->Emulator().Machine()->Tape().LoadTape("T1");
+    EXPECT_EQ(Window->PanelText(2), QStringLiteral("T1"));
+    const std::pair<int, const char*> steps[] = {{2, "TWO.bas"}, {3, "THREE.bin"}, {1, "TWO.bas"}, {0, "ONE.bas"}};
+    for (const auto& [button, name] : steps) {
+        Window->TapeButtonClick(button);
+        EXPECT_EQ(Window->PanelText(0), QString::fromLatin1(name));
+    }
+    Window->TapeButtonClick(4);
+    EXPECT_EQ(Window->PanelText(2), QStringLiteral("No Tape"));
+}
+
+TEST_F(WindowTest, KeysReachTheKeyboardAndFunctionKeysTuneTheLoop)
+{
+    Make();
+    Window->Start1Click();
+    nb::TEmulator& emulator = Window->Emulator();
+    Key(QEvent::KeyPress, Qt::Key_A, QStringLiteral("A"));
+    EXPECT_EQ(emulator.Keyboard.QueueLength(), 1u);
+    EXPECT_TRUE(emulator.Keyboard.CapsLock);  // "A" without Shift
+    Key(QEvent::KeyRelease, Qt::Key_A, QStringLiteral("A"));
+    Key(QEvent::KeyPress, Qt::Key_Shift, {}, Qt::ShiftModifier);
+    Key(QEvent::KeyPress, Qt::Key_A, QStringLiteral("a"), Qt::ShiftModifier);
+    EXPECT_EQ(emulator.Keyboard.GetPCKeyID(), "SHFT_K#65");
+    EXPECT_TRUE(emulator.Keyboard.CapsLock);  // "a" with Shift
+    Key(QEvent::KeyRelease, Qt::Key_A, QStringLiteral("a"), Qt::ShiftModifier);
+    Key(QEvent::KeyRelease, Qt::Key_Shift);
+
+    nb::TLoopValues& loop = emulator.Loop.Values();
+    loop.ThrottleMs = 1;
+    loop.FrameSkip = 1;
+    const std::pair<int, std::pair<int, int>> releases[] = {
+        {Qt::Key_F9, {1, 1}}, {Qt::Key_F10, {2, 1}}, {Qt::Key_F10, {3, 1}}, {Qt::Key_F9, {2, 1}},
+        {Qt::Key_F7, {2, 1}}, {Qt::Key_F8, {2, 2}},  {Qt::Key_F7, {2, 1}},
+    };
+    for (const auto& [key, expected] : releases) {
+        Key(QEvent::KeyRelease, key);
+        EXPECT_EQ(loop.ThrottleMs, expected.first);
+        EXPECT_EQ(loop.FrameSkip, expected.second);
+    }
+}
+
+TEST_F(WindowTest, LoadBinaryFileShowsWhereItWent)
+{
+    Make();
+    Window->Start1Click();
+    WriteText(Home / "p.LDR", "ADDRESS=2000H\nLENGTH=2\n");
+    WriteFile(Home / "p.BIN", {0x12, 0x34});
+    TModalAnswer answer;
+    Window->LoadBinaryFile(QString::fromStdString((Home / "p.LDR").string()));
+    EXPECT_EQ(answer.Text, QStringLiteral("File Loaded at Address:2000H [2 bytes]"));
+    EXPECT_EQ(Window->Emulator().Machine()->Memory().GetRom(0x2001), 0x34);
+}
+
+}  // namespace
