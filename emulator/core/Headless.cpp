@@ -3,6 +3,7 @@
 #include "core/Emulator.h"
 #include "core/HostClock.h"
 #include "core/HostFiles.h"
+#include "display/PngWriter.h"
 
 #include <algorithm>
 #include <charconv>
@@ -31,6 +32,12 @@ struct TOptions {
     bool Unthrottled = false;
     bool SaveMemory = false;
     bool SaveMemoryMap = false;
+    std::optional<std::string> Type;     // typed after the first run, then the run repeats
+    std::optional<std::string> Tape;
+    std::optional<std::filesystem::path> Load;
+    std::optional<std::filesystem::path> Screenshot;
+    bool PrintScreen = false;
+    bool Capture = false;
 };
 
 class TUsageError : public std::runtime_error {
@@ -46,6 +53,28 @@ T ParseNumber(const std::string& Option, const std::string& Text)
     if (ec != std::errc() || end != Text.data() + Text.size() || value < T{})
         throw TUsageError(Option + ": not a valid number: '" + Text + "'");
     return value;
+}
+
+// The text of --type: "\r" is the Enter key, "\\" a backslash.
+std::string TypedText(const std::string& Text)
+{
+    std::string typed;
+    for (size_t i = 0; i < Text.size(); ++i) {
+        if (Text[i] == '\\' && i + 1 < Text.size() && (Text[i + 1] == 'r' || Text[i + 1] == '\\')) {
+            typed += Text[i + 1] == 'r' ? '\r' : '\\';
+            ++i;
+        } else {
+            typed += Text[i];
+        }
+    }
+    return typed;
+}
+
+// Printable ASCII as itself, anything else as '.'.
+std::string Printable(std::string Text)
+{
+    std::ranges::replace_if(Text, [](char c) { return c < 32 || c > 126; }, '.');
+    return Text;
 }
 
 TOptions ParseOptions(const std::vector<std::string>& Args, const std::filesystem::path& DefaultHome)
@@ -92,6 +121,18 @@ TOptions ParseOptions(const std::vector<std::string>& Args, const std::filesyste
             o.SaveMemory = true;
         } else if (a == "--save-memory-map") {
             o.SaveMemoryMap = true;
+        } else if (a == "--type") {
+            o.Type = TypedText(value());
+        } else if (a == "--tape") {
+            o.Tape = value();
+        } else if (a == "--load") {
+            o.Load = value();
+        } else if (a == "--screenshot") {
+            o.Screenshot = value();
+        } else if (a == "--print-screen") {
+            o.PrintScreen = true;
+        } else if (a == "--capture") {
+            o.Capture = true;
         } else {
             throw TUsageError("unknown option '" + a + "'");
         }
@@ -113,8 +154,20 @@ std::string HeadlessUsage()
            "                [--exp] [--cpm] [--pibox] [--module datapack|micropage]\n"
            "                [--cycles N | --seconds S] [--speed X | --unthrottled]\n"
            "                [--save-memory] [--save-memory-map]\n"
+           "                [--tape NAME] [--load FILE] [--type TEXT]\n"
+           "                [--print-screen] [--screenshot FILE.png] [--capture]\n"
            "Runs the NewBrain without a window for N cycles or S emulated seconds (default 1 s)\n"
-           "at X times the real 4 MHz machine, then prints the speed reached.\n";
+           "at X times the real 4 MHz machine, then prints the speed reached.\n"
+           "  --tape NAME         load the tape NAME (a folder under Basic with _Dir.txt)\n"
+           "  --load FILE         the next cassette read loads FILE (.bas or .bin) from the\n"
+           "                      cassette folder, as \"Select File For Loading...\"\n"
+           "  --type TEXT         after the run, type TEXT on the keyboard (\\r is Enter),\n"
+           "                      then run as long again\n"
+           "  --print-screen      print the screen's text rows, then \"VF: \" and the VF display\n"
+           "  --screenshot FILE   save the screen as a PNG picture\n"
+           "  --capture           write the raw screen capture ScrRaw.bin to the program folder\n"
+           "Key maps (Keymap.txt, Keymap1.txt) and character sets (CharSet2.chr, CharSet4.chr)\n"
+           "are read from the program folder.\n";
 }
 
 int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::path& DefaultHome,
@@ -150,19 +203,47 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
     emulator.Loop.Values().MHz = options.Speed;
     emulator.Loop.Throttled = !options.Unthrottled;
     emulator.Loop.OnMessage = [&Err](const std::string& Text) { Err << ForTerminal(Text) << "\n"; };
+    emulator.Status.OnMessage = emulator.Loop.OnMessage;
+    for (const std::string& problem : emulator.Keyboard.LoadKeyMaps(config.Home))
+        Err << "emulator: " << problem << "\n";
 
     const auto wallStart = std::chrono::steady_clock::now();
     try {
         emulator.Start();
+        TNBMachine& machine = *emulator.Machine();
+        if (options.Tape) {
+            machine.Tape().LoadTape(*options.Tape);
+            if (!machine.Tape().TapeLoaded())
+                return 1;
+        }
+        if (options.Load) {
+            const auto file = ResolveInFolder(machine.Cop().Root(), options.Load->filename().string());
+            std::error_code ec;
+            if (!file || !std::filesystem::is_regular_file(*file, ec)) {
+                Err << "emulator: --load: no cassette file " << options.Load->filename().string() << " in "
+                    << machine.Cop().Root().string() << "\n";
+                return 1;
+            }
+            machine.Cop().SelectFile(*file);
+        }
         // Throttled, the ticks come about every millisecond, as from the
         // window's timer; unthrottled, back to back.
-        auto nextTick = std::chrono::steady_clock::now();
-        while (emulator.Loop.CyclesRun() < options.Cycles) {
-            emulator.Loop.Tick();
-            if (!options.Unthrottled) {
-                nextTick = std::max(nextTick + std::chrono::milliseconds(1), std::chrono::steady_clock::now());
-                std::this_thread::sleep_until(nextTick);
+        auto run = [&](int64_t Cycles) {
+            const int64_t end = emulator.Loop.CyclesRun() + Cycles;
+            auto nextTick = std::chrono::steady_clock::now();
+            while (emulator.Loop.CyclesRun() < end) {
+                emulator.Loop.Tick();
+                if (!options.Unthrottled) {
+                    nextTick = std::max(nextTick + std::chrono::milliseconds(1), std::chrono::steady_clock::now());
+                    std::this_thread::sleep_until(nextTick);
+                }
             }
+        };
+        run(options.Cycles);
+        if (options.Type) {
+            if (!emulator.Import(*options.Type))
+                Err << "emulator: --type: the machine took no keys; typing stopped\n";
+            run(options.Cycles);
         }
     } catch (const std::exception& e) {
         Err << e.what() << "\n";
@@ -175,6 +256,16 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
             emulator.SaveMemoryToDisk();
         if (options.SaveMemoryMap)
             Out << ForTerminal(emulator.SaveMemoryMap()) << "\n";
+        TNBScreen& screen = emulator.Machine()->Screen();
+        if (options.PrintScreen) {
+            for (const std::string& row : screen.TextRows())
+                Out << row << "\n";
+            Out << "VF: " << Printable(screen.LedText) << "\n";
+        }
+        if (options.Screenshot)
+            WritePng(*options.Screenshot, TFrameBuffer::Width, TFrameBuffer::Height, emulator.Surface.Pixels);
+        if (options.Capture)
+            Out << screen.CaptureToDisk() << "\n";
     } catch (const std::exception& e) {
         Err << e.what() << "\n";
         return 1;

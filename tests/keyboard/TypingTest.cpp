@@ -19,7 +19,7 @@ protected:
     std::vector<uint8_t> TypedKeys()
     {
         std::vector<uint8_t> keys;
-        for (uint16_t a = 0x4000; a < Word(0x3FFE); ++a)
+        for (uint16_t a = 0x1000; a < Word(0x0FFE); ++a)
             keys.push_back(Memory().GetRom(a));
         return keys;
     }

@@ -1,9 +1,9 @@
 ; Takes keys from the COP as the OS does: on a COP interrupt, a status read of
 ; port 6 tells whether a key waits (bits 4-5); then CASSCOM (80h) and two reads
-; of port 6 give the key code, which is stored from 4000h on. NULLCOM (0D0h)
+; of port 6 give the key code, which is stored from 1000h on. NULLCOM (0D0h)
 ; ends the exchange. The clock interrupt is acknowledged on port 4.
-keyptr  equ 3FFEh
-keys    equ 4000h
+keyptr  equ 0FFEh
+keys    equ 1000h
 
         org 0
         jp start

@@ -1,0 +1,43 @@
+// The headless front end's --type: the text reaches the OS through the key maps.
+#include "MachineFixture.h"
+
+#include "core/Headless.h"
+
+#include <sstream>
+
+namespace nbtest {
+namespace {
+
+class HeadlessTypingTest : public MachineTest {};
+
+TEST_F(HeadlessTypingTest, TypeUsesTheKeyMapsBesideTheEmulator)
+{
+    SetSystemProgram("keys");
+    for (const char* name : {"Keymap.txt", "Keymap1.txt"})
+        fs::copy_file(fs::path(DEFAULT_KEYMAP_DIR) / name, Home / name);
+    std::ostringstream out, err;
+    ASSERT_EQ(nb::RunHeadless({"--headless", "--unthrottled", "--seconds", "0.2", "--type", "Go\\r", "--save-memory"},
+                              Home, out, err),
+              0)
+        << err.str();
+    EXPECT_EQ(err.str(), "");
+    // "nbscreen.bin" holds CPU addresses 642 on; the program stores keys from 1000h.
+    const std::string memory = ReadText(Home / "nbscreen.bin");
+    ASSERT_EQ(memory.size(), 11000u);
+    // G shifted, o, NL; the key pointer at 0FFEh stands after them.
+    const std::string keys = memory.substr(0x1000 - 642, 3);
+    EXPECT_EQ(std::vector<uint8_t>(keys.begin(), keys.end()), (std::vector<uint8_t>{42 | 0x40, 38, 30}));
+    EXPECT_EQ(static_cast<uint8_t>(memory[0x0FFE - 642]), 0x03);
+    EXPECT_EQ(static_cast<uint8_t>(memory[0x0FFF - 642]), 0x10);
+}
+
+TEST_F(HeadlessTypingTest, BadKeyMapLinesAreReported)
+{
+    WriteText(Home / "Keymap.txt", "K#65=27\nnonsense\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(nb::RunHeadless({"--headless", "--cycles", "1000"}, Home, out, err), 0);
+    EXPECT_EQ(err.str(), "emulator: Keymap.txt line 2: 'nonsense' is not ID=key number (ignored)\n");
+}
+
+}  // namespace
+}  // namespace nbtest
