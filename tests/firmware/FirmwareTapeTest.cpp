@@ -1,0 +1,124 @@
+// SAVE and LOAD through the COP's cassette traps: the files they write and read.
+#include "FirmwareMachine.h"
+
+#include "cop/Cop420.h"
+
+namespace fwtest {
+namespace {
+
+// One cassette block as a file holds it: sync byte, length, data, flag, checksum, nine zeros.
+std::vector<uint8_t> Block(const std::vector<uint8_t>& Data, uint8_t Flag)
+{
+    std::vector<uint8_t> block;
+    block.push_back(0);
+    block.push_back(static_cast<uint8_t>(Data.size()));
+    block.push_back(static_cast<uint8_t>(Data.size() >> 8));
+    for (uint8_t b : Data)
+        block.push_back(b);
+    block.push_back(Flag);
+    unsigned sum = 0x3B;
+    for (size_t i = 1; i < block.size(); ++i)
+        sum += block[i];
+    block.push_back(static_cast<uint8_t>(sum));
+    block.push_back(static_cast<uint8_t>(sum >> 8));
+    block.resize(block.size() + 9, 0);
+    return block;
+}
+
+// A file as SAVE writes it: the name block, then the data block with the data's address.
+std::vector<uint8_t> SavedFile(const std::string& Name, uint16_t Address, const std::vector<uint8_t>& Data)
+{
+    std::vector<uint8_t> file = Block({Name.begin(), Name.end()}, 0x81);
+    std::vector<uint8_t> data = {static_cast<uint8_t>(Address), static_cast<uint8_t>(Address >> 8)};
+    data.insert(data.end(), Data.begin(), Data.end());
+    const std::vector<uint8_t> last = Block(data, 0x41);
+    file.insert(file.end(), last.begin(), last.end());
+    return file;
+}
+
+class FirmwareTapeTest : public FirmwareMachineTest {
+protected:
+    void WriteTapeFile(const std::string& Name, const std::vector<uint8_t>& Bytes)
+    {
+        fs::create_directories(Home / "Basic");
+        std::ofstream out(Home / "Basic" / (Name + ".bas"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
+    }
+    // "Select File For Loading..."
+    void Select(const std::string& Name) { Machine().Cop().SetFilename(Name); }
+    std::vector<uint8_t> Memory(uint16_t Address, size_t Count)
+    {
+        std::vector<uint8_t> bytes;
+        for (size_t i = 0; i < Count; ++i)
+            bytes.push_back(Peek(static_cast<uint16_t>(Address + i)));
+        return bytes;
+    }
+    const std::vector<uint8_t> Data = {0x11, 0x22, 0x33, 0x44, 0x55};
+};
+
+TEST_F(FirmwareTapeTest, SaveWritesAFileNamedAfterTheProgram)
+{
+    Type("POKE 3000 11 22 33 44 55\rSAVE DATA 3000 5\r");
+    EXPECT_TRUE(Shows("Saved DATA 3000 0005")) << Screen();
+    EXPECT_EQ(ReadBytes(Home / "Basic" / "DATA.bas"), SavedFile("DATA", 0x3000, Data));
+    Type("SAVE \"Two words\" 3000 0\r");
+    EXPECT_EQ(ReadBytes(Home / "Basic" / "Two words.bas"), SavedFile("Two words", 0x3000, {}));
+}
+
+TEST_F(FirmwareTapeTest, LoadRestoresTheSavedMemory)
+{
+    Type("POKE 3000 11 22 33 44 55\rSAVE DATA 3000 5\rPOKE 3000 0 0 0 0 0\r");
+    ASSERT_EQ(Memory(0x3000, 5), std::vector<uint8_t>(5, 0));
+    Select("DATA");
+    Type("LOAD \"DATA\"\r");
+    EXPECT_TRUE(Shows("Loaded DATA 3000 0005")) << Screen();
+    EXPECT_EQ(Memory(0x3000, 5), Data);
+}
+
+TEST_F(FirmwareTapeTest, LoadToAnotherAddressAndFilesOfSeveralBlocks)
+{
+    std::vector<uint8_t> file = Block({'M', 'u', 'l', 't', 'i'}, 0x81);
+    for (const auto& [address, bytes, flag] : {std::tuple<uint16_t, std::vector<uint8_t>, uint8_t>{0x5000, {1, 2, 3}, 0x01},
+                                               {0x5010, {4, 5}, 0x41}}) {
+        std::vector<uint8_t> data = {static_cast<uint8_t>(address), static_cast<uint8_t>(address >> 8)};
+        data.insert(data.end(), bytes.begin(), bytes.end());
+        const auto block = Block(data, flag);
+        file.insert(file.end(), block.begin(), block.end());
+    }
+    WriteTapeFile("Multi", file);
+    Select("Multi");
+    Type("LOAD MULTI 2000\r");  // names compare without regard to case
+    EXPECT_TRUE(Shows("Loaded Multi 2000 0005")) << Screen();
+    EXPECT_EQ(Memory(0x2000, 3), (std::vector<uint8_t>{1, 2, 3}));
+    EXPECT_EQ(Memory(0x2010, 2), (std::vector<uint8_t>{4, 5}));
+}
+
+TEST_F(FirmwareTapeTest, LoadFailuresSayWhy)
+{
+    WriteTapeFile("DATA", SavedFile("DATA", 0x3000, Data));
+    std::vector<uint8_t> damaged = SavedFile("BAD", 0x4000, Data);
+    damaged[damaged.size() - 14] ^= 0xFF;  // a data byte: the checksum no longer fits
+    WriteTapeFile("BAD", damaged);
+    const std::vector<uint8_t> before = Memory(0x3000, 5);
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"DATA", "LOAD OTHER\r", "File not found"},  // the name is checked before any data
+        {"", "LOAD\r", "File not found"},            // no file selected
+        {"BAD", "LOAD BAD\r", "Tape error"},
+    };
+    for (const auto& [file, typed, message] : cases) {
+        SCOPED_TRACE(typed);
+        if (*file)
+            Select(file);
+        Type(typed);
+        const auto rows = Rows();
+        ASSERT_GE(rows.size(), 2u);
+        EXPECT_EQ(rows[rows.size() - 2], message) << Screen();
+        EXPECT_EQ(Memory(0x3000, 5), before);
+    }
+    Select("DATA");  // the cassette still works
+    Type("LOAD\r");
+    EXPECT_EQ(Memory(0x3000, 5), Data);
+}
+
+}  // namespace
+}  // namespace fwtest
