@@ -5,7 +5,6 @@
 #include "core/HostFiles.h"
 #include "core/StatusSink.h"
 #include "io/NBInOutSupport.h"
-#include "memory/NBMemory.h"
 
 #include <algorithm>
 #include <cctype>
@@ -17,11 +16,6 @@ namespace nb {
 namespace fs = std::filesystem;
 
 namespace {
-
-// COPCTL commands.
-constexpr uint8_t ReadCommand = 0x8C;
-constexpr uint8_t WriteCommand = 0x88;
-constexpr uint8_t NULLCOM = 0xD0;
 
 // Zero bytes that close every block; the OS stops reading before them.
 constexpr int BlockTrailer = 9;
@@ -97,12 +91,7 @@ void TCop420::SelectFile(const fs::path& File)
     SetFilename(File.stem().string());
 }
 
-void TCop420::SetCopFlag()
-{
-    FMemory.SetRom(COPST, FMemory.GetRom(COPST) | 0x20);
-}
-
-bool TCop420::CheckReady(uint16_t Addr)
+bool TCop420::CheckTransfer(uint16_t Addr)
 {
     const uint8_t command = FMemory.GetRom(COPCTL);
     if (!Loading && command == ReadCommand) {

@@ -27,6 +27,8 @@
 // - a missing "NotFound" file ends the read at once and says so in panel 1.
 #pragma once
 
+#include "memory/NBMemory.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -35,7 +37,6 @@
 
 namespace nb {
 
-class TNBMemory;
 class TNBInOutSupport;
 class TTapeInfo;
 class TStatusSink;
@@ -55,7 +56,18 @@ public:
 
     // The trap, for the address of every CPU data read after boot. True when
     // it has just replaced the byte at COPBF, which the hook must read again.
-    bool CheckReady(uint16_t Addr);
+    bool CheckReady(uint16_t Addr)
+    {
+        // The idle path, inline: no transfer runs and none is to start.
+        if (!Loading && !Saving) {
+            const uint8_t command = FMemory.GetRom(COPCTL);
+            if (command != ReadCommand && command != WriteCommand) {
+                SetCopFlag();
+                return false;
+            }
+        }
+        return CheckTransfer(Addr);
+    }
     bool KBEnabled() const { return !Loading && !Saving; }
 
     const std::string& Filename() const { return FFilename; }
@@ -81,6 +93,10 @@ public:
     static constexpr uint16_t COPST = 60;
     static constexpr uint16_t COPBF = 61;
     static constexpr uint8_t EndOfFileByte = 0x00;
+    // COPCTL commands.
+    static constexpr uint8_t ReadCommand = 0x8C;
+    static constexpr uint8_t WriteCommand = 0x88;
+    static constexpr uint8_t NULLCOM = 0xD0;
 
     bool FileIsBinary = false;
     bool Loading = false;
@@ -95,7 +111,14 @@ public:
 private:
     std::optional<std::filesystem::path> FilePath(const std::string& Name) const;
     bool FileExists(const std::string& Name) const;
-    void SetCopFlag();
+    bool CheckTransfer(uint16_t Addr);
+    // Raises bit 5 of COPST, writing only when it is down.
+    void SetCopFlag()
+    {
+        const uint8_t status = FMemory.GetRom(COPST);
+        if (!(status & 0x20))
+            FMemory.SetRom(COPST, static_cast<uint8_t>(status | 0x20));
+    }
     void CheckLoadEnd();
     void FinishRead();
     void AbandonRead();
