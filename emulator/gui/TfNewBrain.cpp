@@ -121,7 +121,14 @@ TfNewBrain::TfNewBrain(std::filesystem::path Home, QWidget* Parent)
     resize(643, 608 + menuBar()->sizeHint().height() + 46);
 }
 
-TfNewBrain::~TfNewBrain() = default;
+TfNewBrain::~TfNewBrain()
+{
+    // The machine may still report while it is freed (the cassette file
+    // closing); the window is half gone by then.
+    FEmulator.Status.OnPanel = nullptr;
+    FEmulator.Status.OnMessage = nullptr;
+    FEmulator.Loop.OnMessage = nullptr;
+}
 
 QAction* TfNewBrain::Act(const char* Name) const
 {

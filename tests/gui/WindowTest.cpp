@@ -231,6 +231,22 @@ TEST_F(WindowTest, KeysReachTheKeyboardAndFunctionKeysTuneTheLoop)
     }
 }
 
+TEST_F(WindowTest, FullScreenAppliesOnlyToARunningMachine)
+{
+    WriteText(Home / "Config.Ini", "[OPTIONS]\nShowInst=0\n");
+    Show();
+    QWidget* strip = Window->findChild<QWidget*>(QStringLiteral("LedPanel"));
+    Act("FullScreen1").trigger();
+    EXPECT_TRUE(Act("FullScreen1").isChecked());
+    EXPECT_TRUE(strip->isVisible());  // not started: only the check mark
+    Window->Start1Click();
+    EXPECT_FALSE(strip->isVisible());
+    EXPECT_FALSE(Enabled("DebugScreenOn1"));
+    Act("FullScreen1").trigger();
+    EXPECT_TRUE(strip->isVisible());
+    EXPECT_TRUE(Enabled("DebugScreenOn1"));
+}
+
 TEST_F(WindowTest, LoadBinaryFileShowsWhereItWent)
 {
     Make();
