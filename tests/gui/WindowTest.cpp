@@ -6,8 +6,10 @@
 #include "gui/TJDLed.h"
 #include "gui/TNBScreenView.h"
 #include "gui/TfNewBrain.h"
+#include "gui/TfrmPerif.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLayout>
@@ -245,6 +247,35 @@ TEST_F(WindowTest, FullScreenAppliesOnlyToARunningMachine)
     Act("FullScreen1").trigger();
     EXPECT_TRUE(strip->isVisible());
     EXPECT_TRUE(Enabled("DebugScreenOn1"));
+}
+
+TEST_F(WindowTest, PeripheralModuleExcludesTheExpansionAndDiskConfigurations)
+{
+    WriteText(Home / "Config.Ini", "[FILE]\nwithExp=1\n[OPTIONS]\nShowInst=0\n");
+    Show();
+    TModalAnswer enableDataPack([](QWidget& Modal) {
+        auto& window = dynamic_cast<nb::TfrmPerif&>(Modal);
+        window.Enabled(nb::TPerif::DataPack).click();
+        window.accept();
+    });
+    Act("PeripheralSetup1").trigger();
+    ASSERT_TRUE(enableDataPack.Seen);
+    EXPECT_TRUE(Act("PeripheralSetup1").isChecked());
+    EXPECT_FALSE(Act("WithExp1").isChecked());
+    EXPECT_FALSE(Enabled("WithExp1"));
+    EXPECT_FALSE(Enabled("WithCPM1"));
+    EXPECT_FALSE(Window->Emulator().Config.WithExpansion);
+    EXPECT_EQ(Window->PanelText(1), QStringLiteral("Type \"OPEN#0,10\" for Datapack MENU"));
+
+    TModalAnswer disable([](QWidget& Modal) {
+        auto& window = dynamic_cast<nb::TfrmPerif&>(Modal);
+        window.Enabled(nb::TPerif::DataPack).click();
+        window.accept();
+    });
+    Act("PeripheralSetup1").trigger();
+    EXPECT_FALSE(Act("PeripheralSetup1").isChecked());
+    EXPECT_EQ(Window->Emulator().Config.Module, nb::TPerif::pNone);
+    EXPECT_TRUE(Enabled("WithExp1"));  // chosen again before the next start
 }
 
 TEST_F(WindowTest, LoadBinaryFileShowsWhereItWent)
