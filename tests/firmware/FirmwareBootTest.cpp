@@ -1,21 +1,84 @@
-// The firmware booting in the headless emulator with nothing but its own ROM images.
+// The firmware in the headless front end, with nothing but its own ROM images, the key maps and
+// the character set in the program folder.
 #include "FirmwareSupport.h"
 
 namespace fwtest {
 namespace {
 
-TEST_F(FirmwareTest, BootShowsBannerAndPrompt)
+// The --print-screen rows, trailing spaces removed, then the VF line.
+std::vector<std::string> Lines(const std::string& Output)
 {
-    ASSERT_TRUE(Run({"--seconds", "3", "--unthrottled", "--save-memory"}));
-    EXPECT_EQ(TextRow(0), std::string("NEWBRAIN MONITOR").append(24, ' '));
-    EXPECT_EQ(TextRow(1).rfind("Open firmware 1.0 - type HELP", 0), 0u) << TextRow(1);
-    EXPECT_EQ(TextRow(3), std::string("> ").append(38, ' '));
-    EXPECT_EQ(TextRow(4), std::string(40, ' '));
+    std::vector<std::string> lines;
+    std::istringstream in(Output);
+    for (std::string line; std::getline(in, line);) {
+        line.erase(line.find_last_not_of(' ') + 1);
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+bool Has(const std::vector<std::string>& Lines, const std::string& Line)
+{
+    return std::find(Lines.begin(), Lines.end(), Line) != Lines.end();
+}
+
+TEST_F(FirmwareTest, BootShowsBannerPromptAndVfDisplay)
+{
+    ASSERT_TRUE(Run({"--seconds", "3", "--print-screen"}));
+    const auto lines = Lines(Output);
+    ASSERT_GE(lines.size(), 4u) << Output;
+    EXPECT_EQ(lines[0], "NEWBRAIN MONITOR");
+    EXPECT_EQ(lines[1], "Open firmware 1.0 - type HELP");
+    EXPECT_EQ(lines[3], ">");
+    EXPECT_TRUE(Has(lines, "VF: NEWBRAIN MONITOR")) << Output;
+}
+
+TEST_F(FirmwareTest, TypedPrintShowsItsText)
+{
+    ASSERT_TRUE(Run({"--seconds", "1", "--type", "PRINT HELLO\\r", "--print-screen"}));
+    const auto lines = Lines(Output);
+    EXPECT_TRUE(Has(lines, "> PRINT HELLO")) << Output;
+    EXPECT_TRUE(Has(lines, "HELLO")) << Output;
+}
+
+TEST_F(FirmwareTest, SaveThenLoadRestoresChangedMemory)
+{
+    ASSERT_TRUE(Run({"--seconds", "1", "--type", "POKE 3000 11 22 33 44 55\\rSAVE \"My data\" 3000 5\\r"}));
+    EXPECT_TRUE(fs::exists(Home / "Basic" / "My data.bas"));
+    ASSERT_TRUE(Run({"--seconds", "1", "--load", "My data.bas", "--print-screen", "--type",
+                     "POKE 3000 0 0 0 0 0\\rLOAD \"MY DATA\"\\rDUMP 3000 5\\r"}));
+    const auto lines = Lines(Output);
+    EXPECT_TRUE(Has(lines, "Loaded My data 3000 0005")) << Output;
+    EXPECT_TRUE(Has(lines, "3000 11 22 33 44 55 .\"3DU")) << Output;
+}
+
+TEST_F(FirmwareTest, TextAndPictureAreDrawn)
+{
+    ASSERT_TRUE(Run({"--seconds", "1", "--type", "GRAPH\\r", "--capture", "--screenshot", (Home / "shot.png").string()}));
+    const auto png = ReadBytes(Home / "shot.png");
+    ASSERT_GT(png.size(), 8u);
+    EXPECT_EQ(std::string(png.begin() + 1, png.begin() + 4), "PNG");
+    // ScrRaw.bin: 256 rows of 80 bytes, row r the surface line 2r, bit i of byte c the pixel
+    // 8c + i. A 40-column pixel is 2 surface pixels wide and high, 2 pixels in from the edges.
+    const auto raw = ReadBytes(Home / "ScrRaw.bin");
+    ASSERT_EQ(raw.size(), 256u * 80u);
+    auto row = [&raw](int r) { return std::vector<uint8_t>(raw.begin() + 80 * r, raw.begin() + 80 * r + 80); };
+    // The prompt's '>' in the first text row: some of its pixels are lit.
+    bool lit = false;
+    for (int r = 1; r <= 10; ++r)
+        lit = lit || row(r)[0] != 0 || row(r)[1] != 0;
+    EXPECT_TRUE(lit);
+    // The picture's top edge, below eight text rows (emulated line 80, surface line 162),
+    // from emulated x = 32 to 287 (surface 66 to 577).
+    const auto edge = row(81);
+    for (int c = 9; c <= 71; ++c)
+        EXPECT_EQ(edge[static_cast<size_t>(c)], 0xFF) << c;
+    EXPECT_EQ(row(60), std::vector<uint8_t>(80, 0));  // an empty text row above it
 }
 
 TEST_F(FirmwareTest, TextEndsWithFourZerosAfterTheLastRow)
 {
-    ASSERT_TRUE(Run({"--seconds", "1", "--unthrottled", "--save-memory"}));
+    ASSERT_TRUE(Run({"--seconds", "1", "--save-memory"}));
     const auto dump = ReadBytes(Home / "nbscreen.bin");
     const size_t end = static_cast<size_t>(VideoRam + TextOffset40 + RowBytes40 * 24 - DumpStart);
     ASSERT_GT(dump.size(), end + 4);

@@ -1,5 +1,5 @@
-// Helpers for the firmware tests: a program folder holding the firmware's ROM images, the
-// headless emulator run in it, and the screen read back from the memory dump.
+// Helpers for the firmware tests: a program folder holding the firmware's ROM images, the key
+// maps and the character set, and the headless emulator run in it.
 #pragma once
 
 #include "core/Headless.h"
@@ -45,13 +45,17 @@ protected:
         fs::create_directories(Home / "roms");
         for (const char* name : ImageNames)
             fs::copy_file(ImageDir / name, Home / "roms" / name);
+        for (const char* name : {"Keymap.txt", "Keymap1.txt"})
+            fs::copy_file(fs::path(KEYMAP_DIR) / name, Home / name);
+        fs::copy_file(fs::path(CHARSET_DIR) / "CharSet2.chr", Home / "CharSet2.chr");
     }
     void TearDown() override { fs::remove_all(Home); }
 
-    // Runs the headless emulator in Home with Args; false (and a failure) when it fails.
+    // Runs the headless emulator in Home with Args, as fast as it goes; false (and a failure)
+    // when it fails.
     bool Run(std::vector<std::string> Args)
     {
-        Args.insert(Args.begin(), "--headless");
+        Args.insert(Args.begin(), {"--headless", "--unthrottled"});
         std::ostringstream out, err;
         const int status = nb::RunHeadless(Args, Home, out, err);
         EXPECT_EQ(status, 0) << err.str();
