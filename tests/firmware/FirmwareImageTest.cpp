@@ -1,6 +1,10 @@
 // The ROM images as the build leaves them: names, sizes, and the bytes the start sequence
-// relies on or patches.
+// relies on or patches; and the sources' labels, which the assembler tells apart by their
+// first six characters only.
 #include "FirmwareSupport.h"
+
+#include <cctype>
+#include <map>
 
 namespace fwtest {
 namespace {
@@ -36,6 +40,30 @@ TEST(FirmwareImages, PatchedBytesAlreadyHoldJr)
         EXPECT_EQ(ef[at], 0x18);
         EXPECT_LT(ef[at + 1], 0x80u);  // a jump forward, over a table
     }
+}
+
+TEST(FirmwareSources, LabelsDifferInTheirFirstSixCharacters)
+{
+    std::map<std::string, std::string> seen;  // first six characters, upper case -> label
+    int labels = 0;
+    for (const auto& entry : fs::directory_iterator(FIRMWARE_SOURCE_DIR)) {
+        if (entry.path().extension() != ".asm")
+            continue;
+        std::ifstream in(entry.path());
+        for (std::string line; std::getline(in, line);) {
+            // A label starts its line: a name, then a colon or a space (EQU names too).
+            if (line.empty() || !std::isalpha(static_cast<unsigned char>(line[0])))
+                continue;
+            const std::string label = line.substr(0, line.find_first_of(": \t"));
+            std::string key = label.substr(0, 6);
+            for (char& c : key)
+                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+            ++labels;
+            const auto [it, fresh] = seen.emplace(key, entry.path().filename().string() + ": " + label);
+            EXPECT_TRUE(fresh) << label << " in " << entry.path().filename() << " is " << it->second;
+        }
+    }
+    EXPECT_GT(labels, 200);
 }
 
 }  // namespace
