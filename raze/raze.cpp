@@ -6,10 +6,11 @@
 namespace raze {
 
 namespace {
-Z80& Processor() {
-    static Z80 processor;
-    return processor;
-}
+// A plain global rather than a function-local static: the hooks call
+// _z80_get_reg before every instruction, and a guarded static would add a
+// check to each call.
+Z80 processor;
+Z80& Processor() { return processor; }
 }  // namespace
 
 void _z80_set_context(void* context) { Processor().SetContext(context); }

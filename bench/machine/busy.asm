@@ -10,6 +10,9 @@ work     equ 5000h
         jp start
 
         ds 38h - $
+        jp isr                  ; the OS variables start at 3Bh (COPCTL 59, COPST 60,
+        ds 40h - $              ; COPBF 61), where the booted machine's COP looks
+
 isr:    push af
         push hl
         in a, (20)              ; active low: bit 5 clock, bit 7 COP
@@ -40,6 +43,8 @@ start:  di
         ld (rounds + 2), hl
         ld ix, work
         ld iy, work
+        ld a, 10h               ; enable register, bit 4: the OS has booted,
+        out (7), a              ; so the cassette trap runs on every read
         ei
 main:   ld hl, 0E000h           ; copy 256 bytes of ROM into RAM
         ld de, work
