@@ -25,7 +25,8 @@ public:
     // Where the frame is drawn inside the widget, in logical pixels.
     QRectF Target() const;
 
-    QSize sizeHint() const override { return {643, 514}; }
+    // The frame at one pixel per pixel.
+    QSize sizeHint() const override { return FWidth > 0 ? QSize(FWidth, FHeight) : QSize(643, 514); }
 
 protected:
     void paintEvent(QPaintEvent* Event) override;

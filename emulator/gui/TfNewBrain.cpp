@@ -118,7 +118,7 @@ TfNewBrain::TfNewBrain(std::filesystem::path Home, QWidget* Parent)
                              "AssemblyDisassembly1"})
         Act(name)->setEnabled(false);
     FEmulator.Loop.Values().MHz = 1.0;
-    resize(643, 608 + menuBar()->sizeHint().height() + 46);
+    resize(sizeHint());
 }
 
 TfNewBrain::~TfNewBrain()
