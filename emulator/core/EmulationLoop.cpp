@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 namespace nb {
 
@@ -41,17 +42,33 @@ void TEmulationLoop::ResumeEmul()
 
 void TEmulationLoop::Tick()
 {
-    if (!FValues.TickEnabled)
-        return;
+    if (FValues.TickEnabled)
+        RunTick();
+}
+
+void TEmulationLoop::TickWhileStopped()
+{
+    const bool enabled = std::exchange(FValues.TickEnabled, false);
+    try {
+        RunTick();
+    } catch (...) {
+        FValues.TickEnabled = enabled;
+        throw;
+    }
+    FValues.TickEnabled = enabled;
+}
+
+void TEmulationLoop::RunTick()
+{
     if (!FValues.PendingMessage.empty()) {
-        FValues.TickEnabled = false;
+        const bool enabled = std::exchange(FValues.TickEnabled, false);
         try {
             if (OnMessage)
                 OnMessage(FValues.PendingMessage);
         } catch (...) {
             // Showing the message failed; the loop goes on regardless.
         }
-        FValues.TickEnabled = true;
+        FValues.TickEnabled = enabled;
         FValues.PendingMessage.clear();
     }
     if (!FSuspended) {

@@ -33,7 +33,11 @@ public:
     // The machine the slices run on; null while none is built.
     void Attach(TNBMachine* Machine) { FMachine = Machine; }
 
-    void Tick();         // one timer tick
+    void Tick();         // one timer tick; nothing while the tick is disabled
+    // One tick run directly while the timer is off, as Import types: no
+    // throttle sleep (ThrottleMs drops to 12 instead) and the port side paints
+    // every third video-address write.
+    void TickWhileStopped();
     void RunSlice();     // one slice of the core
     int NextSlice();     // the next slice length; sets the interrupt flag(s) due at its end
 
@@ -59,6 +63,7 @@ public:
     static constexpr int ClockPeriod = 80000;  // 20 ms at 4 MHz
 
 private:
+    void RunTick();
     void ControlSpeed();
 
     THostClock& FClock;

@@ -37,8 +37,9 @@ void TEmulator::Reset()
 
 bool TEmulator::Import(const std::string& Text)
 {
+    // The timer is off while typing, so the typed text runs at full speed.
     return Keyboard.Import(Text, [this] {
-        Loop.Tick();
+        Loop.TickWhileStopped();
         return true;
     });
 }
