@@ -7,12 +7,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <thread>
+#include <type_traits>
 
 namespace nb {
 
@@ -50,7 +52,10 @@ T ParseNumber(const std::string& Option, const std::string& Text)
 {
     T value{};
     const auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
-    if (ec != std::errc() || end != Text.data() + Text.size() || value < T{})
+    bool finite = true;
+    if constexpr (std::is_floating_point_v<T>)
+        finite = std::isfinite(value);
+    if (ec != std::errc() || end != Text.data() + Text.size() || value < T{} || !finite)
         throw TUsageError(Option + ": not a valid number: '" + Text + "'");
     return value;
 }
@@ -110,7 +115,11 @@ TOptions ParseOptions(const std::vector<std::string>& Args, const std::filesyste
         } else if (a == "--cycles") {
             o.Cycles = ParseNumber<int64_t>(a, value());
         } else if (a == "--seconds") {
-            o.Cycles = static_cast<int64_t>(ParseNumber<double>(a, value()) * RealHz);
+            const double cycles = ParseNumber<double>(a, value()) * RealHz;
+            // Beyond this the cycle count would not fit its integer.
+            if (cycles >= 9.0e18)
+                throw TUsageError("--seconds: too many seconds");
+            o.Cycles = static_cast<int64_t>(cycles);
         } else if (a == "--speed") {
             o.Speed = ParseNumber<double>(a, value());
             if (o.Speed <= 0)
