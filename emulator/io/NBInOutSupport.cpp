@@ -396,12 +396,13 @@ uint8_t TNBInOutSupport::ReadDevelopmentFile()
     }
     const int c = FDevIn.get();
     if (c == std::char_traits<char>::eof()) {
+        // The end reads as 0 once; the next read starts the file again.
         FDevIn.close();
         return 0;
     }
     const auto b = static_cast<uint8_t>(c);
     // A 13 after a 4 ends a transfer; the next read starts the file again.
-    if ((FDevLast == 4 && b == 13) || FDevIn.peek() == std::char_traits<char>::eof())
+    if (FDevLast == 4 && b == 13)
         FDevIn.close();
     FDevLast = b;
     return b;

@@ -147,6 +147,30 @@ TEST_F(PortsTest, PrinterBytes)
     EXPECT_EQ(Emulator.Comms.Printed, (std::vector<uint8_t>{0x80, 13, 10, 0x41}));
 }
 
+TEST_F(PortsTest, DevelopmentFileDevice)
+{
+    // Port 33 reads discs/games2/test.bas of the current folder and writes test2.bas beside it.
+    const fs::path previous = fs::current_path();
+    fs::create_directories(Home / "discs" / "games2");
+    fs::current_path(Home);
+    const std::pair<std::vector<uint8_t>, std::vector<uint8_t>> cases[] = {
+        {{'A', 'B'}, {'A', 'B', 0, 'A', 'B', 0}},  // the end reads as 0, then the file starts again
+        {{4, 13, 'C'}, {4, 13, 4, 13, 4}},         // a 13 after a 4 starts it again at once
+    };
+    for (const auto& [file, reads] : cases) {
+        WriteFile(Home / "discs" / "games2" / "test.bas", file);
+        std::vector<uint8_t> got;
+        for (size_t i = 0; i < reads.size(); ++i)
+            got.push_back(IO().NBIn(33));
+        EXPECT_EQ(got, reads);
+        Emulator.Reset();  // a new machine opens the file afresh
+    }
+    IO().NBout(33, 'x');
+    IO().NBout(33, 'y');
+    EXPECT_EQ(ReadText(Home / "discs" / "games2" / "test2.bas"), "xy");
+    fs::current_path(previous);
+}
+
 class PagingPortsTest : public MachineTest {};
 
 TEST_F(PagingPortsTest, PageRegisterUsesTheUpperAddressByte)
