@@ -188,7 +188,7 @@ void TfNewBrain::CreateMenus()
     m = menuBar()->addMenu(tr("Disk"));
     AddAction(m, "DiskManagement1", tr("Disk Management"), &TfNewBrain::DiskCommandClick)
         ->setToolTip(tr("Select Disk A and B contents"));
-    checkable(AddAction(m, "ShowDriveContents1", tr("Show Drive Contents"), &TfNewBrain::DiskCommandClick));
+    checkable(AddAction(m, "ShowDriveContents1", tr("Show Drive Contents"), &TfNewBrain::ShowDriveContents1Click));
     AddAction(m, "SaveNewCPMSystem1", tr("Save New CPM System"), &TfNewBrain::DiskCommandClick);
     AddAction(m, "SaveDiskNow1", tr("Save Disk NOW"), &TfNewBrain::DiskCommandClick)
         ->setToolTip(tr("Saves CPM disk as it is now"));

@@ -107,6 +107,7 @@ private:
     void TapeManagement1Click();
     void SelectFile1Click();
     void DiskCommandClick();
+    void ShowDriveContents1Click();
     void ImportFromTextFile1Click();
     void LoadBinaryFile1Click();
     void SetCpuMultiplier1Click();

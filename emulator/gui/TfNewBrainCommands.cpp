@@ -178,6 +178,13 @@ void TfNewBrain::DiskCommandClick()
     WriteP2(tr("No disk controller in this build"));
 }
 
+void TfNewBrain::ShowDriveContents1Click()
+{
+    // The check mark is a setting of its own, kept in "Config.Ini".
+    FSettings.ShowDriveContents = Act("ShowDriveContents1")->isChecked();
+    DiskCommandClick();
+}
+
 void TfNewBrain::LaterWindowClick()
 {
     WriteP2(tr("This window is not in this build"));

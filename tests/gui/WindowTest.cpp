@@ -144,6 +144,24 @@ TEST_F(WindowTest, ConfigIniRoundTrip)
     EXPECT_FALSE(Act("WithExp1").isChecked());
 }
 
+TEST_F(WindowTest, ShowDriveContentsCheckMarkIsKeptInConfigIni)
+{
+    WriteFile(Home / "roms" / "31#5#83.CPM", std::vector<uint8_t>(8192, 0));
+    WriteText(Home / "Config.Ini", "[FILE]\nwithCPM=1\n[OPTIONS]\nShowInst=0\n[DISK]\nShowDriveCont=1\n");
+    Show();
+    EXPECT_TRUE(Act("ShowDriveContents1").isChecked());
+    Window->Start1Click();
+    Act("ShowDriveContents1").trigger();
+    EXPECT_FALSE(Act("ShowDriveContents1").isChecked());
+    Window->close();
+    Window.reset();
+    const std::string text = ReadText(Home / "Config.Ini");
+    EXPECT_NE(text.find("ShowDriveCont=0"), std::string::npos) << text;
+
+    Show();
+    EXPECT_FALSE(Act("ShowDriveContents1").isChecked());
+}
+
 TEST_F(WindowTest, UnwritableConfigIniSaysSoAndStillCloses)
 {
     fs::create_directories(Home / "Config.Ini");
