@@ -145,6 +145,10 @@ TEST_F(PortsTest, PrinterBytes)
     IO().NBout(5, 0xB0);
     IO().NBout(25, 0x41);
     EXPECT_EQ(Emulator.Comms.Printed, (std::vector<uint8_t>{0x80, 13, 10, 0x41}));
+    // Without a host printer the bytes are kept only up to a limit.
+    for (size_t i = 0; i < nb::TdmCommd::PrintedLimit; ++i)
+        IO().NBout(25, 0x42);
+    EXPECT_EQ(Emulator.Comms.Printed.size(), nb::TdmCommd::PrintedLimit);
 }
 
 TEST_F(PortsTest, DevelopmentFileDevice)
