@@ -100,6 +100,9 @@ TfNewBrain::TfNewBrain(std::filesystem::path Home, QWidget* Parent)
     };
     FEmulator.Status.OnMessage = [this](const std::string& Text) { ShowMessage(this, QString::fromStdString(Text)); };
     FEmulator.Loop.OnMessage = FEmulator.Status.OnMessage;
+    // Only a text the OS sends changes the VF display: a new machine's empty
+    // text does not, so the last one stays across a reset.
+    FEmulator.Status.OnLeds = [this](const std::string&) { SetLed(); };
 
     // The options and the module tables are read when their windows are made,
     // at program start.
@@ -127,6 +130,7 @@ TfNewBrain::~TfNewBrain()
     // closing); the window is half gone by then.
     FEmulator.Status.OnPanel = nullptr;
     FEmulator.Status.OnMessage = nullptr;
+    FEmulator.Status.OnLeds = nullptr;
     FEmulator.Loop.OnMessage = nullptr;
 }
 

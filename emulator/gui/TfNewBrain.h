@@ -133,7 +133,6 @@ private:
     THeldKeys FHeldKeys;
     QTimer FTick;
     QString FCaption;
-    std::string FLedText;  // the text last handed to the VF display
     int FFramesShown = -1;  // the screen's frame count at the last repaint
     QElapsedTimer FTickRate;  // the tick rate the speed overlay shows
     int FTicksThisSecond = 0;

@@ -129,17 +129,14 @@ void TfNewBrain::thrEmulateTimer()
         FFramesShown = machine->Screen().FramesPainted;
         FScreen->update();
     }
-    // The screen keeps the text the OS last sent to the VF display.
-    if (machine->Screen().LedText != FLedText)
-        SetLed();
 }
 
 void TfNewBrain::SetLed()
 {
     if (!FEmulator.Machine())
         return;
-    FLedText = FEmulator.Machine()->Screen().LedText;
-    FLed->SetText(QString::fromLatin1(FLedText.data(), static_cast<qsizetype>(FLedText.size())));
+    const std::string& text = FEmulator.Machine()->Screen().LedText;
+    FLed->SetText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 bool TfNewBrain::eventFilter(QObject* Watched, QEvent* Event)

@@ -11,6 +11,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLocale>
@@ -249,6 +250,27 @@ TEST_F(WindowTest, KeysReachTheKeyboardAndFunctionKeysTuneTheLoop)
         EXPECT_EQ(loop.ThrottleMs, expected.first);
         EXPECT_EQ(loop.FrameSkip, expected.second);
     }
+}
+
+TEST_F(WindowTest, VFDisplayKeepsTheLastTextAcrossAReset)
+{
+    Make();
+    const nb::TJDLed& led = Window->LedDisp();
+    const auto runTicks = [] {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 50)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    };
+    Window->Start1Click();
+    runTicks();
+    EXPECT_EQ(led.Text(), QStringLiteral("VERSION 2.64 B13"));  // the OS has sent nothing yet
+    Window->Emulator().Machine()->Screen().PaintLeds("HELLO");
+    runTicks();
+    EXPECT_EQ(led.Text(), QStringLiteral("HELLO"));
+    Window->Reset1Click();
+    runTicks();
+    EXPECT_EQ(led.Text(), QStringLiteral("HELLO"));
 }
 
 TEST_F(WindowTest, FullScreenAppliesOnlyToARunningMachine)
