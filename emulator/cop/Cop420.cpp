@@ -254,14 +254,21 @@ void TCop420::CloseComm()
         cf.close();
         cf.clear();
         if (Device == TNBDevice::NBTape1 && Saving && SavedFileComplete()) {
-            const std::string name = NameFromFile();
-            if (!SameTextIgnoringCase(name, FFilename))
-                NBRenameFile(name);
+            std::string name = NameFromFile();
+            bool named = SameTextIgnoringCase(name, FFilename) || NBRenameFile(name);
+            if (!named && SameTextIgnoringCase(FFilename, ScratchName)) {
+                // The scratch file takes the next save and goes at the next
+                // start: the program must not stay in it.
+                name = UniqueUnknownName();
+                named = NBRenameFile(name);
+            }
             if (FTape.TapeLoaded()) {
-                try {
-                    FTape.AddFile(name + CurrentExt());
-                } catch (const std::exception& e) {
-                    FStatus.SetPanel(1, e.what());
+                if (named) {
+                    try {
+                        FTape.AddFile(name + CurrentExt());
+                    } catch (const std::exception& e) {
+                        FStatus.SetPanel(1, e.what());
+                    }
                 }
                 FTape.Lastfile();
             }
@@ -326,7 +333,7 @@ std::string TCop420::UniqueUnknownName()
     return candidate;
 }
 
-void TCop420::NBRenameFile(const std::string& Fname)
+bool TCop420::NBRenameFile(const std::string& Fname)
 {
     const fs::path root = Root();
     const auto current = FilePath(FFilename);
@@ -338,18 +345,19 @@ void TCop420::NBRenameFile(const std::string& Fname)
         if (ec) {
             // Never replace a file whose backup could not be made.
             FStatus.SetPanel(1, "Cannot back up " + Fname + CurrentExt() + "; saved as " + FFilename + CurrentExt());
-            return;
+            return false;
         }
         FStatus.SetPanel(1, Fname + " was replaced");
     }
     if (!current)
-        return;
+        return false;
     fs::rename(*current, root / (Fname + CurrentExt()), ec);
     if (ec) {
         FStatus.SetPanel(1, "Cannot rename " + FFilename + CurrentExt() + " to " + Fname + CurrentExt());
-        return;
+        return false;
     }
     FFilename = Fname;
+    return true;
 }
 
 void TCop420::DeleteScratchFiles()

@@ -86,8 +86,9 @@ public:
     void Writecomm(uint8_t b);
     void CloseComm();
     // Gives the current file (Root + Filename + CurrentExt) the name Fname,
-    // first moving a file of that name to Fname + ".bak".
-    void NBRenameFile(const std::string& Fname);
+    // first moving a file of that name to Fname + ".bak". False, with the
+    // reason in panel 1, when the host refuses either step.
+    bool NBRenameFile(const std::string& Fname);
 
     static constexpr uint16_t COPCTL = 59;
     static constexpr uint16_t COPST = 60;

@@ -138,6 +138,18 @@ TEST_F(CassetteTest, SavingAgainKeepsTheOldFileAsBak)
     EXPECT_EQ(Panel(1), "HELLO was replaced");
 }
 
+TEST_F(CassetteTest, SaveTheHostCannotNameIsKeptUnderAnUnknownName)
+{
+    fs::create_directories(Basic / "HELLO.bas" / "in-the-way");  // a folder takes the name
+    Save(Block("HELLO", 0x41));
+    EXPECT_EQ(ReadBytes(Basic / "UnKnown1.bas"), FileBlock("HELLO", 0x41));
+    EXPECT_FALSE(fs::exists(Basic / "Noname.bas"));
+    EXPECT_EQ(Panel(1), "Saved as UnKnown1.bas");
+    // The next start clears the scratch file; the program survives it.
+    Emulator.Start();
+    EXPECT_TRUE(fs::exists(Basic / "UnKnown1.bas"));
+}
+
 TEST_F(CassetteTest, NamesThatAreNoUsableFileNames)
 {
     WriteText(Basic / "UnKnown1.bas", "taken");
