@@ -93,6 +93,8 @@ private:
     void KeyDown(QKeyEvent* Event);
     void KeyUp(QKeyEvent* Event);
     void thrEmulateTimer();
+    void ImportTick();
+    void ShowTick();  // panels, frame rate and screen after a tick
     QString DocumentPath(const QString& Name) const;
 
     // Command handlers without a place elsewhere.

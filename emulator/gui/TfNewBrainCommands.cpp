@@ -205,7 +205,7 @@ void TfNewBrain::ImportFromTextFile1Click()
     // Import runs the ticks itself while it types; the window stays responsive.
     FTick.stop();
     FEmulator.Keyboard.Import(text.toStdString(), [this] {
-        thrEmulateTimer();
+        ImportTick();
         QCoreApplication::processEvents();
         return isVisible() && FEmulator.Machine() != nullptr;
     });

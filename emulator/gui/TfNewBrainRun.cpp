@@ -113,6 +113,20 @@ void TfNewBrain::thrEmulateTimer()
     FInTick = true;
     FEmulator.Loop.Tick();
     FInTick = false;
+    ShowTick();
+}
+
+// While a text is imported the timer is off and the import runs the ticks.
+void TfNewBrain::ImportTick()
+{
+    FInTick = true;
+    FEmulator.Loop.TickWhileStopped();
+    FInTick = false;
+    ShowTick();
+}
+
+void TfNewBrain::ShowTick()
+{
     if (FSincePanels.elapsed() >= 50)
         ShowPanels();
     ++FTicksThisSecond;

@@ -4,6 +4,7 @@
 # the emulated screen shows the firmware's output (light text on black).
 # Usage: smoke.sh EMULATOR OUTDIR   (the screenshot is left in OUTDIR/window.png)
 set -euo pipefail
+unset QT_QPA_PLATFORM  # a real X display, even when the caller runs the others offscreen
 emulator=$(realpath "$1")
 out=$2
 bin=$(dirname "$emulator")
