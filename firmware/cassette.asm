@@ -53,15 +53,7 @@ TSUM1:  LD (TSUM),HL
         RET
 
 ; TWRBLK: write a block of BC bytes from HL with the flag A. Uses all registers.
-TWRBLK: LD (TFLAG),A
-        LD A,CTWRIT
-        CALL COPCMD
-        LD DE,3BH
-        LD (TSUM),DE
-        LD A,C
-        CALL TPUTS
-        LD A,B
-        CALL TPUTS
+TWRBLK: CALL TWRBEG
 TWRB1:  LD A,B
         OR C
         JR Z,TWRB2
@@ -84,6 +76,19 @@ TWRB3:  XOR A
         CALL TWAIT              ; the last byte is on the tape
         LD A,NULLCOM
         JP COPCMD
+
+; TWRBEG: start writing a block of BC data bytes that will end with the flag A: the command,
+; the checksum's start and the length. The caller writes the data with TPUTS, then goes on at
+; TWRB1 with the bytes still to come in BC and HL. Uses A and DE.
+TWRBEG: LD (TFLAG),A
+        LD A,CTWRIT
+        CALL COPCMD
+        LD DE,3BH
+        LD (TSUM),DE
+        LD A,C
+        CALL TPUTS
+        LD A,B
+        JP TPUTS
 
 ; TGET: A = the next byte read. Keeps all other registers.
 TGET:   PUSH HL

@@ -66,15 +66,7 @@ CSAV1:  PUSH AF                 ; the name's length
         CALL TWRBLK
         POP BC                  ; the data block
         LD A,41H
-        LD (TFLAG),A
-        LD A,CTWRIT
-        CALL COPCMD
-        LD DE,3BH
-        LD (TSUM),DE
-        LD A,C
-        CALL TPUTS
-        LD A,B
-        CALL TPUTS
+        CALL TWRBEG             ; cassette.asm: command, checksum, length
         LD A,(TADDR)
         CALL TPUTS
         LD A,(TADDR+1)

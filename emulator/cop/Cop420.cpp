@@ -219,15 +219,8 @@ void TCop420::FinishRead()
 
 void TCop420::CheckLoadEnd()
 {
-    if (comcnt != size)
-        return;
-    if (size > 0)
-        CloseComm();
-    comcnt = 0;
-    size = 0;
-    Loading = false;
-    if (!FTape.TapeLoaded())
-        SetFilename(ScratchName);
+    if (comcnt == size)
+        FinishRead();
 }
 
 void TCop420::AbandonRead()

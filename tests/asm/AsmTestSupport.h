@@ -18,8 +18,8 @@ namespace asmtest {
 class TTempDir {
 public:
     TTempDir() {
-        std::random_device Seed;
-        Path = std::filesystem::temp_directory_path() / ("nbasm-test-" + std::to_string(Seed()) + std::to_string(Seed()));
+        std::random_device Random;
+        Path = std::filesystem::temp_directory_path() / ("nbasm-test-" + std::to_string(Random()) + std::to_string(Random()));
         std::filesystem::create_directories(Path);
     }
     ~TTempDir() {

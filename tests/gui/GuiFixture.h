@@ -2,6 +2,8 @@
 // tiny images (each page starts with DI; HALT), and file helpers.
 #pragma once
 
+#include "../TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,24 +16,6 @@
 namespace nbtest {
 
 namespace fs = std::filesystem;
-
-inline void WriteFile(const fs::path& Path, const std::vector<uint8_t>& Bytes)
-{
-    fs::create_directories(Path.parent_path());
-    std::ofstream out(Path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
-}
-
-inline void WriteText(const fs::path& Path, const std::string& Text)
-{
-    WriteFile(Path, std::vector<uint8_t>(Text.begin(), Text.end()));
-}
-
-inline std::string ReadText(const fs::path& Path)
-{
-    std::ifstream in(Path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // A fresh program folder per test, holding the images of version 1.91.
 class HomeTest : public ::testing::Test {

@@ -5,6 +5,8 @@
 #include "core/Emulator.h"
 #include "core/HostClock.h"
 
+#include "../TestFiles.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -22,24 +24,6 @@ inline std::vector<uint8_t> TestRom(const std::string& Name)
 {
     std::ifstream in(fs::path(TEST_ROM_DIR) / (Name + ".bin"), std::ios::binary);
     EXPECT_TRUE(in) << "assembled test ROM " << Name << " missing";
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteFile(const fs::path& Path, const std::vector<uint8_t>& Bytes)
-{
-    fs::create_directories(Path.parent_path());
-    std::ofstream out(Path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(Bytes.data()), static_cast<std::streamsize>(Bytes.size()));
-}
-
-inline void WriteText(const fs::path& Path, const std::string& Text)
-{
-    WriteFile(Path, std::vector<uint8_t>(Text.begin(), Text.end()));
-}
-
-inline std::string ReadText(const fs::path& Path)
-{
-    std::ifstream in(Path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
