@@ -6,11 +6,11 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake --preset default >/dev/null
 cmake --build --preset default --target z80bench >/dev/null
-cc -O2 -o build/bin/z80ex-cpm bench/z80ex-cpm.c -lz80ex
+cc -O2 -o build/bench/z80ex-cpm bench/z80ex-cpm.c -lz80ex
 
 program=tests/data/z80/zex/zexdoc.com
-ours=$(build/bin/z80bench --cpm "$program" | tail -n 1)
-peer=$(build/bin/z80ex-cpm --cpm "$program" | tail -n 1)
+ours=$(build/bench/z80bench --cpm "$program" | tail -n 1)
+peer=$(build/bench/z80ex-cpm --cpm "$program" | tail -n 1)
 mhz() { sed -n 's/.*mhz=\([0-9.]*\).*/\1/p' <<<"$1"; }
 echo "ours: $ours"
 echo "peer: $peer"

@@ -4,8 +4,8 @@
 // does. Prints the speed as a multiple of the real 4 MHz machine.
 //
 // usage: machinebench [emulated seconds, default 60]
-#include "core/Emulator.h"
-#include "core/HostClock.h"
+#include "machine/Emulator.h"
+#include "foundation/HostClock.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,6 +1,6 @@
 #include "cop/CassetteName.h"
 
-#include "core/HostFiles.h"
+#include "foundation/HostFiles.h"
 
 #include <array>
 #include <string_view>

@@ -2,8 +2,8 @@
 
 #include "cop/CassetteName.h"
 #include "cop/TapeInfo.h"
-#include "core/HostFiles.h"
-#include "core/StatusSink.h"
+#include "foundation/HostFiles.h"
+#include "foundation/StatusSink.h"
 #include "io/NBInOutSupport.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #include "cop/TapeInfo.h"
 
 #include "cop/CassetteName.h"
-#include "core/HostFiles.h"
-#include "core/StatusSink.h"
+#include "foundation/HostFiles.h"
+#include "foundation/StatusSink.h"
 
 #include <algorithm>
 #include <fstream>

@@ -1,9 +1,9 @@
 #include "display/NBScreen.h"
 
-#include "core/HostClock.h"
-#include "core/HostFiles.h"
-#include "core/LoopValues.h"
-#include "core/StatusSink.h"
+#include "foundation/HostClock.h"
+#include "foundation/HostFiles.h"
+#include "foundation/LoopValues.h"
+#include "foundation/StatusSink.h"
 #include "memory/NBMemory.h"
 
 #include <algorithm>

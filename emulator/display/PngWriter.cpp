@@ -1,6 +1,6 @@
 #include "display/PngWriter.h"
 
-#include "core/HostFiles.h"
+#include "foundation/HostFiles.h"
 
 #include <algorithm>
 #include <array>

@@ -1,7 +1,7 @@
 #include "gui/BinaryLoad.h"
 
 #include "AsmSyntax.h"
-#include "core/HostFiles.h"
+#include "foundation/HostFiles.h"
 #include "memory/NBMemory.h"
 
 #include <fstream>

@@ -2,8 +2,8 @@
 // settings it keeps in "Config.Ini", and its events.
 #include "gui/TfNewBrain.h"
 
-#include "core/HostFiles.h"
-#include "core/IniFile.h"
+#include "foundation/HostFiles.h"
+#include "foundation/IniFile.h"
 #include "gui/GuiText.h"
 #include "gui/TJDLed.h"
 #include "gui/TNBScreenView.h"

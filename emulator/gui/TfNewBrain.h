@@ -8,8 +8,8 @@
 // panels and the five tape buttons.
 #pragma once
 
-#include "core/Emulator.h"
-#include "core/HostClock.h"
+#include "machine/Emulator.h"
+#include "foundation/HostClock.h"
 #include "gui/HeldKeys.h"
 #include "gui/WindowSettings.h"
 #include "hostports/OptionsSettings.h"

@@ -1,6 +1,6 @@
 #include "gui/TfRomVersion.h"
 
-#include "core/IniFile.h"
+#include "foundation/IniFile.h"
 #include "gui/GuiText.h"
 #include "gui/WindowSettings.h"
 #include "memory/MachineConfig.h"

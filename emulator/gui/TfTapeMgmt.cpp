@@ -1,6 +1,6 @@
 #include "gui/TfTapeMgmt.h"
 
-#include "core/HostFiles.h"
+#include "foundation/HostFiles.h"
 #include "gui/GuiText.h"
 
 #include <QGridLayout>

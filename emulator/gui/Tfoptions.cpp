@@ -1,6 +1,6 @@
 #include "gui/Tfoptions.h"
 
-#include "core/IniFile.h"
+#include "foundation/IniFile.h"
 #include "gui/GuiText.h"
 #include "gui/WindowSettings.h"
 

@@ -1,6 +1,6 @@
 #include "gui/TfrmPerif.h"
 
-#include "core/HostFiles.h"
+#include "foundation/HostFiles.h"
 #include "gui/GuiText.h"
 #include "memory/MachineConfig.h"
 

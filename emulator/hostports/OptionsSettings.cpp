@@ -1,6 +1,6 @@
 #include "hostports/OptionsSettings.h"
 
-#include "core/IniFile.h"
+#include "foundation/IniFile.h"
 
 #include <charconv>
 #include <type_traits>

@@ -1,7 +1,7 @@
 #include "memory/MachineConfig.h"
 
-#include "core/HostFiles.h"
-#include "core/IniFile.h"
+#include "foundation/HostFiles.h"
+#include "foundation/IniFile.h"
 
 #include <charconv>
 #include <exception>

@@ -1,8 +1,8 @@
 // Filling the memory: the built-in configurations, ROM images and memory map files.
 #include "memory/NBMemory.h"
 
-#include "core/HostFiles.h"
-#include "core/IniFile.h"
+#include "foundation/HostFiles.h"
+#include "foundation/IniFile.h"
 
 #include <algorithm>
 #include <charconv>

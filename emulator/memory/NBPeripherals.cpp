@@ -1,6 +1,6 @@
 #include "memory/NBPeripherals.h"
 
-#include "core/HostFiles.h"
+#include "foundation/HostFiles.h"
 
 #include <fstream>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 // Tapes: "_Dir.txt", the position on the tape, adding files.
 #include "cop/TapeInfo.h"
-#include "core/StatusSink.h"
+#include "foundation/StatusSink.h"
 
 #include "MachineFixture.h"
 

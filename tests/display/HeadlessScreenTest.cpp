@@ -1,7 +1,7 @@
 // The headless front end's screen options: --print-screen, --screenshot, --capture.
 #include "MachineFixture.h"
 
-#include "core/Headless.h"
+#include "machine/Headless.h"
 
 #ifdef WITH_QT_DECODER
 #include <QImage>

@@ -4,9 +4,9 @@
 
 #include "FirmwareSupport.h"
 
-#include "core/Emulator.h"
-#include "core/HostClock.h"
-#include "core/NBMachine.h"
+#include "machine/Emulator.h"
+#include "foundation/HostClock.h"
+#include "machine/NBMachine.h"
 #include "display/NBScreen.h"
 #include "memory/NBMemory.h"
 

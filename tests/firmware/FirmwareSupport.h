@@ -2,7 +2,7 @@
 // maps and the character set, and the headless emulator run in it.
 #pragma once
 
-#include "core/Headless.h"
+#include "machine/Headless.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The dialogs and the VF display control under the offscreen platform.
 #include "GuiFixture.h"
 
-#include "core/IniFile.h"
+#include "foundation/IniFile.h"
 #include "gui/KeyCodes.h"
 #include "gui/TJDLed.h"
 #include "gui/TfRomVersion.h"

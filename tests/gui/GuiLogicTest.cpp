@@ -1,9 +1,9 @@
 // The rules behind the main window's commands that need no window.
 #include "GuiFixture.h"
 
-#include "core/Emulator.h"
-#include "core/HostClock.h"
-#include "core/IniFile.h"
+#include "machine/Emulator.h"
+#include "foundation/HostClock.h"
+#include "foundation/IniFile.h"
 #include "gui/BinaryLoad.h"
 #include "gui/HeldKeys.h"
 #include "gui/WindowSettings.h"

@@ -1,7 +1,7 @@
 // The headless front end's --type: the text reaches the OS through the key maps.
 #include "MachineFixture.h"
 
-#include "core/Headless.h"
+#include "machine/Headless.h"
 
 #include <sstream>
 

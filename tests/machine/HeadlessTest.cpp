@@ -1,7 +1,7 @@
 // The headless front end: options, the report line, failures and the save commands.
 #include "MachineFixture.h"
 
-#include "core/Headless.h"
+#include "machine/Headless.h"
 
 #include <regex>
 #include <sstream>

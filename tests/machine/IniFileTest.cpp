@@ -1,7 +1,7 @@
 // Ini files as users edit them by hand.
 #include "MachineFixture.h"
 
-#include "core/IniFile.h"
+#include "foundation/IniFile.h"
 
 namespace nbtest {
 namespace {

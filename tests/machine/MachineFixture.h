@@ -2,8 +2,8 @@
 // the assembled test programs, and a host clock the test moves by hand.
 #pragma once
 
-#include "core/Emulator.h"
-#include "core/HostClock.h"
+#include "machine/Emulator.h"
+#include "foundation/HostClock.h"
 
 #include "../TestFiles.h"
 

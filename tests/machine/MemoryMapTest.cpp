@@ -1,7 +1,7 @@
 // Memory map files: precedence over the built-in set-up, saving, bad input.
 #include "MachineFixture.h"
 
-#include "core/IniFile.h"
+#include "foundation/IniFile.h"
 
 namespace nbtest {
 namespace {

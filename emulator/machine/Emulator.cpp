@@ -1,6 +1,6 @@
-#include "core/Emulator.h"
+#include "machine/Emulator.h"
 
-#include "core/HostFiles.h"
+#include "foundation/HostFiles.h"
 
 #include <vector>
 

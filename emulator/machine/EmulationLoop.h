@@ -11,7 +11,7 @@
 // ThrottleMs and FrameSkip.
 #pragma once
 
-#include "core/LoopValues.h"
+#include "foundation/LoopValues.h"
 
 #include <cstdint>
 #include <functional>

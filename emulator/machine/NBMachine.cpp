@@ -1,6 +1,6 @@
-#include "core/NBMachine.h"
+#include "machine/NBMachine.h"
 
-#include "core/LoopValues.h"
+#include "foundation/LoopValues.h"
 #include "raze.h"
 
 namespace nb {

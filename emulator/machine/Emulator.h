@@ -4,10 +4,10 @@
 // Reset build a fresh machine; the loop's Tick runs it.
 #pragma once
 
-#include "core/EmulationLoop.h"
-#include "core/NBMachine.h"
-#include "core/PCComms.h"
-#include "core/StatusSink.h"
+#include "machine/EmulationLoop.h"
+#include "machine/NBMachine.h"
+#include "hostports/PCComms.h"
+#include "foundation/StatusSink.h"
 #include "display/CharSet.h"
 #include "display/FrameBuffer.h"
 #include "keyboard/NbKeyBoard.h"

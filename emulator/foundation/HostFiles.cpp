@@ -1,4 +1,4 @@
-#include "core/HostFiles.h"
+#include "foundation/HostFiles.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,8 +1,8 @@
-#include "core/Headless.h"
+#include "machine/Headless.h"
 
-#include "core/Emulator.h"
-#include "core/HostClock.h"
-#include "core/HostFiles.h"
+#include "machine/Emulator.h"
+#include "foundation/HostClock.h"
+#include "foundation/HostFiles.h"
 #include "display/PngWriter.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
-#include "core/IniFile.h"
+#include "foundation/IniFile.h"
 
-#include "core/HostFiles.h"
+#include "foundation/HostFiles.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,4 +1,4 @@
-#include "core/HostClock.h"
+#include "foundation/HostClock.h"
 
 #include <chrono>
 #include <thread>

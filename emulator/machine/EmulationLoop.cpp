@@ -1,7 +1,7 @@
-#include "core/EmulationLoop.h"
+#include "machine/EmulationLoop.h"
 
-#include "core/HostClock.h"
-#include "core/NBMachine.h"
+#include "foundation/HostClock.h"
+#include "machine/NBMachine.h"
 #include "keyboard/NbKeyBoard.h"
 #include "raze.h"
 

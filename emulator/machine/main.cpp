@@ -1,6 +1,6 @@
 // emulator: the NewBrain emulator. Opens the main window; "--headless" runs
 // the machine without a window and without any display.
-#include "core/Headless.h"
+#include "machine/Headless.h"
 #ifdef NB_WITH_GUI
 #include "gui/RunWindow.h"
 #endif
