@@ -107,7 +107,7 @@ TfNewBrain::TfNewBrain(std::filesystem::path Home, QWidget* Parent)
     // The options and the module tables are read when their windows are made,
     // at program start.
     FOptions.Load(ReadConfigIni(FHome));
-    ApplyScreenColours();
+    ApplyOptions();
     for (const std::string& problem : FEmulator.Keyboard.LoadKeyMaps(FHome))
         WriteP2(QString::fromStdString(problem));
     try {

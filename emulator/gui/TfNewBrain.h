@@ -69,6 +69,8 @@ public:
     void TapeButtonClick(int Button);
     void SetCpuMultiplier(const QString& Text);
     void LoadBinaryFile(const QString& LdrFile);
+    // Types the text file into the machine ("Import From TextFile" after its dialog).
+    void ImportTextFile(const QString& File);
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -87,6 +89,7 @@ private:
     void FullScreenApply();
     void UpdateConfigItems();
     void ApplyScreenColours();
+    void ApplyOptions();  // the options window's values that the core reads
     void RefreshRomPanel();
     void ShowPanels();
     void FirstActivation();

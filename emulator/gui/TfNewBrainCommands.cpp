@@ -94,11 +94,18 @@ void TfNewBrain::ApplyScreenColours()
     }
 }
 
+void TfNewBrain::ApplyOptions()
+{
+    ApplyScreenColours();
+    // Typing a text uses it as key presses do, from the moment it is set.
+    FEmulator.Keyboard.EnglishKeyboard = FOptions.EnglishKeyboard;
+}
+
 void TfNewBrain::Options1Click()
 {
     Tfoptions window(FOptions, FHome, this);
     if (window.exec() == QDialog::Accepted)
-        ApplyScreenColours();
+        ApplyOptions();
 }
 
 void TfNewBrain::VFDisplayUp1Click()
@@ -193,18 +200,25 @@ void TfNewBrain::LaterWindowClick()
 void TfNewBrain::ImportFromTextFile1Click()
 {
     const QString name = QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(FHome.string()));
-    if (name.isEmpty() || !FEmulator.Machine())
+    if (!name.isEmpty())
+        ImportTextFile(name);
+}
+
+void TfNewBrain::ImportTextFile(const QString& File)
+{
+    if (!FEmulator.Machine())
         return;
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        ShowMessage(this, tr("Cannot read %1").arg(name));
+    // Read as bytes: the line ends, of whichever kind, become NEW LINE keys.
+    QFile file(File);
+    if (!file.open(QIODevice::ReadOnly)) {
+        ShowMessage(this, tr("Cannot read %1").arg(File));
         return;
     }
-    const QString text = QStringLiteral("\r\nOpen#0,0,\"l200\"\r\n") + QString::fromUtf8(file.readAll()) +
-                         QStringLiteral("\r\nImporting Finished...");
+    const QByteArray bytes = file.readAll();
+    const std::string text = TNbKeyBoard::ImportedText(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
     // Import runs the ticks itself while it types; the window stays responsive.
     FTick.stop();
-    FEmulator.Keyboard.Import(text.toStdString(), [this] {
+    FEmulator.Keyboard.Import(text, [this] {
         ImportTick();
         QCoreApplication::processEvents();
         return isVisible() && FEmulator.Machine() != nullptr;

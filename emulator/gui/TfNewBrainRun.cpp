@@ -181,7 +181,6 @@ void TfNewBrain::KeyDown(QKeyEvent* Event)
         return;
     FHeldKeys.Press(vk);
     FEmulator.Keyboard.CapsLock = FHeldKeys.CapsLock;
-    FEmulator.Keyboard.EnglishKeyboard = FOptions.EnglishKeyboard;
     FEmulator.Keyboard.PCKeyDown(FHeldKeys.Bits());
 }
 

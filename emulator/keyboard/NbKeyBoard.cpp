@@ -256,6 +256,19 @@ std::string TNbKeyBoard::CharKeyID() const
     return prefix + (name ? std::string(name) : "K#" + std::to_string(key));
 }
 
+std::string TNbKeyBoard::ImportedText(const std::string& FileText)
+{
+    std::string text = "\r\nOpen#0,0,\"l200\"\r\n";
+    text.reserve(text.size() + FileText.size() + 24);
+    for (size_t i = 0; i < FileText.size(); ++i) {
+        const char c = FileText[i];
+        if (c == '\r' && i + 1 < FileText.size() && FileText[i + 1] == '\n')
+            continue;  // the LF that follows makes the one NEW LINE
+        text += c == '\n' ? '\r' : c;
+    }
+    return text + "\r\nImporting Finished...";
+}
+
 bool TNbKeyBoard::Import(const std::string& s, const std::function<bool()>& Tick)
 {
     // RunTicks(n): n + 1 ticks; false when the program is ending.

@@ -56,6 +56,10 @@ public:
     // is ending. Returns false when typing stopped early: the program ended,
     // or the machine took no key for KeyTimeoutTicks ticks.
     bool Import(const std::string& s, const std::function<bool()>& Tick);
+    // What "Import From TextFile" types for a text file's bytes: the opening
+    // lines, the text with every line end (CR LF, LF or CR) as one NEW LINE,
+    // then "Importing Finished...".
+    static std::string ImportedText(const std::string& FileText);
 
     bool NBSHIFTED() const { return FNBSHIFTED; }
     size_t QueueLength() const { return NBkeyList.size(); }

@@ -242,8 +242,15 @@ TEST(KeyCodes, QtKeysAsWindowsCodes)
         const QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
         EXPECT_EQ(nb::WindowsVirtualKey(event), vk) << std::hex << key;
     }
-    const QKeyEvent keypad(QEvent::KeyPress, Qt::Key_7, Qt::KeypadModifier);
-    EXPECT_EQ(nb::WindowsVirtualKey(keypad), 103);
+    // The keypad's keys are the keypad's, with Num Lock (digits) or without (their second labels).
+    const std::pair<int, int> keypad[] = {
+        {Qt::Key_7, 103}, {Qt::Key_Home, 103}, {Qt::Key_0, 96},  {Qt::Key_Insert, 96}, {Qt::Key_Left, 100},
+        {Qt::Key_Clear, 101}, {Qt::Key_Delete, 110}, {Qt::Key_Plus, 107}, {Qt::Key_Slash, 111},
+    };
+    for (const auto& [key, vk] : keypad) {
+        const QKeyEvent event(QEvent::KeyPress, key, Qt::KeypadModifier);
+        EXPECT_EQ(nb::WindowsVirtualKey(event), vk) << std::hex << key;
+    }
 }
 
 }  // namespace

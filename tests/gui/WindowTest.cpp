@@ -252,6 +252,15 @@ TEST_F(WindowTest, KeysReachTheKeyboardAndFunctionKeysTuneTheLoop)
     }
 }
 
+// The stored "English Keyboard" is in force for typed texts before any key is pressed.
+TEST_F(WindowTest, EnglishKeyboardAppliesBeforeTheFirstKeyPress)
+{
+    WriteText(Home / "Config.Ini", "[Keyboard]\r\nEnglish=1\r\n");
+    nb::TNbKeyBoard& keyboard = Make().Emulator().Keyboard;
+    ASSERT_TRUE(keyboard.TranslateChar('@'));
+    EXPECT_EQ(keyboard.CharKeyID(), "SHFT_K#192");
+}
+
 TEST_F(WindowTest, VFDisplayKeepsTheLastTextAcrossAReset)
 {
     Make();
