@@ -92,6 +92,25 @@ TEST_F(HomeTest, RomVersionWindowKeepsItsIndexInConfigIni)
     EXPECT_EQ(nb::ReadConfigIni(Home).ReadString("ROM", "Version", ""), "-1");
 }
 
+// Versions whose images are missing from roms/ say which files they need; the folder holds 1.91's.
+TEST_F(HomeTest, RomVersionWindowMarksVersionsWithMissingImages)
+{
+    fs::rename(Home / "roms", Home / "Roms");  // found without regard to case
+    nb::TfRomVersion window(Home);
+    const std::pair<int, QString> cases[] = {
+        {0, QStringLiteral("Version 1.4  (missing: Aben14.rom)")},
+        {2, QStringLiteral("Version 1.91")},
+        {3, QStringLiteral("Version 2.00 Original  (missing: SERIES2.A#B, SERIES2.E#F)")},
+        {4, QStringLiteral("Version 2.00 No Ram Check  (missing: ZRT20EF.rom)")},
+        {5, QStringLiteral("Version 2.00 Compiled by EMULATOR  (missing: EMU_ABROM.rom, EMU_CDROM.rom, EMU_EFROM.rom)")},
+    };
+    for (const auto& [row, text] : cases)
+        EXPECT_EQ(window.List().item(row)->text(), text);
+    fs::remove(Home / "Roms" / "cd.rom");
+    nb::TfRomVersion without(Home);
+    EXPECT_EQ(without.List().item(2)->text(), QStringLiteral("Version 1.91  (missing: cd.rom)"));
+}
+
 TEST_F(HomeTest, TapeManagementListsEditsAndSaves)
 {
     for (const char* name : {"x.bas", "y.bin", "z.bas", "notes.txt"})
