@@ -45,6 +45,12 @@ TfNewBrain::TfNewBrain(std::filesystem::path Home, QWidget* Parent)
     setObjectName(QStringLiteral("fNewBrain"));
     setWindowTitle(FCaption);
     FEmulator.Config.Home = FHome;
+    // The assembler's folder, and "Progs", where the save dialog starts, are
+    // made at start when missing (found without regard to case).
+    for (const char* folder : {"ASM", "Progs"}) {
+        std::error_code ec;
+        std::filesystem::create_directories(ResolveInFolder(FHome, folder).value(), ec);
+    }
 
     FLedPanel = new QWidget(this);
     FLedPanel->setObjectName(QStringLiteral("LedPanel"));

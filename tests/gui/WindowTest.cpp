@@ -261,6 +261,17 @@ TEST_F(WindowTest, EnglishKeyboardAppliesBeforeTheFirstKeyPress)
     EXPECT_EQ(keyboard.CharKeyID(), "SHFT_K#192");
 }
 
+// The assembler's folder and the save dialog's "Progs" are made at start; one of
+// another letter case counts.
+TEST_F(WindowTest, StartMakesTheAsmAndProgsFolders)
+{
+    fs::create_directories(Home / "progs");
+    Make();
+    EXPECT_TRUE(fs::is_directory(Home / "ASM"));
+    EXPECT_TRUE(fs::is_directory(Home / "progs"));
+    EXPECT_FALSE(fs::exists(Home / "Progs"));
+}
+
 TEST_F(WindowTest, VFDisplayKeepsTheLastTextAcrossAReset)
 {
     Make();
