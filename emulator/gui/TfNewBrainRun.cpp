@@ -45,6 +45,9 @@ void TfNewBrain::Start1Click()
     // the program with its message.
     FEmulator.Start();
     ApplyScreenColours();
+    // The new screen shows the overlay as the menu says, with the view's render path.
+    FEmulator.Machine()->Screen().ShowFps = Act("ShowFPS1")->isChecked();
+    FEmulator.Machine()->Screen().RenderPath = FScreen->RenderPath().toStdString();
 
     // Applies the current full-screen state to the new machine.
     FullScreenApply();
@@ -141,7 +144,7 @@ void TfNewBrain::ShowTick()
     machine->Screen().TimerFrameRate = FTimerFrameRate;
     if (machine->Screen().FramesPainted != FFramesShown) {
         FFramesShown = machine->Screen().FramesPainted;
-        FScreen->update();
+        FScreen->FrameDrawn();
     }
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/IniFile.h"
 #include "gui/KeyCodes.h"
 #include "gui/TJDLed.h"
+#include "gui/TNBScreenView.h"
 #include "gui/TfRomVersion.h"
 #include "gui/TfTapeMgmt.h"
 #include "gui/Tfoptions.h"
@@ -246,6 +247,33 @@ TEST_F(LedTest, CursorCodesBlink)
         EXPECT_EQ(SegmentA(image, pos), Dim.rgb());
         EXPECT_EQ(SegmentD(image, pos), Dim.rgb());
     }
+}
+
+// The view repaints only when the core's frame differs from the one it shows, and then
+// shows the new one.
+TEST(ScreenView, TakesOnlyFramesThatChanged)
+{
+    constexpr int Width = 64, Height = 40;
+    std::vector<uint32_t> pixels(Width * Height, 0x000000);
+    nb::TNBScreenView view;
+    view.SetIntegerScale(true);
+    view.SetFrame(pixels.data(), Width, Height);
+    view.resize(view.minimumSize());
+    EXPECT_FALSE(view.FrameDrawn());
+    for (int y = 10; y < 14; ++y)
+        pixels[static_cast<size_t>(y * Width + 20)] = 0xFF8000;
+    EXPECT_TRUE(view.FrameDrawn());
+    EXPECT_FALSE(view.FrameDrawn());  // the same frame again
+    const QImage shown = view.grab().toImage();
+    // The widget pixel in the middle of frame pixel (x, y).
+    const QRectF target = view.Target();
+    const auto at = [&](int x, int y) {
+        return shown.pixel(int(target.x() + (x + 0.5) * target.width() / Width),
+                           int(target.y() + (y + 0.5) * target.height() / Height)) & 0xFFFFFF;
+    };
+    EXPECT_EQ(at(20, 12), 0xFF8000u);
+    EXPECT_EQ(at(21, 12), 0x000000u);
+    EXPECT_EQ(view.RenderPath(), QStringLiteral("SOFTWARE"));  // a plain widget paints with the CPU
 }
 
 TEST(KeyCodes, QtKeysAsWindowsCodes)

@@ -272,6 +272,25 @@ TEST_F(WindowTest, StartMakesTheAsmAndProgsFolders)
     EXPECT_FALSE(fs::exists(Home / "Progs"));
 }
 
+// "Show F.P.S." and the screen's overlay stay in step across starts and resets.
+TEST_F(WindowTest, ShowFpsFollowsTheMenuAcrossStartsAndResets)
+{
+    Make();
+    Act("ShowFPS1").trigger();  // checked before the first start
+    ASSERT_TRUE(Act("ShowFPS1").isChecked());
+    for (const bool checked : {true, false}) {
+        Window->Start1Click();
+        EXPECT_EQ(Window->Emulator().Machine()->Screen().ShowFps, checked);
+        Window->Reset1Click();
+        EXPECT_EQ(Window->Emulator().Machine()->Screen().ShowFps, checked);
+        EXPECT_EQ(QString::fromStdString(Window->Emulator().Machine()->Screen().RenderPath),
+                  Window->findChild<nb::TNBScreenView*>()->RenderPath());
+        Act("ShowFPS1").trigger();
+        EXPECT_EQ(Window->Emulator().Machine()->Screen().ShowFps, !checked);
+        Window->Reset1Click();
+    }
+}
+
 TEST_F(WindowTest, VFDisplayKeepsTheLastTextAcrossAReset)
 {
     Make();
