@@ -36,6 +36,9 @@ constexpr TTapeButton TapeButtons[] = {
     {"<<", "First file on tape"}, {"<", "Previous file on tape"}, {">", "Next file on tape"},
     {">>", "Last file on tape"},  {"^", "Eject tape"},
 };
+// Five buttons 21 pixels apart and a gap: where panel 0's text may begin.
+constexpr int TapeButtonsWidth = 5 * 21 + 4;
+constexpr int PanelMargin = 4;
 
 }  // namespace
 
@@ -276,13 +279,15 @@ void TfNewBrain::CreateStatusBar()
         label->setFixedWidth(widths[i]);
         label->setAlignment(aligns[i] | Qt::AlignVCenter);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // The text keeps clear of the frame, and panel 0's of the tape buttons.
+        label->setContentsMargins(i == 0 ? TapeButtonsWidth : PanelMargin, 0, PanelMargin, 0);
         FPanels[static_cast<size_t>(i)] = label;
         bar->addWidget(label);
     }
     FPanels[2]->setText(tr("No Tape"));
     FPanels[3]->setText(QStringLiteral("1.40"));
 
-    // The tape buttons sit on panel 0's left end.
+    // The tape buttons sit on panel 0's left end (TapeButtonsWidth).
     QFont small = font();
     small.setPointSize(6);
     for (int i = 0; i < 5; ++i) {

@@ -346,8 +346,7 @@ void TfNewBrain::RunTool(const char* Name)
             return;
         }
     }
-    QMessageBox::warning(this, QCoreApplication::applicationName(),
-                         tr("Place %1.exe in the tools subdir.").arg(QString::fromLatin1(Name)));
+    QMessageBox::warning(this, QCoreApplication::applicationName(), tr("Place %1 in the tools subdir.").arg(file));
 }
 
 void TfNewBrain::ShowFPS1Click()

@@ -4,6 +4,7 @@
 #include "foundation/IniFile.h"
 #include "gui/KeyCodes.h"
 #include "gui/TJDLed.h"
+#include "gui/TfCapturePreview.h"
 #include "gui/TNBScreenView.h"
 #include "gui/TfRomVersion.h"
 #include "gui/TfTapeMgmt.h"
@@ -16,7 +17,10 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -160,9 +164,10 @@ TEST_F(HomeTest, PeripheralModulesExcludeEachOther)
     nb::TfrmPerif window(config, Home);
     window.show();
     QTableWidget& micro = window.Grid(nb::TPerif::MicroPage);
-    EXPECT_EQ(micro.item(0, 2)->text(), QStringLiteral("\\MicroPage\\A.ROM"));
+    // Shown as the platform writes paths, within roms/; the file keeps its own form.
+    EXPECT_EQ(micro.item(0, 2)->text(), QDir::toNativeSeparators(QStringLiteral("MicroPage/A.ROM")));
     EXPECT_EQ(micro.item(1, 2)->text(), QStringLiteral("RAM"));
-    EXPECT_EQ(micro.item(2, 2)->text(), QStringLiteral("\\MicroPage\\MICROTER.ROM"));
+    EXPECT_EQ(micro.item(2, 2)->text(), QDir::toNativeSeparators(QStringLiteral("MicroPage/MICROTER.ROM")));
     EXPECT_EQ(micro.item(0, 1)->text(), QStringLiteral("118"));
 
     window.Enabled(nb::TPerif::MicroPage).click();
@@ -184,7 +189,23 @@ TEST_F(HomeTest, PeripheralModulesExcludeEachOther)
     EXPECT_EQ(ReadText(Home / "Peripherals.ini").find("[DATAPACK]"), 0u);
     window.DefaultClick();
     EXPECT_FALSE(fs::exists(Home / "Peripherals.ini"));
-    EXPECT_EQ(micro.item(0, 2)->text(), QStringLiteral("\\MicroPage\\DEVPAC3.ROM"));
+    EXPECT_EQ(micro.item(0, 2)->text(), QDir::toNativeSeparators(QStringLiteral("MicroPage/DEVPAC3.ROM")));
+}
+
+// The tape window's default width holds its title; the picture preview opens beside its main window.
+TEST_F(HomeTest, WindowsOpenAtASizeAndPlaceThatShowThem)
+{
+    nb::TfTapeMgmt tapes(Home);
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    EXPECT_GE(tapes.width(), title.horizontalAdvance(tapes.windowTitle()) + 100);
+
+    QWidget main;
+    main.setGeometry(10, 50, 100, 100);  // room on its right for the preview on the test screen
+    main.show();
+    const QImage surface(644, 504, QImage::Format_RGB32);
+    nb::TfCapturePreview preview(surface, &main);
+    EXPECT_GT(preview.x(), main.frameGeometry().right());
+    EXPECT_EQ(preview.y(), main.frameGeometry().top());
 }
 
 class LedTest : public ::testing::Test {

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLocale>
 
@@ -289,6 +290,17 @@ TEST_F(WindowTest, ShowFpsFollowsTheMenuAcrossStartsAndResets)
         EXPECT_EQ(Window->Emulator().Machine()->Screen().ShowFps, !checked);
         Window->Reset1Click();
     }
+}
+
+// Status panel 0's text keeps clear of its frame (the last letter was cut) and of the tape buttons.
+TEST_F(WindowTest, StatusPanelTextKeepsClearOfFrameAndButtons)
+{
+    Show();
+    const auto* panel = Window->findChild<QLabel*>(QStringLiteral("Panel0"));
+    const auto* lastButton = Window->findChild<QWidget*>(QStringLiteral("TapeButton4"));
+    const QRect text = panel->contentsRect();
+    EXPECT_GE(panel->width() - 1 - text.right(), panel->frameWidth() + 3);
+    EXPECT_GT(text.left(), lastButton->geometry().right());
 }
 
 TEST_F(WindowTest, VFDisplayKeepsTheLastTextAcrossAReset)
