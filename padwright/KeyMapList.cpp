@@ -1,8 +1,11 @@
 #include "KeyMapList.h"
 
+#include "foundation/HostFiles.h"
+
 #include <algorithm>
 #include <cctype>
 #include <fstream>
+#include <stdexcept>
 
 namespace nb {
 
@@ -33,28 +36,16 @@ void TKeyMapList::Load(const std::filesystem::path& File)
 
 bool TKeyMapList::Save(const std::filesystem::path& File, std::string& Error) const
 {
-    // Into a scratch file first, so a failed write never leaves half a map.
-    const std::filesystem::path scratch = File.string() + ".new";
-    {
-        std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
-        for (const std::string& line : FLines)
-            out << line << "\r\n";
-        out.flush();
-        if (!out) {
-            Error = "cannot write " + scratch.string();
-            std::error_code ignored;
-            std::filesystem::remove(scratch, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(scratch, File, ec);
-    if (ec) {
-        Error = "cannot replace " + File.string() + ": " + ec.message();
-        std::filesystem::remove(scratch, ec);
+    std::string text;
+    for (const std::string& line : FLines)
+        text += line + "\r\n";
+    try {
+        WriteFileAtomically(File, text);
+        return true;
+    } catch (const std::runtime_error& e) {
+        Error = e.what();
         return false;
     }
-    return true;
 }
 
 std::optional<std::string> TKeyMapList::Value(const std::string& Id) const

@@ -1,8 +1,10 @@
 #include "display/CharDesigner.h"
 
+#include "foundation/HostFiles.h"
 #include "memory/NBMemory.h"
 
 #include <fstream>
+#include <stdexcept>
 
 namespace nb {
 
@@ -120,26 +122,13 @@ bool TCharDesigner::Load(const std::filesystem::path& File, std::string& Error)
 
 bool TCharDesigner::Save(const std::filesystem::path& File, std::string& Error) const
 {
-    const std::filesystem::path scratch = File.string() + ".new";
-    {
-        std::ofstream out(scratch, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(FCharSet.data()), CharSetSize);
-        out.flush();
-        if (!out) {
-            Error = "Cannot write " + File.string();
-            std::error_code ignored;
-            std::filesystem::remove(scratch, ignored);
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(scratch, File, ec);
-    if (ec) {
-        Error = "Cannot write " + File.string() + ": " + ec.message();
-        std::filesystem::remove(scratch, ec);
+    try {
+        WriteFileAtomically(File, FCharSet);
+        return true;
+    } catch (const std::runtime_error& e) {
+        Error = e.what();
         return false;
     }
-    return true;
 }
 
 bool TCharDesigner::GlyphPixel(int c, int r, int x) const
