@@ -44,7 +44,9 @@ fs::path FindProgramHome(const fs::path& ExeFolder, const std::string& XdgDataHo
         throw std::runtime_error("Neither XDG_DATA_HOME nor HOME is set: no folder for your files");
     const fs::path base = xdg.is_absolute() ? xdg : fs::path(UserHome) / ".local" / "share";
     const fs::path home = base / "newbrain";
-    AddMissingFiles(data, home);
+    // Installed under ~/.local, the data folder is the user's folder itself.
+    if (!fs::equivalent(data, home, ec))
+        AddMissingFiles(data, home);
     return home;
 }
 

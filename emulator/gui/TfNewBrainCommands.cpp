@@ -1,12 +1,14 @@
 // The main window's menu commands: each calls the core or opens a window.
 #include "gui/TfNewBrain.h"
 
+#include "foundation/HostFiles.h"
 #include "gui/BinaryLoad.h"
 #include "gui/GuiText.h"
 #include "gui/TJDLed.h"
 #include "gui/TNBScreenView.h"
 #include "gui/TfAbout.h"
 #include "gui/TfCapturePreview.h"
+#include "gui/TfCharDesigner.h"
 #include "gui/TfInstructions.h"
 #include "gui/TfRomVersion.h"
 #include "gui/TfTapeMgmt.h"
@@ -197,6 +199,17 @@ void TfNewBrain::LaterWindowClick()
     WriteP2(tr("This window is not in this build"));
 }
 
+void TfNewBrain::DesignCharset1Click()
+{
+    if (!FCharDesigner)
+        FCharDesigner = new TfCharDesigner(FEmulator.CharSet, FDesignChar, [this]() -> TNBMemory* {
+            TNBMachine* machine = FEmulator.Machine();
+            return machine ? &machine->Memory() : nullptr;
+        }, this);
+    FCharDesigner->show();
+    FCharDesigner->raise();
+}
+
 void TfNewBrain::ImportFromTextFile1Click()
 {
     const QString name = QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(FHome.string()));
@@ -336,13 +349,18 @@ void TfNewBrain::RunTool(const char* Name)
     const QString file = QString::fromLatin1(Name);
 #endif
     // The tools folder of the program folder, else beside the emulator, where
-    // the build puts every program.
-    const QStringList candidates{QString::fromStdString((FHome / "tools").string()) + QLatin1Char('/') + file,
+    // an installation puts every program. Either way the tool starts in the
+    // program folder's tools folder: the files it works on are in the folder
+    // above (an installation's own folders are not the user's).
+    const std::filesystem::path tools = ResolveInFolder(FHome, "tools").value_or(FHome / "tools");
+    std::error_code ec;
+    std::filesystem::create_directories(tools, ec);
+    const QStringList candidates{QString::fromStdString(tools.string()) + QLatin1Char('/') + file,
                                  QCoreApplication::applicationDirPath() + QLatin1Char('/') + file};
     for (const QString& path : candidates) {
         const QFileInfo info(path);
         if (info.isFile() && info.isExecutable()) {
-            QProcess::startDetached(path, {}, info.absolutePath());
+            QProcess::startDetached(path, {}, QString::fromStdString(tools.string()));
             return;
         }
     }

@@ -17,7 +17,7 @@ run_installed() {  # PREFIX USERHOME ARGS...
 
 check_installation() {  # PREFIX USERHOME
   local prefix=$1 user=$2
-  for f in bin/emulator bin/nbasm bin/nbdis \
+  for f in bin/emulator bin/nbasm bin/nbdis bin/chipaudit bin/padwright \
            share/newbrain/roms/ef1x.rom share/newbrain/roms/cd.rom share/newbrain/roms/Aben191.rom \
            share/newbrain/roms/ZRT20AB.rom share/newbrain/Keymap.txt share/newbrain/Keymap1.txt \
            share/newbrain/CharSet2.chr share/newbrain/CharSet4.chr share/newbrain/manual.html \
