@@ -91,16 +91,26 @@ void TCop420::SetFilename(const std::string& Value)
         FileIsBinary = false;
         name.resize(at);
     }
-    if (name == FFilename)
+    SetName(name);
+}
+
+void TCop420::SetName(const std::string& Name)
+{
+    if (Name == FFilename)
         return;
-    FFilename = name;
+    FFilename = Name;
     FStatus.SetPanel(0, FFilename + CurrentExt());
 }
 
-void TCop420::SelectFile(const fs::path& File)
+bool TCop420::SelectFile(const fs::path& File)
 {
-    FileIsBinary = SameTextIgnoringCase(File.extension().string(), ".bin");
-    SetFilename(File.stem().string());
+    const std::string ext = File.extension().string();
+    if (!SameTextIgnoringCase(ext, ".bin") && !SameTextIgnoringCase(ext, ".bas"))
+        return false;
+    FileIsBinary = SameTextIgnoringCase(ext, ".bin");
+    // The user's own name, whole: "my.binder.bas" is not "my.bin".
+    SetName(File.stem().string());
+    return true;
 }
 
 bool TCop420::CheckTransfer(uint16_t Addr)

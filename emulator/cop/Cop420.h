@@ -80,8 +80,9 @@ public:
     // The folder cassette files are read from and written to.
     std::filesystem::path Root() const;
     // "Select File For Loading...": the next read loads File (its folder is
-    // ignored: cassette files live in Root).
-    void SelectFile(const std::filesystem::path& File);
+    // ignored: cassette files live in Root), its name taken whole. False, and
+    // nothing changes, when File is no ".bas" or ".bin" file.
+    bool SelectFile(const std::filesystem::path& File);
 
     void OpenComm(bool ToRead);
     uint8_t ReadComm();
@@ -119,6 +120,7 @@ private:
     std::optional<std::filesystem::path> CurrentFilePath() const;
     bool FileExists(const std::string& Name) const;
     bool CheckTransfer(uint16_t Addr);
+    void SetName(const std::string& Name);
     // Raises bit 5 of COPST, writing only when it is down.
     void SetCopFlag()
     {

@@ -17,6 +17,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -167,8 +168,8 @@ void TfNewBrain::SelectFile1Click()
     const QString file = QFileDialog::getOpenFileName(
         this, tr("Set NewBrain Basic File"), QString::fromStdString(machine->Cop().Root().string()),
         tr("Newbrain Basic Files (*.bas);;NewBrain Binary Files (*.bin)"));
-    if (!file.isEmpty())
-        machine->Cop().SelectFile(file.toStdString());
+    if (!file.isEmpty() && !machine->Cop().SelectFile(file.toStdString()))
+        WriteP2(tr("%1 is no cassette file (.bas or .bin)").arg(QFileInfo(file).fileName()));
 }
 
 void TfNewBrain::DiskCommandClick()

@@ -172,6 +172,22 @@ TEST_F(CassetteTest, NamesThatAreNoUsableFileNames)
     EXPECT_EQ(ReadText(Basic / "UnKnown1.bas"), "taken");
 }
 
+// The name of a chosen file is taken whole: ".bin" or ".bas" inside it cuts
+// only the names the OS gives.
+TEST_F(CassetteTest, SelectedFileWithBinOrBasInsideItsNameIsTheOneRead)
+{
+    WriteFile(Basic / "my.binder.bas", {7, 8, 9});
+    WriteFile(Basic / "my.bin", {1, 1, 1});
+    Run({{TOp::Read, 3}}, {}, [&] { EXPECT_TRUE(Cop().SelectFile("my.binder.bas")); });
+    EXPECT_EQ(Loaded(3), (Bytes{7, 8, 9}));
+    WriteFile(Basic / "old.basic.bin", {4, 5, 6});
+    Run({{TOp::Read, 3}}, {}, [&] { EXPECT_TRUE(Cop().SelectFile("old.basic.bin")); });
+    EXPECT_EQ(Loaded(3), (Bytes{4, 5, 6}));
+    Emulator.Start();
+    EXPECT_FALSE(Cop().SelectFile("notes.txt"));
+    EXPECT_EQ(Cop().Filename(), "NoName");
+}
+
 TEST_F(CassetteTest, ReadOfASelectedFileEndsWithTheNineClosingBytes)
 {
     Bytes file(100);
