@@ -210,6 +210,9 @@ void TfNewBrain::ImportFromTextFile1Click()
         QCoreApplication::processEvents();
         return isVisible() && FEmulator.Machine() != nullptr;
     });
+    if (!FEmulator.Keyboard.Skipped().empty())
+        WriteP2(tr("Not typed, no NewBrain key in the key maps: %1")
+                    .arg(QString::fromStdString(nb::TNbKeyBoard::Readable(FEmulator.Keyboard.Skipped()))));
     if (FEmulator.Machine() && !FEmulator.Loop.Suspended())
         FTick.start();
 }

@@ -256,6 +256,9 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
         if (options.Type) {
             if (!emulator.Import(*options.Type))
                 Err << "emulator: --type: the machine took no keys; typing stopped\n";
+            if (!emulator.Keyboard.Skipped().empty())
+                Err << "emulator: --type: not typed, no NewBrain key in the key maps: "
+                    << TNbKeyBoard::Readable(emulator.Keyboard.Skipped()) << "\n";
             run(options.Cycles);
         }
     } catch (const std::exception& e) {
