@@ -1,7 +1,9 @@
 // Key maps: Keymap.txt and Keymap1.txt (the input cut at its first NUL), then every character
-// typed through them and a few held-key combinations.
+// typed through them and a few held-key combinations; and the key map editor's reading and
+// writing, which must keep every line it read.
 #include "FuzzSupport.h"
 
+#include "KeyMapList.h"
 #include "keyboard/NbKeyBoard.h"
 
 #include <bitset>
@@ -28,6 +30,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         held.set(code);
         keyboard.PCKeyDown(held);
         (void)keyboard.NBGetKey();
+    }
+
+    nb::TKeyMapList list;
+    list.Load(home / "Keymap.txt");
+    (void)list.Value("K#65");
+    std::string error;
+    if (list.Save(home / "Saved.txt", error)) {
+        nb::TKeyMapList again;
+        again.Load(home / "Saved.txt");
+        if (again.Lines() != list.Lines())
+            __builtin_trap();  // the editor lost or changed a line
     }
     return 0;
 }

@@ -27,6 +27,7 @@ fi
 repository_seeds() {
   case "$1" in
     asm_source) ls firmware/*.asm tests/*/roms/*.asm 2>/dev/null ;;
+    rom_header) ls build/bin/roms/*.rom 2>/dev/null ;;
     keymap)
       local joined="$WORK/keymap-default"
       { cat emulator/keyboard/Keymap.txt; printf '\0'; cat emulator/keyboard/Keymap1.txt; } >"$joined"
