@@ -223,8 +223,7 @@ void TfNewBrain::ImportFromTextFile1Click()
         return isVisible() && FEmulator.Machine() != nullptr;
     });
     if (!FEmulator.Keyboard.Skipped().empty())
-        WriteP2(tr("Not typed, no NewBrain key in the key maps: %1")
-                    .arg(QString::fromStdString(nb::TNbKeyBoard::Readable(FEmulator.Keyboard.Skipped()))));
+        WriteP2(tr("No NewBrain key: %1").arg(QString::fromStdString(nb::TNbKeyBoard::Readable(FEmulator.Keyboard.Skipped()))));
     if (FEmulator.Machine() && !FEmulator.Loop.Suspended())
         FTick.start();
 }
