@@ -44,15 +44,13 @@ public:
     void SuspendEmul();
     void ResumeEmul();
     void StartEmul() { FSuspended = false; }
-    void Step() { FDoOne = true; }
+    void Step() { FValues.DoOne = true; }
     bool Suspended() const { return FSuspended; }
 
     // Shows a pending message (a message box in the window, stderr headless).
     std::function<void(const std::string&)> OnMessage;
     // False: never sleep to hold the speed (the headless runner's --unthrottled).
     bool Throttled = true;
-    // The debugger's "R": stepping mode runs one instruction every sixth tick.
-    bool StepRun = false;
 
     // Emulated cycles of all slices run since construction.
     int64_t CyclesRun() const { return FCyclesRun; }
@@ -71,7 +69,6 @@ private:
     TNBMachine* FMachine = nullptr;
     TLoopValues FValues;
     bool FSuspended = true;
-    bool FDoOne = false;
     int FCopElapsed = 0;
     int FClockElapsed = 0;
     int FSliceCycles = 0;

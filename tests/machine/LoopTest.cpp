@@ -117,7 +117,7 @@ TEST_F(LoopTest, SteppingRunsOneInstructionPerStep)
         EXPECT_EQ(raze::_z80_get_reg(raze::Z80_REG_PC), pc);
     }
     // "R": one instruction every sixth tick.
-    Emulator.Loop.StepRun = true;
+    Values().StepRun = true;
     for (int i = 0; i < 12; ++i)
         TimerTick();
     EXPECT_EQ(raze::_z80_get_reg(raze::Z80_REG_PC), 0x0009u);
