@@ -203,36 +203,64 @@ std::vector<std::string> DebugScreenLines(const std::vector<TDebugText>& Texts)
     return lines;
 }
 
+namespace {
+
+using TM = const TNBMemory&;
+using TS = const TNBScreen&;
+
+struct TOsEntry {
+    const char* Group;
+    const char* Caption;
+    std::string (*Value)(TM M, TS S);
+};
+
+constexpr const char* Cop = "COP Related";
+constexpr const char* Scr = "SCREEN Related";
+constexpr const char* Various = "VARIOUS Related";
+
+const TOsEntry OsEntries[] = {
+    {Cop, "COPCTL", [](TM M, TS) { return Bin8(M.Peek(59)); }},
+    {Cop, "COPST", [](TM M, TS) { return Bin8(M.Peek(60)); }},
+    {Cop, "ENREG1", [](TM M, TS) { return Bin8(M.Peek(36)); }},
+    {Cop, "COPBF", [](TM M, TS) { return Hex2(M.Peek(61)); }},
+    {Scr, "EL", [](TM, TS S) { return Hex4(S.EL()); }},
+    {Scr, "LL", [](TM, TS S) { return Hex4(S.LL()); }},
+    {Scr, "LN", [](TM, TS S) { return Hex4(S.LN()); }},
+    {Scr, "DEP", [](TM, TS S) { return Hex4(S.DEP()); }},
+    {Scr, "TVCUR", [](TM M, TS) { return WordAt(M, 90); }},
+    {Scr, "TVRAM", [](TM M, TS) { return WordAt(M, 92); }},
+    {Scr, "TVMode", [](TM, TS S) { return Dec(S.TVMode()); }},
+    {Scr, "CHRROM", [](TM M, TS) { return WordAt(M, 119); }},
+    {Scr, "TV0", [](TM M, TS) { return Dec(M.Peek(13)); }},
+    {Scr, "TV1", [](TM M, TS) { return Dec(M.Peek(15)); }},
+    {Scr, "TV2", [](TM M, TS) { return Bin8(M.Peek(14)); }},
+    {Scr, "TV4", [](TM, TS S) { return Dec(S.TV4()); }},
+    {Scr, "STR11", [](TM M, TS) { return Dec(M.Peek(118)); }},
+    {Scr, "VTOP", [](TM, TS S) { return Dec(S.VIDEOTOP()); }},
+    {Scr, "VBASE", [](TM, TS S) { return Dec(S.VideoBase()); }},
+    {Scr, "AVTOP", [](TM, TS S) { return Dec(S.AVideoTop()); }},
+    {Various, "ENREG2", [](TM M, TS) { return Bin8(M.Peek(182)); }},
+    {Various, "CL/CK", [](TM M, TS) { return BytesAt(M, {85, 84, 83, 82}); }},
+    {Various, "FICLK", [](TM M, TS) { return BytesAt(M, {107, 106, 105}); }},
+    {Various, "DISCB", [](TM M, TS) { return Dec(M.PeekWord(121)); }},
+};
+
+}  // namespace
+
+std::vector<TOsValue> OsVariableCaptions()
+{
+    std::vector<TOsValue> values;
+    for (const TOsEntry& e : OsEntries)
+        values.push_back({e.Group, e.Caption, {}});
+    return values;
+}
+
 std::vector<TOsValue> OsVariables(const TNBMemory& M, const TNBScreen& S)
 {
-    auto peek = [&M](uint16_t Address) { return M.Peek(Address); };
-    const std::string cop = "COP Related", screen = "SCREEN Related", various = "VARIOUS Related";
-    return {
-        {cop, "COPCTL", Bin8(peek(59))},
-        {cop, "COPST", Bin8(peek(60))},
-        {cop, "ENREG1", Bin8(peek(36))},
-        {cop, "COPBF", Hex2(peek(61))},
-        {screen, "EL", Hex4(S.EL())},
-        {screen, "LL", Hex4(S.LL())},
-        {screen, "LN", Hex4(S.LN())},
-        {screen, "DEP", Hex4(S.DEP())},
-        {screen, "TVCUR", WordAt(M, 90)},
-        {screen, "TVRAM", WordAt(M, 92)},
-        {screen, "TVMode", Dec(S.TVMode())},
-        {screen, "CHRROM", WordAt(M, 119)},
-        {screen, "TV0", Dec(peek(13))},
-        {screen, "TV1", Dec(peek(15))},
-        {screen, "TV2", Bin8(peek(14))},
-        {screen, "TV4", Dec(S.TV4())},
-        {screen, "STR11", Dec(peek(118))},
-        {screen, "VTOP", Dec(S.VIDEOTOP())},
-        {screen, "VBASE", Dec(S.VideoBase())},
-        {screen, "AVTOP", Dec(S.AVideoTop())},
-        {various, "ENREG2", Bin8(peek(182))},
-        {various, "CL/CK", BytesAt(M, {85, 84, 83, 82})},
-        {various, "FICLK", BytesAt(M, {107, 106, 105})},
-        {various, "DISCB", Dec(M.PeekWord(121))},
-    };
+    std::vector<TOsValue> values;
+    for (const TOsEntry& e : OsEntries)
+        values.push_back({e.Group, e.Caption, e.Value(M, S)});
+    return values;
 }
 
 }  // namespace nb

@@ -60,5 +60,7 @@ struct TOsValue {
     std::string Value;
 };
 std::vector<TOsValue> OsVariables(const TNBMemory& Memory, const TNBScreen& Screen);
+// The same groups and captions, in the same order, without values.
+std::vector<TOsValue> OsVariableCaptions();
 
 }  // namespace nb

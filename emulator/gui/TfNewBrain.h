@@ -31,7 +31,11 @@ namespace nb {
 
 class TJDLed;
 class TNBScreenView;
+class TfCPUWin;
 class TfInstructions;
+class TfNewDebug;
+class TfOSWin;
+class TfrmDisasm;
 
 class TfNewBrain : public QMainWindow {
     Q_OBJECT
@@ -67,6 +71,12 @@ public:
     void FullScreen1Click();
     void Restart1Click();
     void TapeButtonClick(int Button);
+    void DebugScreenOn1Click();
+    void LoadSymbols(const QString& File);
+    TfNewDebug& Debugger() { return *FDebug; }
+    TfCPUWin& CPUWin() { return *FCPUWin; }
+    TfOSWin& OSWin() { return *FOSWin; }
+    TfrmDisasm& Disassembler();
     void SetCpuMultiplier(const QString& Text);
     void LoadBinaryFile(const QString& LdrFile);
 
@@ -125,6 +135,12 @@ private:
     void ShowFPS1Click();
     void IntegerScale1Click();
     void Help1Click();
+    // The Debug menu's windows (TfNewBrainDebug.cpp).
+    void CreateDebugWindows();
+    void CPUWindow1Click();
+    void OSWindow1Click();
+    void Disassembler1Click();
+    void LoadSymbols1Click();
     void About1Click();
 
     std::filesystem::path FHome;
@@ -152,6 +168,10 @@ private:
     bool FInTick = false;
     QElapsedTimer FSincePanels;
     QPointer<TfInstructions> FInstructions;
+    TfNewDebug* FDebug = nullptr;
+    TfCPUWin* FCPUWin = nullptr;
+    TfOSWin* FOSWin = nullptr;
+    TfrmDisasm* FDisasm = nullptr;  // made on first use
 };
 
 }  // namespace nb

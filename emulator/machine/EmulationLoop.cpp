@@ -91,6 +91,14 @@ void TEmulationLoop::RunTick()
             FClock.Sleep(FValues.ThrottleMs);
         FTickCount = 0;
     }
+    if (OnPaintDebug) {
+        if (FDebugPaintCount > 10) {
+            OnPaintDebug();
+            FDebugPaintCount = 0;
+        } else {
+            FDebugPaintCount += 1;
+        }
+    }
 }
 
 void TEmulationLoop::RunSlice()

@@ -49,6 +49,8 @@ public:
 
     // Shows a pending message (a message box in the window, stderr headless).
     std::function<void(const std::string&)> OnMessage;
+    // Paints the debug screen every twelfth tick while set ("Debug Screen On").
+    std::function<void()> OnPaintDebug;
     // False: never sleep to hold the speed (the headless runner's --unthrottled).
     bool Throttled = true;
 
@@ -76,6 +78,7 @@ private:
     int64_t FCycleTotal = 0;  // cycles since the last speed measurement
     uint32_t FLastSpeedTick = 0;
     int FTickCount = 0;
+    int FDebugPaintCount = 0;
     int64_t FCyclesRun = 0;
 };
 
