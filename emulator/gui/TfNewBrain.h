@@ -32,6 +32,7 @@ namespace nb {
 class TJDLed;
 class TNBScreenView;
 class TfCPUWin;
+class TfCharDesigner;
 class TfInstructions;
 class TfNewDebug;
 class TfOSWin;
@@ -125,6 +126,7 @@ private:
     void SetCpuMultiplier1Click();
     void SelectRomVersion1Click();
     void LaterWindowClick();
+    void DesignCharset1Click();
     void SaveMemoryMap1Click();
     void CaptureRawScreen1Click();
     void SaveMemoryToDisk1Click();
@@ -168,6 +170,8 @@ private:
     bool FInTick = false;
     QElapsedTimer FSincePanels;
     QPointer<TfInstructions> FInstructions;
+    QPointer<TfCharDesigner> FCharDesigner;
+    int FDesignChar = 0;  // the designer's character, kept across its openings
     TfNewDebug* FDebug = nullptr;
     TfCPUWin* FCPUWin = nullptr;
     TfOSWin* FOSWin = nullptr;
