@@ -8,6 +8,8 @@
 #include "gui/TJDLed.h"
 #include "gui/TNBScreenView.h"
 #include "gui/TfInstructions.h"
+#include "gui/TfNewDebug.h"
+#include "gui/TfrmDisasm.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -92,6 +94,7 @@ TfNewBrain::TfNewBrain(std::filesystem::path Home, QWidget* Parent)
     CreateMenus();
     CreateToolBar();
     CreateStatusBar();
+    CreateDebugWindows();
     installEventFilter(this);
 
     FTickRate.start();
@@ -141,6 +144,7 @@ TfNewBrain::~TfNewBrain()
     FEmulator.Status.OnMessage = nullptr;
     FEmulator.Status.OnLeds = nullptr;
     FEmulator.Loop.OnMessage = nullptr;
+    FEmulator.Loop.OnPaintDebug = nullptr;
 }
 
 QAction* TfNewBrain::Act(const char* Name) const
@@ -226,7 +230,13 @@ void TfNewBrain::CreateMenus()
     AddAction(m, "KeyboardMapping1", tr("Keyboard Mapping"), &TfNewBrain::KeyboardMapping1Click);
 
     m = menuBar()->addMenu(tr("Debug"));
-    checkable(AddAction(m, "DebugScreenOn1", tr("Debug Screen On"), nullptr), true);
+    checkable(AddAction(m, "DebugScreenOn1", tr("Debug Screen On"), &TfNewBrain::DebugScreenOn1Click), true);
+    checkable(AddAction(m, "CPUWindow1", tr("CPU Window"), &TfNewBrain::CPUWindow1Click));
+    checkable(AddAction(m, "OSWindow1", tr("OS Window"), &TfNewBrain::OSWindow1Click));
+    AddAction(m, "Disassembler1", tr("Disassembler"), &TfNewBrain::Disassembler1Click)
+        ->setToolTip(tr("Disassembles a range or a whole page of memory"));
+    AddAction(m, "LoadSymbols1", tr("Load Symbols..."), &TfNewBrain::LoadSymbols1Click)
+        ->setToolTip(tr("Label names from a symbols file written by nbasm --symbols"));
     checkable(AddAction(m, "ShowFPS1", tr("Show F.P.S."), &TfNewBrain::ShowFPS1Click, Qt::Key_F11));
     AddAction(m, "AssemblyDisassembly1", tr("Assembly/Disassembly"), &TfNewBrain::LaterWindowClick, Qt::Key_F9);
 
@@ -406,6 +416,9 @@ void TfNewBrain::closeEvent(QCloseEvent* Event)
     FTick.stop();
     if (FInstructions)
         FInstructions->close();
+    FDebug->hide();
+    if (FDisasm)
+        FDisasm->hide();
     QString error;
     if (!WriteSettings(error))
         QMessageBox::warning(this, QStringLiteral("Ozmira"),

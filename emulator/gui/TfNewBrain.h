@@ -31,8 +31,12 @@ namespace nb {
 
 class TJDLed;
 class TNBScreenView;
+class TfCPUWin;
 class TfCharDesigner;
 class TfInstructions;
+class TfNewDebug;
+class TfOSWin;
+class TfrmDisasm;
 
 class TfNewBrain : public QMainWindow {
     Q_OBJECT
@@ -68,6 +72,12 @@ public:
     void FullScreen1Click();
     void Restart1Click();
     void TapeButtonClick(int Button);
+    void DebugScreenOn1Click();
+    void LoadSymbols(const QString& File);
+    TfNewDebug& Debugger() { return *FDebug; }
+    TfCPUWin& CPUWin() { return *FCPUWin; }
+    TfOSWin& OSWin() { return *FOSWin; }
+    TfrmDisasm& Disassembler();
     void SetCpuMultiplier(const QString& Text);
     void LoadBinaryFile(const QString& LdrFile);
     // Types the text file into the machine ("Import From TextFile" after its dialog).
@@ -130,6 +140,12 @@ private:
     void ShowFPS1Click();
     void IntegerScale1Click();
     void Help1Click();
+    // The Debug menu's windows (TfNewBrainDebug.cpp).
+    void CreateDebugWindows();
+    void CPUWindow1Click();
+    void OSWindow1Click();
+    void Disassembler1Click();
+    void LoadSymbols1Click();
     void About1Click();
 
     std::filesystem::path FHome;
@@ -159,6 +175,10 @@ private:
     QPointer<TfInstructions> FInstructions;
     QPointer<TfCharDesigner> FCharDesigner;
     int FDesignChar = 0;  // the designer's character, kept across its openings
+    TfNewDebug* FDebug = nullptr;
+    TfCPUWin* FCPUWin = nullptr;
+    TfOSWin* FOSWin = nullptr;
+    TfrmDisasm* FDisasm = nullptr;  // made on first use
 };
 
 }  // namespace nb

@@ -15,7 +15,7 @@ void TEmulator::Start()
     Loop.Values().bootok = false;
     Loop.Attach(nullptr);
     FMachine.reset();
-    FMachine = std::make_unique<TNBMachine>(Config, Loop.Values(), Comms, FClock, Status, CharSet, Surface);
+    FMachine = std::make_unique<TNBMachine>(Config, Loop.Values(), Comms, FClock, Status, CharSet, Surface, Debugger);
     FMachine->Screen().WhiteColor = WhiteColor;
     FMachine->Screen().BlackColor = BlackColor;
     try {
@@ -58,7 +58,7 @@ bool TEmulator::SaveMemoryToDisk()
     constexpr int Count = 11000;
     std::vector<uint8_t> bytes(Count);
     for (int i = 0; i < Count; ++i)
-        bytes[static_cast<size_t>(i)] = FMachine->Memory().GetRom(static_cast<uint16_t>(First + i));
+        bytes[static_cast<size_t>(i)] = FMachine->Memory().Peek(static_cast<uint16_t>(First + i));
     WriteFileAtomically(Config.Home / "nbscreen.bin", bytes);
     return true;
 }

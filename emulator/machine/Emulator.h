@@ -56,6 +56,8 @@ public:
     TNbKeyBoard Keyboard;
     TdmCommd Comms;
     TEmulationLoop Loop;
+    // The debugger outlives machines; each new machine checks its breakpoints.
+    TNewDebug Debugger{Loop.Values()};
 
 private:
     THostClock& FClock;

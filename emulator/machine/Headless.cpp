@@ -12,6 +12,7 @@
 #include <cmath>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -42,6 +43,9 @@ struct TOptions {
     std::optional<std::filesystem::path> Screenshot;
     bool PrintScreen = false;
     bool Capture = false;
+    std::vector<std::string> Breaks;  // stop at the first hit of any
+    bool PrintDebug = false;
+    std::optional<std::filesystem::path> Symbols;
 };
 
 class TUsageError : public std::runtime_error {
@@ -144,6 +148,12 @@ TOptions ParseOptions(const std::vector<std::string>& Args, const std::filesyste
             o.PrintScreen = true;
         } else if (a == "--capture") {
             o.Capture = true;
+        } else if (a == "--break") {
+            o.Breaks.push_back(value());
+        } else if (a == "--print-debug") {
+            o.PrintDebug = true;
+        } else if (a == "--symbols") {
+            o.Symbols = value();
         } else {
             throw TUsageError("unknown option '" + a + "'");
         }
@@ -157,6 +167,26 @@ std::string ForTerminal(std::string Text)
     return Text;
 }
 
+// The host's own date and time format, as the window shows it.
+std::string LocalNow()
+{
+    const std::time_t now = std::time(nullptr);
+    char text[64] = "";
+    if (const std::tm* local = std::localtime(&now))
+        std::strftime(text, sizeof text, "%c", local);
+    return text;
+}
+
+void PrintDebugScreen(TEmulator& Emulator, std::ostream& Out)
+{
+    TNBMachine& machine = *Emulator.Machine();
+    Emulator.Debugger.ShowDisasm(machine.Memory());
+    const auto texts =
+        Emulator.Debugger.PaintDebug(machine.Memory(), machine.Screen(), LocalNow(), Emulator.Loop.Suspended());
+    for (const std::string& line : DebugScreenLines(texts))
+        Out << line << "\n";
+}
+
 }  // namespace
 
 std::string HeadlessUsage()
@@ -167,6 +197,7 @@ std::string HeadlessUsage()
            "                [--save-memory] [--save-memory-map]\n"
            "                [--tape NAME] [--load FILE] [--type TEXT]\n"
            "                [--print-screen] [--screenshot FILE.png] [--capture]\n"
+           "                [--symbols FILE] [--break ADDR]... [--print-debug]\n"
            "Runs the NewBrain without a window for N cycles or S emulated seconds (default 1 s)\n"
            "at X times the real 4 MHz machine, then prints the speed reached.\n"
            "  --tape NAME         load the tape NAME (a folder under Basic with _Dir.txt)\n"
@@ -177,6 +208,11 @@ std::string HeadlessUsage()
            "  --print-screen      print the screen's text rows, then \"VF: \" and the VF display\n"
            "  --screenshot FILE   save the screen as a PNG picture\n"
            "  --capture           write the raw screen capture ScrRaw.bin to the program folder\n"
+           "  --symbols FILE      label names from FILE (as nbasm --symbols writes it) in the\n"
+           "                      listing; a breakpoint may be a label\n"
+           "  --break ADDR        stop at the first time the CPU reaches ADDR (four hexadecimal\n"
+           "                      digits, or a label); print the debug screen and the listing\n"
+           "  --print-debug       print the debug screen and the listing at the end of the run\n"
            "Key maps (Keymap.txt, Keymap1.txt) and character sets (CharSet2.chr, CharSet4.chr)\n"
            "are read from the program folder.\n";
 }
@@ -225,6 +261,25 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
     } catch (const std::exception&) {
         // No readable "Config.Ini": the default language.
     }
+    TNewDebug& debugger = emulator.Debugger;
+    try {
+        if (options.Symbols)
+            debugger.LoadSymbols(*options.Symbols);
+    } catch (const std::exception& e) {
+        Err << "emulator: --symbols: " << e.what() << "\n";
+        return 1;
+    }
+    for (const std::string& text : options.Breaks) {
+        if (!debugger.BreakpointAddress(text)) {
+            Err << "emulator: --break: '" << text << "' is neither four hexadecimal digits nor a label of the symbols file\n"
+                << HeadlessUsage();
+            return 2;
+        }
+    }
+    // Breakpoints count as in the window with the debugger shown.
+    debugger.SetBreakpoints(options.Breaks);
+    debugger.SetVisible(!options.Breaks.empty());
+    auto stopped = [&emulator] { return emulator.Loop.Values().Debugging; };
 
     const auto wallStart = std::chrono::steady_clock::now();
     try {
@@ -254,7 +309,7 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
         auto run = [&](int64_t Cycles) {
             const int64_t end = emulator.Loop.CyclesRun() + Cycles;
             auto nextTick = std::chrono::steady_clock::now();
-            while (emulator.Loop.CyclesRun() < end) {
+            while (emulator.Loop.CyclesRun() < end && !stopped()) {
                 emulator.Loop.Tick();
                 if (!options.Unthrottled) {
                     nextTick = std::max(nextTick + std::chrono::milliseconds(1), std::chrono::steady_clock::now());
@@ -263,7 +318,7 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
             }
         };
         run(options.Cycles);
-        if (options.Type) {
+        if (options.Type && !stopped()) {
             if (!emulator.Import(*options.Type))
                 Err << "emulator: --type: the machine took no keys; typing stopped\n";
             if (!emulator.Keyboard.Skipped().empty())
@@ -292,6 +347,8 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
             WritePng(*options.Screenshot, TFrameBuffer::Width, TFrameBuffer::Height, emulator.Surface.Pixels);
         if (options.Capture)
             Out << screen.CaptureToDisk() << "\n";
+        if (options.PrintDebug || stopped())
+            PrintDebugScreen(emulator, Out);
     } catch (const std::exception& e) {
         Err << e.what() << "\n";
         return 1;
@@ -303,6 +360,12 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
     std::snprintf(line, sizeof line, "cycles=%lld emulated_s=%.3f wall_s=%.3f speed=%.2f",
                   static_cast<long long>(cycles), emulated, wall, wall > 0 ? emulated / wall : 0.0);
     Out << line << "\n";
+    if (const auto hit = debugger.LastBreak()) {
+        Out << "break: " << Hex4(*hit) << " reached\n";
+    } else {
+        for (const std::string& text : options.Breaks)
+            Out << "break: " << text << " never reached\n";
+    }
     return 0;
 }
 

@@ -6,9 +6,10 @@
 namespace nb {
 
 TNBMachine::TNBMachine(const TMachineConfig& Config, TLoopValues& Loop, TdmCommd& Comms, THostClock& Clock,
-                       TStatusSink& Status, TCharSet& CharSet, TFrameBuffer& Surface)
+                       TStatusSink& Status, TCharSet& CharSet, TFrameBuffer& Surface, TNewDebug& Debugger)
     : FConfig(Config),
       FLoop(Loop),
+      FDebugger(Debugger),
       FTape(Config.Home, Status),
       FScreen(FMemory, CharSet, Surface, Loop, Clock, Config.Home, Status),
       FMemory(Config, true),
@@ -68,13 +69,16 @@ void TNBMachine::OutHook(void* Context, uint16_t Port, uint8_t Value)
     static_cast<TNBMachine*>(Context)->FIO.NBout(static_cast<uint8_t>(Port), Value);
 }
 
-void TNBMachine::FetchHook(void* Context, uint16_t /*Pc*/)
+void TNBMachine::FetchHook(void* Context, uint16_t Pc)
 {
-    TLoopValues& loop = static_cast<TNBMachine*>(Context)->FLoop;
+    auto& m = *static_cast<TNBMachine*>(Context);
+    TLoopValues& loop = m.FLoop;
     // No tick may start inside a running slice (a breakpoint's window may run
     // the event loop).
     const bool tickEnabled = loop.TickEnabled;
     loop.TickEnabled = false;
+
+    m.FDebugger.CheckBreak(Pc);
 
     // The interrupt line is level-driven: held while interrupts are enabled
     // and the OS has not acknowledged, lowered otherwise.

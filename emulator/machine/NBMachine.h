@@ -8,6 +8,7 @@
 
 #include "cop/Cop420.h"
 #include "cop/TapeInfo.h"
+#include "debug/NewDebug.h"
 #include "display/NBScreen.h"
 #include "io/NBInOutSupport.h"
 #include "memory/NBMemory.h"
@@ -23,9 +24,10 @@ class TStatusSink;
 
 class TNBMachine {
 public:
-    // CharSet and Surface are the program-wide character set and frame buffer.
+    // CharSet and Surface are the program-wide character set and frame buffer;
+    // Debugger checks the breakpoints before every instruction.
     TNBMachine(const TMachineConfig& Config, TLoopValues& Loop, TdmCommd& Comms, THostClock& Clock,
-               TStatusSink& Status, TCharSet& CharSet, TFrameBuffer& Surface);
+               TStatusSink& Status, TCharSet& CharSet, TFrameBuffer& Surface, TNewDebug& Debugger);
     // Unbinds the Z80 core, which then sees no memory and no ports.
     ~TNBMachine();
     TNBMachine(const TNBMachine&) = delete;
@@ -51,6 +53,7 @@ private:
 
     const TMachineConfig& FConfig;
     TLoopValues& FLoop;
+    TNewDebug& FDebugger;
     // The COP comes last: it is freed first and closes its cassette file while
     // the tape, memory and I/O support still exist.
     TTapeInfo FTape;
