@@ -40,6 +40,9 @@ struct TOptions {
     std::optional<std::filesystem::path> Screenshot;
     bool PrintScreen = false;
     bool Capture = false;
+    std::optional<std::string> DiskA;
+    std::optional<std::string> DiskB;
+    std::optional<std::filesystem::path> SaveDisk;
 };
 
 class TUsageError : public std::runtime_error {
@@ -142,10 +145,18 @@ TOptions ParseOptions(const std::vector<std::string>& Args, const std::filesyste
             o.PrintScreen = true;
         } else if (a == "--capture") {
             o.Capture = true;
+        } else if (a == "--disk-a") {
+            o.DiskA = value();
+        } else if (a == "--disk-b") {
+            o.DiskB = value();
+        } else if (a == "--save-disk") {
+            o.SaveDisk = value();
         } else {
             throw TUsageError("unknown option '" + a + "'");
         }
     }
+    if ((o.DiskA || o.DiskB || o.SaveDisk) && !o.Cpm)
+        throw TUsageError("--disk-a, --disk-b and --save-disk need --cpm");
     return o;
 }
 
@@ -165,6 +176,7 @@ std::string HeadlessUsage()
            "                [--save-memory] [--save-memory-map]\n"
            "                [--tape NAME] [--load FILE] [--type TEXT]\n"
            "                [--print-screen] [--screenshot FILE.png] [--capture]\n"
+           "                [--cpm [--disk-a NAME] [--disk-b NAME] [--save-disk FILE]]\n"
            "Runs the NewBrain without a window for N cycles or S emulated seconds (default 1 s)\n"
            "at X times the real 4 MHz machine, then prints the speed reached.\n"
            "  --tape NAME         load the tape NAME (a folder under Basic with _Dir.txt)\n"
@@ -175,6 +187,11 @@ std::string HeadlessUsage()
            "  --print-screen      print the screen's text rows, then \"VF: \" and the VF display\n"
            "  --screenshot FILE   save the screen as a PNG picture\n"
            "  --capture           write the raw screen capture ScrRaw.bin to the program folder\n"
+           "  --disk-a NAME       put the disk NAME (a folder under Discs) into drive A\n"
+           "                      instead of cpmmaster; --disk-b NAME into drive B\n"
+           "  --save-disk FILE    at the end, write the image of the drive last addressed\n"
+           "                      to FILE, as \"Save Disk NOW\"; the disks go back into\n"
+           "                      their folders when the run ends\n"
            "Key maps (Keymap.txt, Keymap1.txt) and character sets (CharSet2.chr, CharSet4.chr)\n"
            "are read from the program folder.\n";
 }
@@ -235,6 +252,10 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
             }
             machine.Cop().SelectFile(*file);
         }
+        if (options.DiskA)
+            machine.Disk()->Drives().SetDir1(*options.DiskA);
+        if (options.DiskB)
+            machine.Disk()->Drives().SetDir2(*options.DiskB);
         // Throttled, the ticks come about every millisecond, as from the
         // window's timer; unthrottled, back to back.
         auto run = [&](int64_t Cycles) {
@@ -275,6 +296,12 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
             WritePng(*options.Screenshot, TFrameBuffer::Width, TFrameBuffer::Height, emulator.Surface.Pixels);
         if (options.Capture)
             Out << screen.CaptureToDisk() << "\n";
+        if (TNBDISCCtrl* disk = emulator.Machine()->Disk()) {
+            if (options.SaveDisk)
+                disk->Drives().WriteDisk(*options.SaveDisk);
+            for (int drive = 0; drive < TDiskDrives::DriveCount; ++drive)
+                disk->Drives().SetDir(drive, "");
+        }
     } catch (const std::exception& e) {
         Err << e.what() << "\n";
         return 1;
