@@ -29,8 +29,10 @@ class QVBoxLayout;
 
 namespace nb {
 
+class TDiskDrives;
 class TJDLed;
 class TNBScreenView;
+class TfDrvInfo;
 class TfInstructions;
 
 class TfNewBrain : public QMainWindow {
@@ -69,6 +71,12 @@ public:
     void TapeButtonClick(int Button);
     void SetCpuMultiplier(const QString& Text);
     void LoadBinaryFile(const QString& LdrFile);
+    // Types Text on the NewBrain keyboard, running the ticks meanwhile.
+    void TypeText(const QString& Text);
+    // The running machine's disk drives; null without a disk controller.
+    TDiskDrives* Drives();
+    // The drive information window, once "Show Drive Contents" made it.
+    TfDrvInfo* DriveInfo();
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -108,8 +116,12 @@ private:
     void ShowInstructions1Click();
     void TapeManagement1Click();
     void SelectFile1Click();
-    void DiskCommandClick();
+    void DiskManagement1Click();
     void ShowDriveContents1Click();
+    void ShowDriveContents();
+    void SaveNewCPMSystem1Click();
+    void SaveDiskNow1Click();
+    void EmptyDrives();
     void ImportFromTextFile1Click();
     void LoadBinaryFile1Click();
     void SetCpuMultiplier1Click();
@@ -152,6 +164,7 @@ private:
     bool FInTick = false;
     QElapsedTimer FSincePanels;
     QPointer<TfInstructions> FInstructions;
+    QPointer<TfDrvInfo> FDrvInfo;
 };
 
 }  // namespace nb
