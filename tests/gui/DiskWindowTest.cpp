@@ -27,11 +27,7 @@ protected:
     void SetUp() override
     {
         HomeTest::SetUp();
-        std::vector<uint8_t> system(10240, 0);
-        system[9] = 5;
-        system[10] = 31;
-        system[12] = 196;
-        WriteFile(Home / "Discs" / "System.Dsk", system);
+        AddDiskSystem();
         WriteFile(Home / "Discs" / "games" / "GAME.BAS", std::vector<uint8_t>(300, 0x42));
         WriteFile(Home / "Discs" / "games" / "Intro.bas", std::vector<uint8_t>(20, 0x43));
         WriteFile(Home / "Discs" / "tools" / "EDIT.COM", std::vector<uint8_t>(5000, 0x44));
@@ -47,7 +43,6 @@ protected:
     // The window with a started machine that has the disk controller.
     nb::TfNewBrain& Started()
     {
-        WriteFile(Home / "roms" / "31#5#83.CPM", std::vector<uint8_t>(8192, 0));
         WriteText(Home / "Config.Ini", "[FILE]\nwithCPM=1\n[OPTIONS]\nShowInst=0\n");
         Window = std::make_unique<nb::TfNewBrain>(Home);
         Window->show();
