@@ -10,7 +10,7 @@
 ; Labels are significant to six characters.
 
         ORG 0
-        JR BOOT                 ; bytes 0-1
+        JR SYSRUN               ; bytes 0-1
         DEFM "NBSYS"            ; bytes 2-6: what these tracks are
 
 ; The disk parameter block, at byte 7.
@@ -25,7 +25,7 @@ DPB:    DEFW 40                 ; SPT: 128-byte records per track side (10 x 512
         DEFW 32                 ; CKS: directory check vector (128 entries / 4)
         DEFW 2                  ; OFF: the two reserved track sides
 
-BOOT:   DI
+SYSRUN: DI
         HALT
 
         ORG 27FFH               ; the tracks end at 10,240 bytes

@@ -45,9 +45,8 @@ TfDiskMgmt::TfDiskMgmt(std::filesystem::path DisksFolder, std::function<TDiskDri
     auto addDrive = [&](const QString& Caption, const char* Colour, int Column) {
         auto* heading = new QPushButton(Caption, this);
         heading->setObjectName(Caption);
-        heading->setFlat(true);
-        heading->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font: bold 16pt; "
-                                              "padding: 6px; }")
+        heading->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white; font: bold 16pt; "
+                                              "padding: 6px; border: none; }")
                                    .arg(QLatin1String(Colour)));
         heading->setToolTip(tr("Click for no disk in this drive"));
         auto* list = new QListWidget(this);

@@ -32,6 +32,7 @@ namespace nb {
 class TDiskDrives;
 class TJDLed;
 class TNBScreenView;
+class TfCharDesigner;
 class TfDrvInfo;
 class TfInstructions;
 
@@ -127,6 +128,7 @@ private:
     void SetCpuMultiplier1Click();
     void SelectRomVersion1Click();
     void LaterWindowClick();
+    void DesignCharset1Click();
     void SaveMemoryMap1Click();
     void CaptureRawScreen1Click();
     void SaveMemoryToDisk1Click();
@@ -165,6 +167,8 @@ private:
     QElapsedTimer FSincePanels;
     QPointer<TfInstructions> FInstructions;
     QPointer<TfDrvInfo> FDrvInfo;
+    QPointer<TfCharDesigner> FCharDesigner;
+    int FDesignChar = 0;  // the designer's character, kept across its openings
 };
 
 }  // namespace nb

@@ -8,6 +8,7 @@
 #include "gui/TNBScreenView.h"
 #include "gui/TfAbout.h"
 #include "gui/TfCapturePreview.h"
+#include "gui/TfCharDesigner.h"
 #include "gui/TfDiskMgmt.h"
 #include "gui/TfDrvInfo.h"
 #include "gui/TfInstructions.h"
@@ -277,6 +278,17 @@ void TfNewBrain::EmptyDrives()
 void TfNewBrain::LaterWindowClick()
 {
     WriteP2(tr("This window is not in this build"));
+}
+
+void TfNewBrain::DesignCharset1Click()
+{
+    if (!FCharDesigner)
+        FCharDesigner = new TfCharDesigner(FEmulator.CharSet, FDesignChar, [this]() -> TNBMemory* {
+            TNBMachine* machine = FEmulator.Machine();
+            return machine ? &machine->Memory() : nullptr;
+        }, this);
+    FCharDesigner->show();
+    FCharDesigner->raise();
 }
 
 void TfNewBrain::ImportFromTextFile1Click()
