@@ -7,6 +7,7 @@
 #include "gui/GuiText.h"
 #include "gui/TJDLed.h"
 #include "gui/TNBScreenView.h"
+#include "gui/TfDrvInfo.h"
 #include "gui/TfInstructions.h"
 #include "gui/TfNewDebug.h"
 #include "gui/TfrmDisasm.h"
@@ -203,11 +204,11 @@ void TfNewBrain::CreateMenus()
         ->setToolTip(tr("Selects the next file to be loaded from the tape at the next LOAD command"));
 
     m = menuBar()->addMenu(tr("Disk"));
-    AddAction(m, "DiskManagement1", tr("Disk Management"), &TfNewBrain::DiskCommandClick)
+    AddAction(m, "DiskManagement1", tr("Disk Management"), &TfNewBrain::DiskManagement1Click)
         ->setToolTip(tr("Select Disk A and B contents"));
     checkable(AddAction(m, "ShowDriveContents1", tr("Show Drive Contents"), &TfNewBrain::ShowDriveContents1Click));
-    AddAction(m, "SaveNewCPMSystem1", tr("Save New CPM System"), &TfNewBrain::DiskCommandClick);
-    AddAction(m, "SaveDiskNow1", tr("Save Disk NOW"), &TfNewBrain::DiskCommandClick)
+    AddAction(m, "SaveNewCPMSystem1", tr("Save New CPM System"), &TfNewBrain::SaveNewCPMSystem1Click);
+    AddAction(m, "SaveDiskNow1", tr("Save Disk NOW"), &TfNewBrain::SaveDiskNow1Click)
         ->setToolTip(tr("Saves CPM disk as it is now"));
 
     m = menuBar()->addMenu(tr("Tools"));
@@ -412,6 +413,7 @@ void TfNewBrain::FirstActivation()
 
 void TfNewBrain::closeEvent(QCloseEvent* Event)
 {
+    EmptyDrives();
     FEmulator.Loop.SuspendEmul();
     FTick.stop();
     if (FInstructions)
@@ -419,6 +421,8 @@ void TfNewBrain::closeEvent(QCloseEvent* Event)
     FDebug->hide();
     if (FDisasm)
         FDisasm->hide();
+    if (FDrvInfo)
+        FDrvInfo->close();
     QString error;
     if (!WriteSettings(error))
         QMessageBox::warning(this, QStringLiteral("Ozmira"),

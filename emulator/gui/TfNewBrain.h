@@ -29,10 +29,12 @@ class QVBoxLayout;
 
 namespace nb {
 
+class TDiskDrives;
 class TJDLed;
 class TNBScreenView;
 class TfCPUWin;
 class TfCharDesigner;
+class TfDrvInfo;
 class TfInstructions;
 class TfNewDebug;
 class TfOSWin;
@@ -82,6 +84,12 @@ public:
     void LoadBinaryFile(const QString& LdrFile);
     // Types the text file into the machine ("Import From TextFile" after its dialog).
     void ImportTextFile(const QString& File);
+    // Types Text on the NewBrain keyboard, running the ticks meanwhile.
+    void TypeText(const std::string& Text);
+    // The running machine's disk drives; null without a disk controller.
+    TDiskDrives* Drives();
+    // The drive information window, once "Show Drive Contents" made it.
+    TfDrvInfo* DriveInfo();
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -122,8 +130,12 @@ private:
     void ShowInstructions1Click();
     void TapeManagement1Click();
     void SelectFile1Click();
-    void DiskCommandClick();
+    void DiskManagement1Click();
     void ShowDriveContents1Click();
+    void ShowDriveContents();
+    void SaveNewCPMSystem1Click();
+    void SaveDiskNow1Click();
+    void EmptyDrives();
     void ImportFromTextFile1Click();
     void LoadBinaryFile1Click();
     void SetCpuMultiplier1Click();
@@ -173,6 +185,7 @@ private:
     bool FInTick = false;
     QElapsedTimer FSincePanels;
     QPointer<TfInstructions> FInstructions;
+    QPointer<TfDrvInfo> FDrvInfo;
     QPointer<TfCharDesigner> FCharDesigner;
     int FDesignChar = 0;  // the designer's character, kept across its openings
     TfNewDebug* FDebug = nullptr;

@@ -1,6 +1,7 @@
 #include "io/NBInOutSupport.h"
 
 #include "cop/Cop420.h"
+#include "disk/NBDISCCtrl.h"
 #include "foundation/HostClock.h"
 #include "foundation/HostFiles.h"
 #include "foundation/LoopValues.h"
@@ -336,7 +337,13 @@ void TNBInOutSupport::WritePagingCommand(uint8_t Value)
 {
     FMemory.SetPageEnabled(Bit(Value, 0));
     FMemory.SetAltSet(Bit(Value, 2));
-    // Bit 9 of BC addresses the disk controller, which is not built yet.
+    // Address line A9 (bit 1 of B) selects the disk controller, when there is one.
+    if (!FDisk || !(Reg(raze::Z80_REG_BC) & 0x0200))
+        return;
+    if (Bit(Value, 7))
+        FDisk->GetReadyForCommand();
+    else if (Bit(Value, 5))
+        FDisk->DoCommand();
 }
 
 void TNBInOutSupport::WriteModulePage(uint8_t Value)

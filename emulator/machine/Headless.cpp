@@ -46,6 +46,9 @@ struct TOptions {
     std::vector<std::string> Breaks;  // stop at the first hit of any
     bool PrintDebug = false;
     std::optional<std::filesystem::path> Symbols;
+    std::optional<std::string> DiskA;
+    std::optional<std::string> DiskB;
+    std::optional<std::filesystem::path> SaveDisk;
 };
 
 class TUsageError : public std::runtime_error {
@@ -154,10 +157,18 @@ TOptions ParseOptions(const std::vector<std::string>& Args, const std::filesyste
             o.PrintDebug = true;
         } else if (a == "--symbols") {
             o.Symbols = value();
+        } else if (a == "--disk-a") {
+            o.DiskA = value();
+        } else if (a == "--disk-b") {
+            o.DiskB = value();
+        } else if (a == "--save-disk") {
+            o.SaveDisk = value();
         } else {
             throw TUsageError("unknown option '" + a + "'");
         }
     }
+    if ((o.DiskA || o.DiskB || o.SaveDisk) && !o.Cpm)
+        throw TUsageError("--disk-a, --disk-b and --save-disk need --cpm");
     return o;
 }
 
@@ -197,6 +208,7 @@ std::string HeadlessUsage()
            "                [--save-memory] [--save-memory-map]\n"
            "                [--tape NAME] [--load FILE] [--type TEXT]\n"
            "                [--print-screen] [--screenshot FILE.png] [--capture]\n"
+           "                [--cpm [--disk-a NAME] [--disk-b NAME] [--save-disk FILE]]\n"
            "                [--symbols FILE] [--break ADDR]... [--print-debug]\n"
            "Runs the NewBrain without a window for N cycles or S emulated seconds (default 1 s)\n"
            "at X times the real 4 MHz machine, then prints the speed reached.\n"
@@ -213,6 +225,11 @@ std::string HeadlessUsage()
            "  --break ADDR        stop at the first time the CPU reaches ADDR (four hexadecimal\n"
            "                      digits, or a label); print the debug screen and the listing\n"
            "  --print-debug       print the debug screen and the listing at the end of the run\n"
+           "  --disk-a NAME       put the disk NAME (a folder under Discs) into drive A\n"
+           "                      instead of cpmmaster; --disk-b NAME into drive B\n"
+           "  --save-disk FILE    at the end, write the image of the drive last addressed\n"
+           "                      to FILE, as \"Save Disk NOW\"; the disks go back into\n"
+           "                      their folders when the run ends\n"
            "Key maps (Keymap.txt, Keymap1.txt) and character sets (CharSet2.chr, CharSet4.chr)\n"
            "are read from the program folder.\n";
 }
@@ -304,6 +321,10 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
                 return 1;
             }
         }
+        if (options.DiskA)
+            machine.Disk()->Drives().SetDir1(*options.DiskA);
+        if (options.DiskB)
+            machine.Disk()->Drives().SetDir2(*options.DiskB);
         // Throttled, the ticks come about every millisecond, as from the
         // window's timer; unthrottled, back to back.
         auto run = [&](int64_t Cycles) {
@@ -347,6 +368,12 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
             WritePng(*options.Screenshot, TFrameBuffer::Width, TFrameBuffer::Height, emulator.Surface.Pixels);
         if (options.Capture)
             Out << screen.CaptureToDisk() << "\n";
+        if (TNBDISCCtrl* disk = emulator.Machine()->Disk()) {
+            if (options.SaveDisk)
+                disk->Drives().WriteDisk(*options.SaveDisk);
+            for (int drive = 0; drive < TDiskDrives::DriveCount; ++drive)
+                disk->Drives().SetDir(drive, "");
+        }
         if (options.PrintDebug || stopped())
             PrintDebugScreen(emulator, Out);
     } catch (const std::exception& e) {

@@ -14,8 +14,10 @@ TNBMachine::TNBMachine(const TMachineConfig& Config, TLoopValues& Loop, TdmCommd
       FScreen(FMemory, CharSet, Surface, Loop, Clock, Config.Home, Status),
       FMemory(Config, true),
       FIO(FMemory, FScreen, FCop, Comms, Loop, Config, Clock),
-      FCop(FMemory, FIO, FTape, Config.Home, Status)
+      FCop(FMemory, FIO, FTape, Config.Home, Status),
+      FDisk(Config.WithCPM ? std::make_unique<TNBDISCCtrl>(FMemory, Config, Status) : nullptr)
 {
+    FIO.SetDiskController(FDisk.get());
 }
 
 TNBMachine::~TNBMachine()
