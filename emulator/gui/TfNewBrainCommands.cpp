@@ -86,8 +86,8 @@ void TfNewBrain::PeripheralSetup1Click()
 
 void TfNewBrain::ApplyScreenColours()
 {
-    FEmulator.WhiteColor = ScreenColour(FOptions.Foreground);
-    FEmulator.BlackColor = ScreenColour(FOptions.Background);
+    FEmulator.WhiteColor = ScreenColour(FEmulator.Options.Foreground);
+    FEmulator.BlackColor = ScreenColour(FEmulator.Options.Background);
     if (TNBMachine* machine = FEmulator.Machine()) {
         machine->Screen().WhiteColor = FEmulator.WhiteColor;
         machine->Screen().BlackColor = FEmulator.BlackColor;
@@ -96,7 +96,7 @@ void TfNewBrain::ApplyScreenColours()
 
 void TfNewBrain::Options1Click()
 {
-    Tfoptions window(FOptions, FHome, this);
+    Tfoptions window(FEmulator.Options, FHome, this);
     if (window.exec() == QDialog::Accepted)
         ApplyScreenColours();
 }

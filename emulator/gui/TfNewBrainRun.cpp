@@ -112,6 +112,7 @@ void TfNewBrain::thrEmulateTimer()
 {
     FInTick = true;
     FEmulator.Loop.Tick();
+    FEmulator.Comms.Service();
     FInTick = false;
     ShowTick();
 }
@@ -181,7 +182,7 @@ void TfNewBrain::KeyDown(QKeyEvent* Event)
         return;
     FHeldKeys.Press(vk);
     FEmulator.Keyboard.CapsLock = FHeldKeys.CapsLock;
-    FEmulator.Keyboard.EnglishKeyboard = FOptions.EnglishKeyboard;
+    FEmulator.Keyboard.EnglishKeyboard = FEmulator.Options.EnglishKeyboard;
     FEmulator.Keyboard.PCKeyDown(FHeldKeys.Bits());
 }
 

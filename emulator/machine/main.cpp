@@ -1,9 +1,12 @@
 // emulator: the NewBrain emulator. Opens the main window; "--headless" runs
 // the machine without a window and without any display.
 #include "machine/Headless.h"
+#include "hostports/QtHostPorts.h"
 #ifdef NB_WITH_GUI
 #include "gui/RunWindow.h"
 #endif
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <filesystem>
@@ -28,8 +31,13 @@ std::filesystem::path ExecutableFolder(const char* Argv0)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (std::ranges::find(args, "--headless") != args.end())
-        return nb::RunHeadless(args, ExecutableFolder(argv[0]), std::cout, std::cerr);
+    if (std::ranges::find(args, "--headless") != args.end()) {
+        // No window and no event loop: the host channels run between ticks.
+        int qtArgc = 1;
+        QCoreApplication app(qtArgc, argv);
+        nb::TQtHostPorts host(true);
+        return nb::RunHeadless(args, ExecutableFolder(argv[0]), std::cout, std::cerr, &host);
+    }
 #ifdef NB_WITH_GUI
     return nb::RunWindow(argc, argv, args, ExecutableFolder(argv[0]));
 #else
