@@ -42,8 +42,10 @@ TEST_F(ChannelFirmwareTest, RecvShowsWhatArrivesAndSendWorksAfterIt)
     TPtyPair pty(Home);
     TFd far = pty.OpenB();
     WriteFd(far.Get(), "Hi there\r\n\x01!");
+    // The device as the options window stores it.
+    nbtest::WriteText(Home / "Config.Ini", "[ComPorts]\nPort=1\nDevice=" + pty.A.string() + "\n");
     // ESC ends RECV; the SEND after it still reaches the line.
-    ASSERT_TRUE(Run({"--serial", pty.A.string(), "--type", "RECV\\r\x1bSEND OK\\r", "--print-screen"}, &Host));
+    ASSERT_TRUE(Run({"--type", "RECV\\r\x1bSEND OK\\r", "--print-screen"}, &Host));
     EXPECT_TRUE(Shows("Receiving - STOP or ESC ends")) << Output;
     EXPECT_TRUE(Shows("Hi there")) << Output;
     EXPECT_TRUE(Shows(".!")) << Output;  // a control code shows as a dot
