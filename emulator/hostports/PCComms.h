@@ -71,8 +71,7 @@ public:
     // The "File" printer's file instead of "PrinterNew.Prn" (headless --printer).
     std::filesystem::path PrinterFile;
 
-    TPCDevice Com1;
-    TPCDevice TCP1;  // never opened on its own: TCP runs through Com1's line
+    TPCDevice Com1;  // the serial line, which is the TCP link when TCP is on
     TPCDevice PRN1;
     int cnt = 0;     // bit counter shared by sending and receiving
     uint8_t B = 0;   // the byte being assembled from sent bits
