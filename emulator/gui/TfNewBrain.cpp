@@ -119,7 +119,8 @@ TfNewBrain::TfNewBrain(std::filesystem::path Home, QWidget* Parent)
 
     // The options and the module tables are read when their windows are made,
     // at program start.
-    FOptions.Load(ReadConfigIni(FHome));
+    FEmulator.Options.Load(ReadConfigIni(FHome));
+    FEmulator.Comms.SetHost(&FHostPorts);
     ApplyOptions();
     for (const std::string& problem : FEmulator.Keyboard.LoadKeyMaps(FHome))
         WriteP2(QString::fromStdString(problem));

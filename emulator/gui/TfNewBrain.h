@@ -13,6 +13,7 @@
 #include "gui/HeldKeys.h"
 #include "gui/WindowSettings.h"
 #include "hostports/OptionsSettings.h"
+#include "hostports/QtHostPorts.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -50,7 +51,7 @@ public:
     const std::filesystem::path& Root() const { return FHome; }
     TEmulator& Emulator() { return FEmulator; }
     const TWindowSettings& Settings() const { return FSettings; }
-    TOptionsSettings& Options() { return FOptions; }
+    TOptionsSettings& Options() { return FEmulator.Options; }
     bool Suspended() const { return FEmulator.Loop.Suspended(); }
     bool Started() const { return FStarted; }
 
@@ -162,9 +163,10 @@ private:
 
     std::filesystem::path FHome;
     TSystemClock FClock;
+    // Qt's event loop runs the lines between ticks: no pumping.
+    TQtHostPorts FHostPorts{false};
     TEmulator FEmulator;
     TWindowSettings FSettings;
-    TOptionsSettings FOptions;
     THeldKeys FHeldKeys;
     QTimer FTick;
     QString FCaption;

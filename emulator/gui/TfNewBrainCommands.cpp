@@ -92,8 +92,8 @@ void TfNewBrain::PeripheralSetup1Click()
 
 void TfNewBrain::ApplyScreenColours()
 {
-    FEmulator.WhiteColor = ScreenColour(FOptions.Foreground);
-    FEmulator.BlackColor = ScreenColour(FOptions.Background);
+    FEmulator.WhiteColor = ScreenColour(FEmulator.Options.Foreground);
+    FEmulator.BlackColor = ScreenColour(FEmulator.Options.Background);
     if (TNBMachine* machine = FEmulator.Machine()) {
         machine->Screen().WhiteColor = FEmulator.WhiteColor;
         machine->Screen().BlackColor = FEmulator.BlackColor;
@@ -104,12 +104,12 @@ void TfNewBrain::ApplyOptions()
 {
     ApplyScreenColours();
     // Typing a text uses it as key presses do, from the moment it is set.
-    FEmulator.Keyboard.EnglishKeyboard = FOptions.EnglishKeyboard;
+    FEmulator.Keyboard.EnglishKeyboard = FEmulator.Options.EnglishKeyboard;
 }
 
 void TfNewBrain::Options1Click()
 {
-    Tfoptions window(FOptions, FHome, this);
+    Tfoptions window(FEmulator.Options, FHome, this);
     if (window.exec() == QDialog::Accepted)
         ApplyOptions();
 }

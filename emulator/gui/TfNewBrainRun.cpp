@@ -121,6 +121,7 @@ void TfNewBrain::thrEmulateTimer()
 {
     FInTick = true;
     FEmulator.Loop.Tick();
+    FEmulator.Comms.Service();
     FInTick = false;
     ShowTick();
 }

@@ -282,8 +282,13 @@ void TNBInOutSupport::WriteCopCommand(uint8_t Value)
 
 void TNBInOutSupport::WriteEnableReg(uint8_t v)
 {
-    if (Bit(v, 4) && Bit(v, 5))
+    if (Bit(v, 4) && Bit(v, 5)) {
         FComms.OpenComm(TPCPort::pcpCOM1);
+        // The line set for sending calls off a receive that has not begun;
+        // otherwise every later byte sent would be lost.
+        if (FComms.recv && FComms.cnt == 0)
+            FComms.readytoreceive(false);
+    }
     if (Bit(v, 7))
         FComms.OpenComm(TPCPort::pcpPRN);
     if (LastDevice != TPCPort::pcpNone) {

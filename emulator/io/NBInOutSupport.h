@@ -8,7 +8,7 @@
 // are owned elsewhere and outlive it.
 #pragma once
 
-#include "io/PCPort.h"
+#include "hostports/PCPort.h"
 
 #include <cstdint>
 #include <fstream>

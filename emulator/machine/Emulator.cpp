@@ -6,7 +6,8 @@
 
 namespace nb {
 
-TEmulator::TEmulator(THostClock& Clock) : Loop(Clock, Keyboard), FClock(Clock)
+TEmulator::TEmulator(THostClock& Clock)
+    : Loop(Clock, Keyboard), Comms(Options, Loop.Values(), Status, Clock), FClock(Clock)
 {
 }
 
@@ -15,6 +16,8 @@ void TEmulator::Start()
     Loop.Values().bootok = false;
     Loop.Attach(nullptr);
     FMachine.reset();
+    Comms.Home = Config.Home;
+    Comms.NewMachine();
     FMachine = std::make_unique<TNBMachine>(Config, Loop.Values(), Comms, FClock, Status, CharSet, Surface, Debugger);
     FMachine->Screen().WhiteColor = WhiteColor;
     FMachine->Screen().BlackColor = BlackColor;
@@ -40,6 +43,7 @@ bool TEmulator::Import(const std::string& Text)
     // The timer is off while typing, so the typed text runs at full speed.
     return Keyboard.Import(Text, [this] {
         Loop.TickWhileStopped();
+        Comms.Service();
         return true;
     });
 }

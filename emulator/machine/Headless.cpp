@@ -49,6 +49,11 @@ struct TOptions {
     std::optional<std::string> DiskA;
     std::optional<std::string> DiskB;
     std::optional<std::filesystem::path> SaveDisk;
+    // The host channels instead of what Config.Ini chooses.
+    std::optional<std::string> Serial;
+    std::optional<std::pair<std::string, std::string>> Tcp;  // host, port
+    std::optional<std::string> TcpListen;                     // port
+    std::optional<std::filesystem::path> Printer;
 };
 
 class TUsageError : public std::runtime_error {
@@ -67,6 +72,14 @@ T ParseNumber(const std::string& Option, const std::string& Text)
     if (ec != std::errc() || end != Text.data() + Text.size() || value < T{} || !finite)
         throw TUsageError(Option + ": not a valid number: '" + Text + "'");
     return value;
+}
+
+// A TCP port number as the options keep it.
+std::string PortText(const std::string& Option, const std::string& Text)
+{
+    if (const auto port = ParseNumber<int>(Option, Text); port < 1 || port > 65535)
+        throw TUsageError(Option + ": the port must be 1 to 65535, not " + Text);
+    return Text;
 }
 
 // The text of --type: "\r" is the Enter key, "\\" a backslash.
@@ -163,13 +176,54 @@ TOptions ParseOptions(const std::vector<std::string>& Args, const std::filesyste
             o.DiskB = value();
         } else if (a == "--save-disk") {
             o.SaveDisk = value();
+        } else if (a == "--serial") {
+            o.Serial = value();
+        } else if (a == "--tcp") {
+            const std::string& peer = value();
+            const size_t colon = peer.rfind(':');
+            if (colon == std::string::npos || colon == 0)
+                throw TUsageError("--tcp: expected HOST:PORT, not '" + peer + "'");
+            o.Tcp.emplace(peer.substr(0, colon), PortText(a, peer.substr(colon + 1)));
+        } else if (a == "--tcp-listen") {
+            o.TcpListen = PortText(a, value());
+        } else if (a == "--printer") {
+            o.Printer = value();
         } else {
             throw TUsageError("unknown option '" + a + "'");
         }
     }
     if ((o.DiskA || o.DiskB || o.SaveDisk) && !o.Cpm)
         throw TUsageError("--disk-a, --disk-b and --save-disk need --cpm");
+    if (int(o.Serial.has_value()) + int(o.Tcp.has_value()) + int(o.TcpListen.has_value()) > 1)
+        throw TUsageError("choose one of --serial, --tcp and --tcp-listen");
     return o;
+}
+
+// The channel options over what Config.Ini chose. TCP runs through the serial
+// channel, which must not be "No COM" for it.
+void ApplyChannelOptions(const TOptions& o, TEmulator& Emulator)
+{
+    TOptionsSettings& s = Emulator.Options;
+    const bool line = o.Serial || o.Tcp || o.TcpListen;
+    if (line && (s.ComPort < 0 || s.ComPort > 3))
+        s.ComPort = 0;
+    if (o.Serial) {
+        s.ComDevice = *o.Serial;
+        s.TcpEnabled = false;
+    } else if (o.Tcp) {
+        s.TcpEnabled = true;
+        s.ClientServer = 0;
+        s.TcpAddress = o.Tcp->first;
+        s.TcpPort = o.Tcp->second;
+    } else if (o.TcpListen) {
+        s.TcpEnabled = true;
+        s.ClientServer = 1;
+        s.TcpPort = *o.TcpListen;
+    }
+    if (o.Printer) {
+        s.Printer = 0;
+        Emulator.Comms.PrinterFile = *o.Printer;
+    }
 }
 
 std::string ForTerminal(std::string Text)
@@ -210,6 +264,7 @@ std::string HeadlessUsage()
            "                [--print-screen] [--screenshot FILE.png] [--capture]\n"
            "                [--cpm [--disk-a NAME] [--disk-b NAME] [--save-disk FILE]]\n"
            "                [--symbols FILE] [--break ADDR]... [--print-debug]\n"
+           "                [--serial DEVICE | --tcp HOST:PORT | --tcp-listen PORT] [--printer FILE]\n"
            "Runs the NewBrain without a window for N cycles or S emulated seconds (default 1 s)\n"
            "at X times the real 4 MHz machine, then prints the speed reached.\n"
            "  --tape NAME         load the tape NAME (a folder under Basic with _Dir.txt)\n"
@@ -230,12 +285,18 @@ std::string HeadlessUsage()
            "  --save-disk FILE    at the end, write the image of the drive last addressed\n"
            "                      to FILE, as \"Save Disk NOW\"; the disks go back into\n"
            "                      their folders when the run ends\n"
+           "  --serial DEVICE     the serial channel on DEVICE (/dev/ttyUSB0, a pseudo-terminal)\n"
+           "  --tcp HOST:PORT     the serial channel as a TCP connection to HOST\n"
+           "  --tcp-listen PORT   the serial channel as a TCP server on PORT (loopback unless\n"
+           "                      Config.Ini binds another address)\n"
+           "  --printer FILE      what the machine prints is appended to FILE\n"
+           "The channels' other settings come from Config.Ini (sections ComPorts, Printer, TCPIP).\n"
            "Key maps (Keymap.txt, Keymap1.txt) and character sets (CharSet2.chr, CharSet4.chr)\n"
            "are read from the program folder.\n";
 }
 
 int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::path& DefaultHome,
-                std::ostream& Out, std::ostream& Err)
+                std::ostream& Out, std::ostream& Err, THostPorts* Host)
 {
     TOptions options;
     try {
@@ -260,6 +321,9 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
         Err << "emulator: --rom-version: unknown version '" << *options.RomVersion << "'\n" << HeadlessUsage();
         return 2;
     }
+    emulator.Options.Load(ReadConfigIni(config.Home));
+    ApplyChannelOptions(options, emulator);
+    emulator.Comms.SetHost(Host);
     config.WithExpansion = options.Exp;
     config.WithCPM = options.Cpm;
     config.WithPibox = options.Pibox;
@@ -332,6 +396,7 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
             auto nextTick = std::chrono::steady_clock::now();
             while (emulator.Loop.CyclesRun() < end && !stopped()) {
                 emulator.Loop.Tick();
+                emulator.Comms.Service();
                 if (!options.Unthrottled) {
                     nextTick = std::max(nextTick + std::chrono::milliseconds(1), std::chrono::steady_clock::now());
                     std::this_thread::sleep_until(nextTick);
@@ -352,6 +417,11 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
         return 1;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    // A message the last tick left would otherwise never be seen.
+    if (std::string& pending = emulator.Loop.Values().PendingMessage; !pending.empty()) {
+        Err << ForTerminal(pending) << "\n";
+        pending.clear();
+    }
 
     try {
         if (options.SaveMemory)
