@@ -219,7 +219,7 @@ void TfNewBrain::CreateMenus()
     m = menuBar()->addMenu(tr("Debug"));
     checkable(AddAction(m, "DebugScreenOn1", tr("Debug Screen On"), nullptr), true);
     checkable(AddAction(m, "ShowFPS1", tr("Show F.P.S."), &TfNewBrain::ShowFPS1Click, Qt::Key_F11));
-    AddAction(m, "AssemblyDisassembly1", tr("Assembly/Disassembly"), &TfNewBrain::LaterWindowClick, Qt::Key_F9);
+    AddAction(m, "AssemblyDisassembly1", tr("Assembly/Disassembly"), &TfNewBrain::AssemblyDisassembly1Click, Qt::Key_F9);
 
     m = menuBar()->addMenu(tr("Help"));
     AddAction(m, "Help1", tr("Help"), &TfNewBrain::Help1Click, Qt::Key_F1);

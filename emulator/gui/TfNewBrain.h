@@ -13,6 +13,7 @@
 #include "gui/HeldKeys.h"
 #include "gui/WindowSettings.h"
 #include "hostports/OptionsSettings.h"
+#include "InstrList.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -33,6 +34,7 @@ class TJDLed;
 class TNBScreenView;
 class TfCharDesigner;
 class TfInstructions;
+class Tfrmdis;
 
 class TfNewBrain : public QMainWindow {
     Q_OBJECT
@@ -70,6 +72,11 @@ public:
     void TapeButtonClick(int Button);
     void SetCpuMultiplier(const QString& Text);
     void LoadBinaryFile(const QString& LdrFile);
+    void AssemblyDisassembly1Click();
+    // The workbench while it is open.
+    Tfrmdis* Workbench() const;
+    // The breakpoint marks set in the workbench.
+    TBreakPointList& BreakPoints() { return FBreakPoints; }
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -115,7 +122,6 @@ private:
     void LoadBinaryFile1Click();
     void SetCpuMultiplier1Click();
     void SelectRomVersion1Click();
-    void LaterWindowClick();
     void DesignCharset1Click();
     void SaveMemoryMap1Click();
     void CaptureRawScreen1Click();
@@ -155,6 +161,8 @@ private:
     QElapsedTimer FSincePanels;
     QPointer<TfInstructions> FInstructions;
     QPointer<TfCharDesigner> FCharDesigner;
+    QPointer<Tfrmdis> FWorkbench;
+    TBreakPointList FBreakPoints;
     int FDesignChar = 0;  // the designer's character, kept across its openings
 };
 

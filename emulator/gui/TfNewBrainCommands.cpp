@@ -8,6 +8,7 @@
 #include "gui/TfAbout.h"
 #include "gui/TfCapturePreview.h"
 #include "gui/TfCharDesigner.h"
+#include "gui/Tfrmdis.h"
 #include "gui/TfInstructions.h"
 #include "gui/TfRomVersion.h"
 #include "gui/TfTapeMgmt.h"
@@ -186,9 +187,18 @@ void TfNewBrain::ShowDriveContents1Click()
     DiskCommandClick();
 }
 
-void TfNewBrain::LaterWindowClick()
+Tfrmdis* TfNewBrain::Workbench() const
 {
-    WriteP2(tr("This window is not in this build"));
+    return FWorkbench;
+}
+
+void TfNewBrain::AssemblyDisassembly1Click()
+{
+    if (!FWorkbench)
+        FWorkbench = new Tfrmdis(FEmulator, FBreakPoints, FHome, this);
+    FWorkbench->setWindowFlag(Qt::Window);
+    FWorkbench->show();
+    FWorkbench->raise();
 }
 
 void TfNewBrain::DesignCharset1Click()
