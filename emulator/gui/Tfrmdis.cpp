@@ -65,6 +65,8 @@ Tfrmdis::Tfrmdis(TEmulator& Emulator, TBreakPointList& Marks, std::filesystem::p
     statusBar()->installEventFilter(this);
 
     FAsm.AsmFolder = FHome / "ASM";
+    std::error_code ignored;  // a folder that cannot be made shows when a file is written there
+    std::filesystem::create_directories(FAsm.AsmFolder, ignored);
     FillPages();
     resize(1100, 700);
     OpenPort(QStringLiteral("COM1"), false);

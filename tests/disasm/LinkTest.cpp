@@ -12,105 +12,13 @@
 #include <QCoreApplication>
 #include <QTimer>
 
-#include <atomic>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
 
 using namespace nb;
 using linktest::TPtyPair;
-
-// The far end as a machine running the receiver program: it records every byte it gets and
-// answers "U", "X", "Y", "H" and "J". With Raw it only records.
-class TReceiver {
-public:
-    TReceiver(TPtyPair& Pty, bool Raw) : FPty(Pty), FRaw(Raw), FThread([this] { Run(); }) {}
-    ~TReceiver()
-    {
-        FStop = true;
-        FThread.join();
-    }
-
-    std::vector<uint8_t> Received()
-    {
-        std::lock_guard lock(FMutex);
-        return FReceived;
-    }
-    // Waits until Count bytes have arrived (or two seconds pass).
-    std::vector<uint8_t> ReceivedAtLeast(size_t Count)
-    {
-        for (int i = 0; i < 200 && Received().size() < Count; ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return Received();
-    }
-
-    std::vector<uint8_t> Memory = std::vector<uint8_t>(0x10000, 0);
-    std::atomic<int> Executed{0};
-    std::atomic<int> WrongEcho{-1};     // this value is echoed one too high
-    std::atomic<int> WrongCountdown{-1};  // this value of the countdown is sent as 13
-    std::atomic<bool> Silent{false};
-
-private:
-    std::optional<uint8_t> Next()
-    {
-        while (!FStop) {
-            if (const auto b = FPty.ReadFar(20)) {
-                std::lock_guard lock(FMutex);
-                FReceived.push_back(*b);
-                return b;
-            }
-        }
-        return std::nullopt;
-    }
-    std::optional<uint16_t> Word()
-    {
-        const auto lo = Next();
-        const auto hi = Next();
-        if (!lo || !hi)
-            return std::nullopt;
-        return static_cast<uint16_t>(*lo | *hi << 8);
-    }
-    void Run()
-    {
-        while (!FStop) {
-            const auto command = Next();
-            if (!command || FRaw)
-                continue;
-            if (*command == 'U') {
-                const auto addr = Word();
-                const auto last = Word();
-                for (int i = 0; addr && last && i <= *last; ++i)
-                    if (const auto b = Next())
-                        Memory[static_cast<uint16_t>(*addr + i)] = *b;
-            } else if (*command == 'X') {
-                ++Executed;
-            } else if (*command == 'Y') {
-                for (int i = 0; i <= 255; ++i) {
-                    const auto b = Next();
-                    if (b && *b != 255 && !Silent)
-                        FPty.WriteFar(static_cast<uint8_t>(*b == WrongEcho ? *b + 1 : *b));
-                }
-            } else if (*command == 'H') {
-                for (int v = 255; v >= 1; --v)
-                    FPty.WriteFar(static_cast<uint8_t>(v == WrongCountdown ? 13 : v));
-            } else if (*command == 'J') {
-                const auto addr = Word();
-                const auto length = Word();
-                for (int i = 0; addr && length && i < *length; ++i)
-                    FPty.WriteFar(Memory[static_cast<uint16_t>(*addr + i)]);
-            }
-        }
-    }
-
-    TPtyPair& FPty;
-    bool FRaw;
-    std::atomic<bool> FStop{false};
-    std::mutex FMutex;
-    std::vector<uint8_t> FReceived;
-    std::thread FThread;
-};
+using linktest::TReceiver;
 
 class LinkTest : public ::testing::Test {
 protected:
@@ -169,6 +77,7 @@ TEST_F(LinkTest, TheReceiverLoadsRunsAndReadsBack)
     TReceiver receiver(Pty, false);
     ASSERT_TRUE(Link.SendProgram(Program("  ORG 7000H\n  LD A,41H\n  RET\n"), 0x7000));
     ASSERT_TRUE(Link.Execute());
+    ASSERT_TRUE(receiver.LoadsReach(1));
     const auto data = Link.GetData(0x7000, 4);
     ASSERT_TRUE(data && data->Complete);
     EXPECT_EQ(data->Lines, (std::vector<std::string>{"28672=62", "28673=65", "28674=201", "28675=0"}));
