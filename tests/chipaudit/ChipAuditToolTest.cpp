@@ -23,7 +23,9 @@ struct TRun {
 
 TRun RunChipAudit(const std::string& Arguments)
 {
-    const fs::path dir = fs::temp_directory_path() / "nb-chipaudit-tool";
+    // One folder per test: ctest runs the tests of this file side by side.
+    const fs::path dir =
+        fs::temp_directory_path() / "nb-chipaudit-tool" / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     fs::create_directories(dir);
     const std::string command = std::string(CHIPAUDIT_PATH) + " " + Arguments + " >" + (dir / "out").string() +
                                 " 2>" + (dir / "err").string();
