@@ -79,11 +79,16 @@ Tfrmdis::~Tfrmdis()
 
 void Tfrmdis::DockWindow(QWidget* Window, const QString& Title)
 {
-    auto* dock = new QDockWidget(Title, this);
-    dock->setObjectName(Window->objectName() + QStringLiteral("Dock"));
+    // A window that is a dock widget already goes in as it is; any other gets one.
+    auto* dock = qobject_cast<QDockWidget*>(Window);
+    if (!dock) {
+        dock = new QDockWidget(Title, this);
+        dock->setObjectName(Window->objectName() + QStringLiteral("Dock"));
+        dock->setWidget(Window);
+    }
     dock->setAllowedAreas(Qt::LeftDockWidgetArea);
-    dock->setWidget(Window);
     addDockWidget(Qt::LeftDockWidgetArea, dock);
+    dock->show();
 }
 
 QWidget* Tfrmdis::CreateDisassemblerTab()

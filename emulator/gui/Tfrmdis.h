@@ -53,7 +53,7 @@ public:
     Tfrmdis(TEmulator& Emulator, TBreakPointList& Marks, std::filesystem::path Home, QWidget* Parent = nullptr);
     ~Tfrmdis() override;
 
-    // Docks a window (the CPU or OS window) in the strip on the left.
+    // Docks a window (the CPU or OS window, a QDockWidget or a plain widget) in the strip on the left.
     void DockWindow(QWidget* Window, const QString& Title);
 
     // Disassembler tab.

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -130,6 +131,23 @@ TEST_F(WorkbenchTest, CommentsAndLabelsReachThePagesFileWhenAnotherRangeIsListed
     EXPECT_NE(printed.find("E001 76                v     STOP:      HALT                 ; stops here"),
               std::string::npos)
         << printed;
+}
+
+TEST_F(WorkbenchTest, DocksWindowsOnTheLeft)
+{
+    auto* plain = new QWidget;
+    plain->setObjectName(QStringLiteral("CPUWin"));
+    Bench->DockWindow(plain, QStringLiteral("CPU"));
+    auto* dock = new QDockWidget(QStringLiteral("OS"));
+    Bench->DockWindow(dock, QStringLiteral("OS"));
+    const auto docks = Bench->findChildren<QDockWidget*>();
+    ASSERT_EQ(docks.size(), 2);
+    for (QDockWidget* d : docks) {
+        EXPECT_EQ(Bench->dockWidgetArea(d), Qt::LeftDockWidgetArea);
+        EXPECT_EQ(d->allowedAreas(), Qt::LeftDockWidgetArea);
+    }
+    ASSERT_NE(Bench->findChild<QDockWidget*>(QStringLiteral("CPUWinDock")), nullptr);
+    EXPECT_EQ(Bench->findChild<QDockWidget*>(QStringLiteral("CPUWinDock"))->widget(), plain);
 }
 
 TEST_F(WorkbenchTest, ASecondBreakpointClickRemovesTheMark)
