@@ -21,19 +21,19 @@
 
         ORG 7C00H
 
-PENREG  EQU 7           ; write: the enable register
-PSERST  EQU 22          ; read: serial status; while receiving, bit 0 is the line
-SERDE   EQU 0220H       ; DE while the status is read for the serial line
+LKEN    EQU 7                   ; write: the enable register
+LKST    EQU 22                  ; read: serial status; while receiving, bit 0 is the line
+LKDE    EQU 0220H               ; DE while the status is read for the serial line
 
-ENSIDL  EQU 0B4H        ; printer and serial lines idle, video on
-ENSON   EQU 0B0H        ; a 1 on the serial line, video off
-ENSOFF  EQU 090H        ; a 0 on the serial line, video off
-ENSRDY  EQU 0A4H        ; ready to receive a byte, video on
+LKIDLE  EQU 0B4H                ; printer and serial lines idle, video on
+LKON    EQU 0B0H                ; a 1 on the serial line, video off
+LKOFF   EQU 090H                ; a 0 on the serial line, video off
+LKRDY   EQU 0A4H                ; ready to receive a byte, video on
 
-BITLEN  EQU 30          ; DJNZ rounds of a bit time: 9600 baud at 4 MHz
+LKBITS  EQU 30                  ; DJNZ rounds of a bit time: 9600 baud at 4 MHz
 
 LINK:   LD SP,LSTACK
-LMAIN:  CALL RXBYTE
+LMAIN:  CALL LKRX
         CP 'U'
         JR Z,LLOAD
         CP 'X'
@@ -47,15 +47,15 @@ LMAIN:  CALL RXBYTE
         JR LMAIN
 
 ; "U": address and count - 1, then the bytes.
-LLOAD:  CALL RXWORD
+LLOAD:  CALL LKRXW
         LD (LPROG),HL
         PUSH HL
-        CALL RXWORD
+        CALL LKRXW
         LD B,H
         LD C,L
         INC BC                  ; the count
         POP HL
-LLOAD1: CALL RXBYTE
+LLOAD1: CALL LKRX
         LD (HL),A
         INC HL
         DEC BC
@@ -73,23 +73,23 @@ LEXEC:  LD HL,LINK
 
 ; "Y": 0..254 echoed, 255 taken.
 LECHO:  LD B,255
-LECHO1: CALL RXBYTE
-        CALL TXBYTE
+LECHO1: CALL LKRX
+        CALL LKTX
         DJNZ LECHO1
-        CALL RXBYTE
+        CALL LKRX
         JR LMAIN
 
 ; "H": 255 down to 1.
 LCOUNT: LD B,255
 LCNT1:  LD A,B
-        CALL TXBYTE
+        CALL LKTX
         DJNZ LCNT1
         JR LMAIN
 
 ; "J": address and length, then the bytes sent.
-LREAD:  CALL RXWORD
+LREAD:  CALL LKRXW
         PUSH HL
-        CALL RXWORD
+        CALL LKRXW
         LD B,H
         LD C,L
         POP HL
@@ -97,86 +97,86 @@ LREAD1: LD A,B
         OR C
         JR Z,LMAIN
         LD A,(HL)
-        CALL TXBYTE
+        CALL LKTX
         INC HL
         DEC BC
         JR LREAD1
 
-; RXWORD: HL = the next two bytes, low first. Keeps BC, DE.
-RXWORD: CALL RXBYTE
+; LKRXW: HL = the next two bytes, low first. Keeps BC, DE.
+LKRXW:  CALL LKRX
         LD L,A
-        CALL RXBYTE
+        CALL LKRX
         LD H,A
         RET
 
-; RXBYTE: A = the next byte of the line. Interrupts stay on while the line is idle, so the
+; LKRX: A = the next byte of the line. Interrupts stay on while the line is idle, so the
 ; keyboard and clock run on. Keeps BC, DE, HL.
-RXBYTE: PUSH BC
+LKRX:   PUSH BC
         PUSH DE
         DI
-        LD A,ENSIDL
-        OUT (PENREG),A          ; the serial line on
-        LD DE,SERDE
-        IN A,(PSERST)           ; the status as the OS asks for it: the line is the serial one
-        LD A,ENSRDY
-        OUT (PENREG),A          ; ready for a byte
+        LD A,LKIDLE
+        OUT (LKEN),A            ; the serial line on
+        LD DE,LKDE
+        IN A,(LKST)             ; the status as the OS asks for it: the line is the serial one
+        LD A,LKRDY
+        OUT (LKEN),A            ; ready for a byte
         EI
-RXB1:   IN A,(PSERST)
+LKRX1:  IN A,(LKST)
         RRCA                    ; the line: 1 idle, 0 a start bit
-        JR C,RXB1
+        JR C,LKRX1
         DI
-        CALL BITDLY
-        IN A,(PSERST)           ; the start bit's second half
+        CALL LKDLY
+        IN A,(LKST)             ; the start bit's second half
         LD E,8
-RXB2:   CALL BITDLY
-        IN A,(PSERST)
+LKRX2:  CALL LKDLY
+        IN A,(LKST)
         RRCA                    ; the data bit into carry ...
         RR C                    ; ... and in from the top: the first ends in bit 0
         DEC E
-        JR NZ,RXB2
+        JR NZ,LKRX2
         LD A,C
         POP DE
         POP BC
         RET
 
-; TXBYTE: the byte in A on the line, with interrupts off. Keeps BC, DE, HL.
-TXBYTE: PUSH BC
+; LKTX: the byte in A on the line, with interrupts off. Keeps BC, DE, HL.
+LKTX:   PUSH BC
         PUSH DE
         LD C,A
         DI
-        LD A,ENSIDL
-        OUT (PENREG),A          ; the serial line on
-        LD DE,SERDE
-        IN A,(PSERST)           ; the status as the OS asks for it: the byte goes to the line
-        LD A,ENSON              ; idle
-        CALL SEROUT
-        LD A,ENSOFF             ; the start bit
-        CALL SEROUT
+        LD A,LKIDLE
+        OUT (LKEN),A            ; the serial line on
+        LD DE,LKDE
+        IN A,(LKST)             ; the status as the OS asks for it: the byte goes to the line
+        LD A,LKON               ; idle
+        CALL LKOUT
+        LD A,LKOFF              ; the start bit
+        CALL LKOUT
         LD E,8
-TXB1:   RRC C                   ; the next data bit into carry
-        LD A,ENSOFF
-        JR NC,TXB2
-        LD A,ENSON
-TXB2:   CALL SEROUT
+LKTX1:  RRC C                   ; the next data bit into carry
+        LD A,LKOFF
+        JR NC,LKTX2
+        LD A,LKON
+LKTX2:  CALL LKOUT
         DEC E
-        JR NZ,TXB1
-        LD A,ENSON              ; two stop bits
-        CALL SEROUT
-        CALL SEROUT
-        LD A,ENSIDL
-        OUT (PENREG),A
+        JR NZ,LKTX1
+        LD A,LKON               ; two stop bits
+        CALL LKOUT
+        CALL LKOUT
+        LD A,LKIDLE
+        OUT (LKEN),A
         POP DE
         POP BC
         RET
 
-; SEROUT: the enable register := A, then a bit time. Keeps A.
-SEROUT: OUT (PENREG),A
-BITDLY: PUSH BC
-        LD B,BITLEN
-BITD1:  DJNZ BITD1
+; LKOUT: the enable register := A, then a bit time. Keeps A.
+LKOUT:  OUT (LKEN),A
+LKDLY:  PUSH BC
+        LD B,LKBITS
+LKDLY1: DJNZ LKDLY1
         POP BC
         RET
 
-LPROG:  DW 7000H        ; the program "X" runs
+LPROG:  DW 7000H                ; the program "X" runs
         DS 64
 LSTACK:
