@@ -240,7 +240,7 @@ void TfNewBrain::CreateMenus()
     AddAction(m, "LoadSymbols1", tr("Load Symbols..."), &TfNewBrain::LoadSymbols1Click)
         ->setToolTip(tr("Label names from a symbols file written by nbasm --symbols"));
     checkable(AddAction(m, "ShowFPS1", tr("Show F.P.S."), &TfNewBrain::ShowFPS1Click, Qt::Key_F11));
-    AddAction(m, "AssemblyDisassembly1", tr("Assembly/Disassembly"), &TfNewBrain::LaterWindowClick, Qt::Key_F9);
+    AddAction(m, "AssemblyDisassembly1", tr("Assembly/Disassembly"), &TfNewBrain::AssemblyDisassembly1Click, Qt::Key_F9);
 
     m = menuBar()->addMenu(tr("Help"));
     AddAction(m, "Help1", tr("Help"), &TfNewBrain::Help1Click, Qt::Key_F1);

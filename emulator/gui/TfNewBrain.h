@@ -14,6 +14,7 @@
 #include "gui/WindowSettings.h"
 #include "hostports/OptionsSettings.h"
 #include "hostports/QtHostPorts.h"
+#include "InstrList.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -40,6 +41,7 @@ class TfInstructions;
 class TfNewDebug;
 class TfOSWin;
 class TfrmDisasm;
+class Tfrmdis;
 
 class TfNewBrain : public QMainWindow {
     Q_OBJECT
@@ -91,6 +93,11 @@ public:
     TDiskDrives* Drives();
     // The drive information window, once "Show Drive Contents" made it.
     TfDrvInfo* DriveInfo();
+    void AssemblyDisassembly1Click();
+    // The workbench while it is open.
+    Tfrmdis* Workbench() const;
+    // The breakpoint marks set in the workbench.
+    TBreakPointList& BreakPoints() { return FBreakPoints; }
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -141,7 +148,6 @@ private:
     void LoadBinaryFile1Click();
     void SetCpuMultiplier1Click();
     void SelectRomVersion1Click();
-    void LaterWindowClick();
     void DesignCharset1Click();
     void SaveMemoryMap1Click();
     void CaptureRawScreen1Click();
@@ -189,6 +195,8 @@ private:
     QPointer<TfInstructions> FInstructions;
     QPointer<TfDrvInfo> FDrvInfo;
     QPointer<TfCharDesigner> FCharDesigner;
+    QPointer<Tfrmdis> FWorkbench;
+    TBreakPointList FBreakPoints;
     int FDesignChar = 0;  // the designer's character, kept across its openings
     TfNewDebug* FDebug = nullptr;
     TfCPUWin* FCPUWin = nullptr;

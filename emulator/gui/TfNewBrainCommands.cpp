@@ -12,6 +12,7 @@
 #include "gui/TfCharDesigner.h"
 #include "gui/TfDiskMgmt.h"
 #include "gui/TfDrvInfo.h"
+#include "gui/Tfrmdis.h"
 #include "gui/TfInstructions.h"
 #include "gui/TfRomVersion.h"
 #include "gui/TfTapeMgmt.h"
@@ -284,9 +285,18 @@ void TfNewBrain::EmptyDrives()
     }
 }
 
-void TfNewBrain::LaterWindowClick()
+Tfrmdis* TfNewBrain::Workbench() const
 {
-    WriteP2(tr("This window is not in this build"));
+    return FWorkbench;
+}
+
+void TfNewBrain::AssemblyDisassembly1Click()
+{
+    if (!FWorkbench)
+        FWorkbench = new Tfrmdis(FEmulator, FBreakPoints, FHome, this);
+    FWorkbench->setWindowFlag(Qt::Window);
+    FWorkbench->show();
+    FWorkbench->raise();
 }
 
 void TfNewBrain::DesignCharset1Click()
