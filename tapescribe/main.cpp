@@ -1,6 +1,9 @@
 // tapescribe: cassette recordings into cassette files. Opens the window;
 // "--headless" converts a recording without one.
 #include "Headless.h"
+#ifdef NB_WITH_GUI
+#include "RunScribeWindow.h"
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -29,6 +32,10 @@ int main(int argc, char** argv)
         args.erase(at);
         return nb::scribe::RunHeadless(args, ExecutableFolder(argv[0]), std::cout, std::cerr);
     }
+#ifdef NB_WITH_GUI
+    return nb::scribe::RunScribeWindow(argc, argv, ExecutableFolder(argv[0]));
+#else
     std::cerr << "usage: tapescribe --headless REC.wav [-o OUT.bas] [--patterns FILE] [--sensitivity N] [--calibrate]\n";
     return nb::scribe::ExitUnusable;
+#endif
 }

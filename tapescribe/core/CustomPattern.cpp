@@ -126,10 +126,17 @@ void LoadPatterns(TPatternSet& Set, const TPatternFiles& Files)
         {&Set.Pilot, &Files.Pilot}, {&Set.One, &Files.One}, {&Set.Zero, &Files.Zero}};
     for (const auto& [pattern, path] : items) {
         std::error_code ec;
-        if (fs::exists(*path, ec))
+        if (fs::exists(*path, ec)) {
             *pattern = ReadPatternFile(*path);
-        else
+            continue;
+        }
+        // Writing the missing file only offers the pattern for editing; a
+        // read-only folder or a second instance writing it at the same
+        // moment must not stop this one.
+        try {
             WritePatternFile(*path, *pattern);
+        } catch (const std::exception&) {
+        }
     }
 }
 

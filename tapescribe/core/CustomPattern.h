@@ -57,7 +57,7 @@ TCustomPattern ReadPatternFile(const std::filesystem::path& Path);
 void WritePatternFile(const std::filesystem::path& Path, const TCustomPattern& Pattern);
 
 // Loads each pattern of Set from its file; a missing file is written from the
-// pattern Set holds (creating the folders).
+// pattern Set holds (creating the folders) when the folder can be written.
 void LoadPatterns(TPatternSet& Set, const TPatternFiles& Files);
 void SavePatterns(const TPatternSet& Set, const TPatternFiles& Files);
 
