@@ -25,7 +25,8 @@ namespace nbtest {
 inline std::vector<uint8_t> TapeBlock(std::span<const uint8_t> Data, uint8_t Flag)
 {
     std::vector<uint8_t> block{0, static_cast<uint8_t>(Data.size()), static_cast<uint8_t>(Data.size() >> 8)};
-    block.insert(block.end(), Data.begin(), Data.end());
+    for (uint8_t value : Data)
+        block.push_back(value);
     block.push_back(Flag);
     unsigned sum = 0x3B;
     for (size_t i = 1; i < block.size(); ++i)

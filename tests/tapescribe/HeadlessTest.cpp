@@ -49,7 +49,7 @@ std::vector<uint8_t> ReadBytes(const fs::path& Path)
     return {text.begin(), text.end()};
 }
 
-class HeadlessTest : public ::testing::Test {
+class ScribeTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -97,9 +97,9 @@ struct TCase {
 
 void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
-class HeadlessDecode : public HeadlessTest, public ::testing::WithParamInterface<TCase> {};
+class ScribeHeadlessDecode : public ScribeTest, public ::testing::WithParamInterface<TCase> {};
 
-TEST_P(HeadlessDecode, RecordingDecodesToTheExactCassetteFile)
+TEST_P(ScribeHeadlessDecode, RecordingDecodesToTheExactCassetteFile)
 {
     const TCase& c = GetParam();
     const auto blocks = SampleProgram(c.DataBlocks);
@@ -138,7 +138,7 @@ TEST_P(HeadlessDecode, RecordingDecodesToTheExactCassetteFile)
 // 40 %; invert: the polarity turned over, as some players and sound inputs do.
 
 INSTANTIATE_TEST_SUITE_P(
-    Recordings, HeadlessDecode,
+    Recordings, ScribeHeadlessDecode,
     ::testing::Values(
         TCase{"OneBlock22k", 22050, 1.0, 0, "", false},
         TCase{"ManyBlocks22k", 22050, 1.0, 3, "", false},
@@ -155,5 +155,94 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"Inverted22kCalibrated", 22050, 1.0, 2, "sox IN -b 8 OUT vol -1", true},
         TCase{"Inverted44kCalibrated", 44100, 1.03, 2, "sox IN -b 8 OUT vol -1", true}),
     [](const auto& Info) { return std::string(Info.param.Name); });
+
+}  // namespace
+
+namespace {
+
+// A burst of silence over the middle of the second block: that block is
+// reported bad, the blocks around it still decode, and the exit status says so.
+TEST_F(ScribeTest, DamagedBlockIsReportedAndTheOthersDecode)
+{
+    const auto blocks = SampleProgram(2);
+    nbtest::TCassetteSignal signal(22050);
+    signal.Silence(0.05);
+    signal.Block(blocks[0]);
+    const size_t secondStart = signal.Samples.size();
+    signal.Block(blocks[1]);
+    const size_t thirdStart = signal.Samples.size();
+    signal.Block(blocks[2]);
+    const size_t middle = (secondStart + thirdStart) / 2;
+    std::fill(signal.Samples.begin() + static_cast<std::ptrdiff_t>(middle),
+              signal.Samples.begin() + static_cast<std::ptrdiff_t>(middle + 300), 128);
+    const fs::path wav = Wav("damaged");
+    signal.Save(wav);
+    const auto result = Shell(Tapescribe() + " --headless " + Quoted(wav));
+    EXPECT_EQ(result.Exit, 1) << result.Out;
+    EXPECT_TRUE(std::regex_search(result.Out, std::regex("block 1: start=\\d+ length=5 flag=0x81 checksum=ok\n"
+                                                         "block 2: start=\\d+ length=40 flag=\\?\\? checksum=bad\n"
+                                                         "block 3: start=\\d+ length=53 flag=0x41 checksum=ok\n"
+                                                         "blocks=3 bad=1 ")))
+        << result.Out;
+    // The good blocks are in the file as they were recorded.
+    const std::vector<uint8_t> written = ReadBytes(fs::path(wav).replace_extension(".bas"));
+    ASSERT_GE(written.size(), blocks[0].size() + blocks[2].size());
+    EXPECT_TRUE(std::equal(blocks[0].begin(), blocks[0].end(), written.begin()));
+    EXPECT_TRUE(std::equal(blocks[2].rbegin(), blocks[2].rend(), written.rbegin()));
+}
+
+TEST_F(ScribeTest, UnusableRecordingsWriteNothing)
+{
+    nbtest::TCassetteSignal signal(22050);
+    signal.Program(SampleProgram(0));
+    const fs::path good = Wav("good");
+    signal.Save(good);
+    const std::string wav = nbtest::ReadText(good);
+    struct TCase {
+        const char* Name;
+        std::string Command;  // makes BAD from GOOD
+        const char* Message;
+    } cases[] = {
+        {"truncated", "head -c 30 GOOD > BAD", "truncated"},
+        {"lying", "head -c 2000 GOOD > BAD", "promises"},
+        {"wide", "sox GOOD -b 16 BAD", "16-bit"},
+        {"stereo", "sox GOOD -c 2 BAD", "2 channels"},
+        {"float", "sox GOOD -e floating-point BAD", "not plain PCM"},
+    };
+    for (const TCase& c : cases) {
+        const fs::path bad = Wav(c.Name);
+        std::string command = std::regex_replace(c.Command, std::regex("GOOD"), Quoted(good));
+        command = std::regex_replace(command, std::regex("BAD"), Quoted(bad));
+        ASSERT_EQ(Shell(command).Exit, 0) << command;
+        const fs::path out = Dir() / (std::string(c.Name) + ".bas");
+        const auto result = Shell(Tapescribe() + " --headless " + Quoted(bad) + " -o " + Quoted(out));
+        EXPECT_EQ(result.Exit, 2) << c.Name << ": " << result.Out;
+        EXPECT_NE(result.Out.find(c.Message), std::string::npos) << c.Name << ": " << result.Out;
+        EXPECT_FALSE(fs::exists(out)) << c.Name;
+    }
+    for (const char* arguments : {"", " --sensitivity 9 x.wav", " --bogus x.wav"})
+        EXPECT_EQ(Shell(Tapescribe() + " --headless" + arguments).Exit, 2) << arguments;
+}
+
+// A second conversion keeps the first file as ".bak"; named patterns are used.
+TEST_F(ScribeTest, PatternFileAndBackup)
+{
+    const auto blocks = SampleProgram(1);
+    nbtest::TCassetteSignal signal(44100);
+    signal.Program(blocks);
+    const fs::path wav = Wav("named");
+    signal.Save(wav);
+    const fs::path out = Dir() / "prog.bas";
+    nbtest::WriteText(out, "older");
+    // 44100 Hz cells are twice the default patterns.
+    nbtest::WriteText(Dir() / "fast_Pilot.txt", "60\nH14\nL12\nH16\nL18\n");
+    nbtest::WriteText(Dir() / "fast_One.txt", "36\nH10\nL8\nH10\nL8\n");
+    nbtest::WriteText(Dir() / "fast_Zero.txt", "34\nH18\nL16\n");
+    const auto result = Shell(Tapescribe() + " --headless " + Quoted(wav) + " -o " + Quoted(out) + " --patterns " +
+                              Quoted(Dir() / "fast_Pilot.txt"));
+    EXPECT_EQ(result.Exit, 0) << result.Out;
+    EXPECT_EQ(ReadBytes(out), nbtest::Joined(blocks));
+    EXPECT_EQ(nbtest::ReadText(Dir() / "prog.bas.bak"), "older");
+}
 
 }  // namespace
