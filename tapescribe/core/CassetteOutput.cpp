@@ -27,7 +27,7 @@ void SavePartList(const fs::path& Path, const std::vector<std::string>& Lines)
     std::string text;
     for (const std::string& line : Lines)
         text += line + "\n";
-    WriteFileAtomically(Path, text);
+    SaveKeepingBackup(Path, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
 std::vector<std::string> LoadPartList(const fs::path& Path)

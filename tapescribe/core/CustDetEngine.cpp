@@ -89,7 +89,17 @@ void TPulseDetEngine::MeasureRuns()
     FMeasured.clear();
     FEnds.clear();
     const int threshold = FSettings.SampleThreshold;
-    int prev = Quantize(Window[0]);
+    // The quantizer inlined on a local hold level: this loop is where a
+    // whole recording's time goes.
+    int hold = FSettings.HoldLevel;
+    const auto quantize = [&](int Sample) {
+        if (Sample > threshold)
+            hold = 255;
+        else if (Sample < threshold)
+            hold = 0;
+        return hold;
+    };
+    int prev = quantize(Window[0]);
     int run = 1;
     FTransitions = 1;
     int highest = -5;
@@ -97,27 +107,28 @@ void TPulseDetEngine::MeasureRuns()
     const int span = FSettings.MeasuringSpan();
     for (int j = 1; j <= span; ++j) {
         const int raw = Window[static_cast<size_t>(j)];
-        const int cur = Quantize(raw);
+        const int cur = quantize(raw);
         highest = std::max(highest, raw);
         lowest = std::min(lowest, raw);
         if (cur == prev) {
             ++run;
-        } else {
-            if (run >= 2) {
-                if (cur > prev)
-                    FMeasured.push_back({lowest > threshold - 10 ? 'k' : 'L', run});
-                else
-                    FMeasured.push_back({highest < threshold + 10 ? 'j' : 'H', run});
-                FEnds.push_back(j);
-                highest = -5;
-                lowest = 70000;
-            }
-            run = 1;
-            if (++FTransitions > 4)
-                break;
+            continue;
         }
+        if (run >= 2) {
+            if (cur > prev)
+                FMeasured.push_back({lowest > threshold - 10 ? 'k' : 'L', run});
+            else
+                FMeasured.push_back({highest < threshold + 10 ? 'j' : 'H', run});
+            FEnds.push_back(j);
+            highest = -5;
+            lowest = 70000;
+        }
+        run = 1;
         prev = cur;
+        if (++FTransitions > 4)
+            break;
     }
+    FSettings.HoldLevel = hold;
     FMeasuredValid = true;
 }
 

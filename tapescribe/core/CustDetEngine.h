@@ -65,7 +65,7 @@ protected:
 
 // The pulse engine: cuts the window into runs of equal level and compares
 // their lengths with the pattern's tokens.
-class TPulseDetEngine : public TCustomDigitDetection {
+class TPulseDetEngine final : public TCustomDigitDetection {
 public:
     using TCustomDigitDetection::TCustomDigitDetection;
 

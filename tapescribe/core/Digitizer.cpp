@@ -199,7 +199,8 @@ bool TDigitizer::DetectBytes()
         Bytes.SetStart(index, byte->FirstSample());
         if (!byte->Valid)
             break;
-        Message(ByteMessage(*byte));
+        if (OnMessage)
+            OnMessage(ByteMessage(*byte));
         SetPosition(byte->LastSample());
         byte = &Bytes.NewByte(FPos, Settings.OneLength);
         index = Bytes.Count() - 1;
@@ -268,12 +269,17 @@ void TDigitizer::RunDetection()
         }
         Message("Detecting Bytes ...");
         RunProblem = DetectBytes();
-        if (RunProblem)
+        if (RunProblem) {
+            if (OnBlockDone)
+                OnBlockDone();
             break;
+        }
         Message("-------------------");
         Message("Next Block");
         ByteInProgress = nullptr;
         PilotFound = false;
+        if (OnBlockDone)
+            OnBlockDone();
         if (AtEnd())
             break;
     }
@@ -369,6 +375,14 @@ void TDigitizer::DeleteBytesAfter(size_t N)
     for (TBlockRun& run : Runs)
         run.EndByte = std::min(run.EndByte, Bytes.Count());
     SelStart = SelEnd = 0;
+}
+
+void TDigitizer::ForgetBytes()
+{
+    Bytes.Clear();
+    Runs.clear();
+    ByteInProgress = nullptr;
+    SelectedBit.reset();
 }
 
 void TDigitizer::MarkByteFrom(int64_t P)

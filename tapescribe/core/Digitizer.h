@@ -62,6 +62,9 @@ public:
     std::function<void(const std::string&)> OnMessage;
     std::function<void(int)> OnPilots;
     std::function<void()> OnStep;
+    // After each block's detection, its run last in Runs: a script can take
+    // the block's bytes and, when the block ended well, ForgetBytes.
+    std::function<void()> OnBlockDone;
 
     TCustomDigitDetection& Engine() { return *FEngine; }
 
@@ -101,6 +104,8 @@ public:
 
     // Keeps the first N bytes.
     void DeleteBytesAfter(size_t N);
+    // Empties the byte list and the block runs (between blocks only).
+    void ForgetBytes();
     // Marks a scratch byte at P (0 clears it) and positions the view there.
     void MarkByteFrom(int64_t P);
     // Flips the bit holding sample P; the byte takes its new value and counts as valid.

@@ -110,13 +110,14 @@ int RunHeadless(const std::vector<std::string>& Args, const fs::path& ProgramFol
             digitizer.Sensitivity = *options->Sensitivity;
         digitizer.TakeLengthsFromPatterns();
         digitizer.Attach(&samples);
-        digitizer.DetectAll();
-
+        // Each block is reported and its bytes kept as soon as it is read; a
+        // block that ended well is then forgotten, so memory stays flat
+        // however long the recording.
+        std::vector<uint8_t> bytes;
         int bad = 0;
         int number = 0;
-        for (const TBlockRun& run : digitizer.Runs) {
-            if (run.EndByte <= run.FirstByte && !run.Problem)
-                continue;
+        digitizer.OnBlockDone = [&] {
+            const TBlockRun& run = digitizer.Runs.back();
             const TBlockCheck check = CheckBlock(digitizer.Bytes, run.FirstByte, run.EndByte);
             const bool good = !run.Problem && check.Ok();
             bad += !good;
@@ -126,8 +127,12 @@ int RunHeadless(const std::vector<std::string>& Args, const fs::path& ProgramFol
             Out << "block " << ++number << ": start=" << run.PilotEnd << " length="
                 << (check.Length >= 0 ? std::to_string(check.Length) : std::string("?")) << " flag=" << flag
                 << " checksum=" << (good ? "ok" : "bad") << "\n";
-        }
-        const std::vector<uint8_t> bytes = digitizer.Bytes.FileBytes();
+            for (size_t i = run.FirstByte; i < run.EndByte; ++i)
+                bytes.push_back(static_cast<uint8_t>(digitizer.Bytes[i].Value));
+            if (!run.Problem)
+                digitizer.ForgetBytes();
+        };
+        digitizer.DetectAll();
         if (!bytes.empty())
             SaveKeepingBackup(options->Output.value_or(WithExtension(options->Recording, ".bas")), bytes);
         char seconds[32];

@@ -119,6 +119,16 @@ public:
         std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
     }
 
+    // Writes the samples made so far to Out and forgets them, for recordings
+    // too long to hold.
+    void Flush(std::ostream& Out)
+    {
+        Out.write(reinterpret_cast<const char*>(Samples.data()), static_cast<std::streamsize>(Samples.size()));
+        FFlushed += Samples.size();
+        Samples.clear();
+    }
+    size_t Count() const { return FFlushed + Samples.size(); }
+
     std::vector<uint8_t> Samples;
 
 private:
@@ -131,7 +141,7 @@ private:
             const double duration = length / 22050.0 * FStretch;
             const double end = FTime + duration;
             for (;;) {
-                const double t = (static_cast<double>(Samples.size()) + 0.5) / FRate;
+                const double t = (static_cast<double>(Count()) + 0.5) / FRate;
                 if (t >= end)
                     break;
                 const double v = 127.5 + sign * FAmplitude * std::sin(std::numbers::pi * (t - FTime) / duration);
@@ -146,6 +156,7 @@ private:
     double FStretch;
     int FAmplitude;
     double FTime = 0;
+    size_t FFlushed = 0;
 };
 
 }  // namespace nbtest
