@@ -7,6 +7,7 @@
 #include "gui/TNBScreenView.h"
 #include "gui/TfAbout.h"
 #include "gui/TfCapturePreview.h"
+#include "gui/TfCharDesigner.h"
 #include "gui/TfInstructions.h"
 #include "gui/TfRomVersion.h"
 #include "gui/TfTapeMgmt.h"
@@ -188,6 +189,17 @@ void TfNewBrain::ShowDriveContents1Click()
 void TfNewBrain::LaterWindowClick()
 {
     WriteP2(tr("This window is not in this build"));
+}
+
+void TfNewBrain::DesignCharset1Click()
+{
+    if (!FCharDesigner)
+        FCharDesigner = new TfCharDesigner(FEmulator.CharSet, FDesignChar, [this]() -> TNBMemory* {
+            TNBMachine* machine = FEmulator.Machine();
+            return machine ? &machine->Memory() : nullptr;
+        }, this);
+    FCharDesigner->show();
+    FCharDesigner->raise();
 }
 
 void TfNewBrain::ImportFromTextFile1Click()

@@ -1,6 +1,7 @@
 #include "keyboard/NbKeyBoard.h"
 
 #include "io/NBInOutSupport.h"
+#include "keyboard/KeyIds.h"
 #include "keyboard/UsLayout.h"
 #include "memory/NBMemory.h"
 
@@ -18,33 +19,6 @@ constexpr uint8_t StopCode = 0xFC;     // the STOP key's byte
 constexpr uint8_t BreakCode = 25;      // sent for STOP, with the break flag
 constexpr uint16_t EndMark = 255;
 constexpr size_t MaxHeld = 5;
-
-// NewBrain key codes by key number (row x 13 + column of padwright's grid);
-// negative codes are sent as their low byte.
-constexpr std::array<int, 65> KeyCodes = {
-    9,  8,  7,  6,  5,  4,  3,  19, 20, 21, 22, 23, 24,   // 1 2 3 4 5 6 7 8 9 0 ( ) *
-    14, 13, 12, 11, 10, 37, 35, 36, 38, 26, 27, 28, 31,   // q w e r t y u i o p = - ESC
-    -2, 46, 45, 44, 43, 42, 41, 51, 62, 39, 40, 29, 30,   // CTRL a s d f g h j k l ; + NL
-    -1, 60, 59, 58, 57, 56, 52, 53, 54, 55, 47, -1, 0,    // SHFT z x c v b n m , . / SHFT VID
-    -3, -5, 63, 61, 15, 15, 15, 15, 2,  50, 34, 18, -4,   // GRPH REPT HOME INS SPC (space bar) CURL CURU CURD CURR STOP
-};
-
-// Keys with names of their own in key IDs.
-const char* KeyName(unsigned Code)
-{
-    switch (Code) {
-    case 13: return "ENTER";
-    case 19: return "BREAK";
-    case 27: return "ESC";
-    case 33: return "PGUP";
-    case 34: return "PGDN";
-    case 35: return "END";
-    case 36: return "HOME";
-    case 45: return "INS";
-    case 46: return "DEL";
-    default: return nullptr;
-    }
-}
 
 std::string Upper(std::string s)
 {
@@ -66,8 +40,7 @@ TNbKeyBoard::TNbKeyBoard()
 
 void TNbKeyBoard::InitNBKeys()
 {
-    NBKeys.fill(0);
-    std::ranges::copy(KeyCodes, NBKeys.begin());
+    NBKeys = NBKeyCodes();
 }
 
 std::vector<std::string> TNbKeyBoard::LoadKeyMaps(const std::filesystem::path& Folder)
@@ -230,14 +203,7 @@ bool TNbKeyBoard::TranslateChar(char c)
 
 std::string TNbKeyBoard::CharKeyID() const
 {
-    std::string prefix;
-    if (AShift.Shift)
-        prefix += "SHFT_";
-    if (AShift.Control)
-        prefix += "CTRL_";
-    if (AShift.Alt)
-        prefix += "ALT_";
-    const char* name = KeyName(AKeyInt);
+    std::string prefix = ModifierPrefix(AShift.Shift, AShift.Control, AShift.Alt);
     uint16_t key = AKeyInt;
     if (EnglishKeyboard) {
         // The keys a UK keyboard uses for " @ # ~ and ', as the UK key maps expect.
@@ -253,7 +219,7 @@ std::string TNbKeyBoard::CharKeyID() const
             prefix.clear();
         }
     }
-    return prefix + (name ? std::string(name) : "K#" + std::to_string(key));
+    return KeyId(prefix, key);
 }
 
 bool TNbKeyBoard::Import(const std::string& s, const std::function<bool()>& Tick)

@@ -15,6 +15,8 @@
 // every slice; with an empty queue it allocates nothing.
 #pragma once
 
+#include "keyboard/KeyIds.h"
+
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -62,7 +64,6 @@ public:
 
     static constexpr size_t MaxQueue = 11;
     static constexpr int KeyTimeoutTicks = 20000;
-    static constexpr int NBKeyCount = 71;
     static constexpr uint8_t NoKey = 0x80;
 
     // The PC's Caps Lock toggle, copied into bit 0 of address 43 with each key.
