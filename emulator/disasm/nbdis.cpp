@@ -4,11 +4,14 @@
 //
 // ADDRESS (default 0) is the address of the file's first byte: "$E000", "0xE000", "0E000H" or
 // decimal. Characters of the byte columns above 127 are written as their Latin-1 characters in
-// UTF-8. Exit status: 0, or 2 when the file cannot be read or the command line is wrong.
+// UTF-8. A file larger than the 64 KB address space is refused; where the addresses of a file
+// run past FFFF and wrap to 0000, standard error says so. Exit status: 0, or 2 when the file
+// cannot be read, is too large, or the command line is wrong.
 #include "AsmFiles.h"
 #include "AsmSyntax.h"
 #include "Z80Disassembler.h"
 
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -71,11 +74,20 @@ int main(int Argc, char** Argv) {
     }
     if (!File) return Usage();
 
+    constexpr uintmax_t AddressSpace = 0x10000;
+    std::error_code SizeError;
+    const uintmax_t Size = std::filesystem::file_size(*File, SizeError);
+    if (!SizeError && Size > AddressSpace) {
+        std::cerr << "nbdis: " << *File << " holds " << Size << " bytes, more than the 65536 of the address space\n";
+        return 2;
+    }
     std::optional<std::string> Data = asmfiles::ReadTextFile(*File);
     if (!Data) {
         std::cerr << "nbdis: cannot read " << *File << "\n";
         return 2;
     }
+    if (Origin + Data->size() > AddressSpace)
+        std::cerr << "nbdis: addresses wrap from FFFF to 0000 after " << AddressSpace - Origin << " bytes\n";
     const std::span<const uint8_t> Bytes(reinterpret_cast<const uint8_t*>(Data->data()), Data->size());
     TZ80Disassembler Engine;
     Engine.Disasm(Bytes, 0, static_cast<int>(Bytes.size()), Origin);

@@ -18,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -168,8 +169,8 @@ void TfNewBrain::SelectFile1Click()
     const QString file = QFileDialog::getOpenFileName(
         this, tr("Set NewBrain Basic File"), QString::fromStdString(machine->Cop().Root().string()),
         tr("Newbrain Basic Files (*.bas);;NewBrain Binary Files (*.bin)"));
-    if (!file.isEmpty())
-        machine->Cop().SelectFile(file.toStdString());
+    if (!file.isEmpty() && !machine->Cop().SelectFile(file.toStdString()))
+        WriteP2(tr("%1 is no cassette file (.bas or .bin)").arg(QFileInfo(file).fileName()));
 }
 
 void TfNewBrain::DiskCommandClick()
@@ -221,6 +222,8 @@ void TfNewBrain::ImportFromTextFile1Click()
         QCoreApplication::processEvents();
         return isVisible() && FEmulator.Machine() != nullptr;
     });
+    if (!FEmulator.Keyboard.Skipped().empty())
+        WriteP2(tr("No NewBrain key: %1").arg(QString::fromStdString(nb::TNbKeyBoard::Readable(FEmulator.Keyboard.Skipped()))));
     if (FEmulator.Machine() && !FEmulator.Loop.Suspended())
         FTick.start();
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 
 namespace nb {
@@ -137,7 +138,11 @@ uint8_t TNbKeyBoard::NBGetKey()
         return NoKey;
     const std::string id = std::move(NBkeyList.front());
     NBkeyList.pop_front();
+    return KeyCode(id, FNBSHIFTED);
+}
 
+uint8_t TNbKeyBoard::KeyCode(const std::string& id, bool& Shifted) const
+{
     int s = Contains(id, "SHFT") ? 1 : 0;
     const size_t lastSep = id.rfind('_');
     const size_t keyAt = id.find("_K#");
@@ -151,10 +156,10 @@ uint8_t TNbKeyBoard::NBGetKey()
         s = 1 - s;
         value = Value(keymap[static_cast<size_t>(s)], id);
     }
-    FNBSHIFTED = s == 1 && value;
+    Shifted = s == 1 && value;
     if (!value) {
         value = Value(keymap[0], keyName);
-        FNBSHIFTED = Contains(prefix, "SHFT");
+        Shifted = Contains(prefix, "SHFT");
     }
     if (!value)
         return NoKey;
@@ -163,7 +168,7 @@ uint8_t TNbKeyBoard::NBGetKey()
     if (ec != std::errc() || end != value->data() + value->size() || number < 0 || number >= NBKeyCount)
         return NoKey;
     auto code = static_cast<uint8_t>(NBKeys[static_cast<size_t>(number)] & 0xFF);
-    if (FNBSHIFTED)
+    if (Shifted)
         code |= 0x40;
     if (Contains(prefix, "CTRL"))
         code |= 0x80;
@@ -231,14 +236,22 @@ bool TNbKeyBoard::Import(const std::string& s, const std::function<bool()>& Tick
                 return false;
         return true;
     };
+    FSkipped.clear();
     int i = 0;
     for (const char c : s) {
         if (!TranslateChar(c))
             continue;
+        const std::string id = CharKeyID();
+        if (bool shifted = false; KeyCode(id, shifted) == NoKey) {
+            // No key of the maps types it: say so rather than lose it unseen.
+            if (FSkipped.find(c) == std::string::npos)
+                FSkipped += c;
+            continue;
+        }
         if (i == 0 && !runTicks(20))
             return false;
         ++i;
-        AKey = CharKeyID();
+        AKey = id;
         NBAddKey();
         for (int waited = 0; !NBkeyList.empty(); waited += 5) {
             if (waited >= KeyTimeoutTicks) {
@@ -257,6 +270,28 @@ bool TNbKeyBoard::Import(const std::string& s, const std::function<bool()>& Tick
         }
     }
     return true;
+}
+
+std::string TNbKeyBoard::Readable(const std::string& Chars)
+{
+    std::string text;
+    for (const char c : Chars) {
+        if (!text.empty())
+            text += ' ';
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '\r')
+            text += "Enter";
+        else if (c == ' ')
+            text += "Space";
+        else if (b > 32 && b < 127)
+            text += c;
+        else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", b);
+            text += hex;
+        }
+    }
+    return text;
 }
 
 }  // namespace nb
