@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev zlib1g-dev
   pasmo z80dasm cpmtools sox socat xvfb xauth x11-utils imagemagick
   libz80ex-dev
+  libcli11-dev man-db groff-base
 )
 
 # One query for all packages; a package dpkg has never seen is missing too.

@@ -1,15 +1,13 @@
-// nbdis: lists a binary file as Z80 code, one listing line per instruction.
-//
-//   nbdis FILE [--org ADDRESS]
-//
-// ADDRESS (default 0) is the address of the file's first byte: "$E000", "0xE000", "0E000H" or
-// decimal. Characters of the byte columns above 127 are written as their Latin-1 characters in
-// UTF-8. Exit status: 0, or 2 when the file cannot be read or the command line is wrong.
+// nbdis: lists a binary file as Z80 code, one listing line per instruction. Its
+// command line is declared in CommandLine below (and shown by --help and its
+// manual page).
 #include "AsmFiles.h"
 #include "AsmSyntax.h"
 #include "Z80Disassembler.h"
+#include "cli/Program.h"
 
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -43,37 +41,43 @@ std::string Latin1ToUtf8(std::string_view Text) {
     return Result;
 }
 
-int Usage() {
-    std::cerr << "usage: nbdis FILE [--org ADDRESS]\n";
-    return 2;
+// The command line, filling File and Origin as it parses.
+std::unique_ptr<nb::cli::TProgram> CommandLine(std::string& File, int32_t& Origin) {
+    auto Program = std::make_unique<nb::cli::TProgram>("nbdis", "list a binary file as Z80 code");
+    Program->Synopsis = {"FILE [--org ADDRESS]"};
+    Program->Description =
+        "Lists FILE as Z80 code on standard output, one line per instruction: address, bytes, the bytes as "
+        "characters and the instruction. Characters above 127 are written as their Latin-1 characters in UTF-8.";
+    Program->ManSections = {{"Exit status", "0; 2 when the file cannot be read or the command line is wrong."}};
+    CLI::App& App = Program->App;
+    App.add_option("FILE", File, "the binary file")->type_name("")->required();
+    // The address is checked and turned into decimal before it reaches Origin.
+    const CLI::Validator Address(
+        [](std::string& Text) -> std::string {
+            const auto Value = ParseAddress(Text);
+            if (!Value) return "not an address from 0 to FFFF: " + Text;
+            Text = std::to_string(*Value);
+            return {};
+        },
+        "");
+    App.add_option("--org", Origin,
+                   "the address of the file's first byte (default 0): $E000, 0xE000, 0E000H or decimal")
+        ->type_name("ADDRESS")
+        ->transform(Address);
+    return Program;
 }
 
 }  // namespace
 
 int main(int Argc, char** Argv) {
-    std::optional<std::string> File;
+    std::string File;
     int32_t Origin = 0;
-    for (int I = 1; I < Argc; ++I) {
-        const std::string Arg = Argv[I];
-        if (Arg == "--org") {
-            if (I + 1 >= Argc) return Usage();
-            auto Value = ParseAddress(Argv[++I]);
-            if (!Value) {
-                std::cerr << "nbdis: not an address from 0 to FFFF: " << Argv[I] << "\n";
-                return 2;
-            }
-            Origin = *Value;
-        } else if (File || (!Arg.empty() && Arg[0] == '-')) {
-            return Usage();
-        } else {
-            File = Arg;
-        }
-    }
-    if (!File) return Usage();
+    const auto Program = CommandLine(File, Origin);
+    if (const auto Status = Program->Parse(Argc, Argv, std::cout, std::cerr)) return *Status;
 
-    std::optional<std::string> Data = asmfiles::ReadTextFile(*File);
+    std::optional<std::string> Data = asmfiles::ReadTextFile(File);
     if (!Data) {
-        std::cerr << "nbdis: cannot read " << *File << "\n";
+        std::cerr << "nbdis: cannot read " << File << "\n";
         return 2;
     }
     const std::span<const uint8_t> Bytes(reinterpret_cast<const uint8_t*>(Data->data()), Data->size());

@@ -1,152 +1,26 @@
 #include "machine/Headless.h"
 
 #include "machine/Emulator.h"
+#include "cli/Program.h"
 #include "foundation/HostClock.h"
 #include "foundation/HostFiles.h"
 #include "display/PngWriter.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 #include <chrono>
 #include <cstdio>
-#include <optional>
 #include <ostream>
-#include <stdexcept>
 #include <thread>
-#include <type_traits>
 
 namespace nb {
 
 namespace {
-
-constexpr double RealHz = 4000000.0;
-
-struct TOptions {
-    std::filesystem::path Home;
-    std::optional<std::string> RomVersion;
-    bool Exp = false;
-    bool Cpm = false;
-    bool Pibox = false;
-    TPerif Module = TPerif::pNone;
-    int64_t Cycles = static_cast<int64_t>(RealHz);  // one emulated second
-    double Speed = 1.0;
-    bool Unthrottled = false;
-    bool SaveMemory = false;
-    bool SaveMemoryMap = false;
-    std::optional<std::string> Type;     // typed after the first run, then the run repeats
-    std::optional<std::string> Tape;
-    std::optional<std::filesystem::path> Load;
-    std::optional<std::filesystem::path> Screenshot;
-    bool PrintScreen = false;
-    bool Capture = false;
-};
-
-class TUsageError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-template <class T>
-T ParseNumber(const std::string& Option, const std::string& Text)
-{
-    T value{};
-    const auto [end, ec] = std::from_chars(Text.data(), Text.data() + Text.size(), value);
-    bool finite = true;
-    if constexpr (std::is_floating_point_v<T>)
-        finite = std::isfinite(value);
-    if (ec != std::errc() || end != Text.data() + Text.size() || value < T{} || !finite)
-        throw TUsageError(Option + ": not a valid number: '" + Text + "'");
-    return value;
-}
-
-// The text of --type: "\r" is the Enter key, "\\" a backslash.
-std::string TypedText(const std::string& Text)
-{
-    std::string typed;
-    for (size_t i = 0; i < Text.size(); ++i) {
-        if (Text[i] == '\\' && i + 1 < Text.size() && (Text[i + 1] == 'r' || Text[i + 1] == '\\')) {
-            typed += Text[i + 1] == 'r' ? '\r' : '\\';
-            ++i;
-        } else {
-            typed += Text[i];
-        }
-    }
-    return typed;
-}
 
 // Printable ASCII as itself, anything else as '.'.
 std::string Printable(std::string Text)
 {
     std::ranges::replace_if(Text, [](char c) { return c < 32 || c > 126; }, '.');
     return Text;
-}
-
-TOptions ParseOptions(const std::vector<std::string>& Args, const std::filesystem::path& DefaultHome)
-{
-    TOptions o;
-    o.Home = DefaultHome;
-    for (size_t i = 0; i < Args.size(); ++i) {
-        const std::string& a = Args[i];
-        auto value = [&]() -> const std::string& {
-            if (i + 1 >= Args.size())
-                throw TUsageError(a + " needs a value");
-            return Args[++i];
-        };
-        if (a == "--headless") {
-        } else if (a == "--home") {
-            o.Home = value();
-        } else if (a == "--rom-version") {
-            o.RomVersion = value();
-        } else if (a == "--exp") {
-            o.Exp = true;
-        } else if (a == "--cpm") {
-            o.Cpm = true;
-        } else if (a == "--pibox") {
-            o.Pibox = true;
-        } else if (a == "--module") {
-            const std::string& m = value();
-            if (SameTextIgnoringCase(m, "datapack"))
-                o.Module = TPerif::DataPack;
-            else if (SameTextIgnoringCase(m, "micropage"))
-                o.Module = TPerif::MicroPage;
-            else
-                throw TUsageError("--module: expected datapack or micropage, not '" + m + "'");
-        } else if (a == "--cycles") {
-            o.Cycles = ParseNumber<int64_t>(a, value());
-        } else if (a == "--seconds") {
-            const double cycles = ParseNumber<double>(a, value()) * RealHz;
-            // Beyond this the cycle count would not fit its integer.
-            if (cycles >= 9.0e18)
-                throw TUsageError("--seconds: too many seconds");
-            o.Cycles = static_cast<int64_t>(cycles);
-        } else if (a == "--speed") {
-            o.Speed = ParseNumber<double>(a, value());
-            if (o.Speed <= 0)
-                throw TUsageError("--speed: must be above 0");
-        } else if (a == "--unthrottled") {
-            o.Unthrottled = true;
-        } else if (a == "--save-memory") {
-            o.SaveMemory = true;
-        } else if (a == "--save-memory-map") {
-            o.SaveMemoryMap = true;
-        } else if (a == "--type") {
-            o.Type = TypedText(value());
-        } else if (a == "--tape") {
-            o.Tape = value();
-        } else if (a == "--load") {
-            o.Load = value();
-        } else if (a == "--screenshot") {
-            o.Screenshot = value();
-        } else if (a == "--print-screen") {
-            o.PrintScreen = true;
-        } else if (a == "--capture") {
-            o.Capture = true;
-        } else {
-            throw TUsageError("unknown option '" + a + "'");
-        }
-    }
-    return o;
 }
 
 std::string ForTerminal(std::string Text)
@@ -157,39 +31,19 @@ std::string ForTerminal(std::string Text)
 
 }  // namespace
 
-std::string HeadlessUsage()
-{
-    return "usage: emulator --headless [--home DIR] [--rom-version 1.40|1.90|1.91|2.0|2.1|2.2]\n"
-           "                [--exp] [--cpm] [--pibox] [--module datapack|micropage]\n"
-           "                [--cycles N | --seconds S] [--speed X | --unthrottled]\n"
-           "                [--save-memory] [--save-memory-map]\n"
-           "                [--tape NAME] [--load FILE] [--type TEXT]\n"
-           "                [--print-screen] [--screenshot FILE.png] [--capture]\n"
-           "Runs the NewBrain without a window for N cycles or S emulated seconds (default 1 s)\n"
-           "at X times the real 4 MHz machine, then prints the speed reached.\n"
-           "  --tape NAME         load the tape NAME (a folder under Basic with _Dir.txt)\n"
-           "  --load FILE         the next cassette read loads FILE (.bas or .bin) from the\n"
-           "                      cassette folder, as \"Select File For Loading...\"\n"
-           "  --type TEXT         after the run, type TEXT on the keyboard (\\r is Enter),\n"
-           "                      then run as long again\n"
-           "  --print-screen      print the screen's text rows, then \"VF: \" and the VF display\n"
-           "  --screenshot FILE   save the screen as a PNG picture\n"
-           "  --capture           write the raw screen capture ScrRaw.bin to the program folder\n"
-           "Key maps (Keymap.txt, Keymap1.txt) and character sets (CharSet2.chr, CharSet4.chr)\n"
-           "are read from the program folder.\n";
-}
-
 int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::path& DefaultHome,
                 std::ostream& Out, std::ostream& Err)
 {
-    TOptions options;
-    try {
-        options = ParseOptions(Args, DefaultHome);
-    } catch (const TUsageError& e) {
-        Err << "emulator: " << e.what() << "\n" << HeadlessUsage();
-        return 2;
-    }
+    TEmulatorOptions options;
+    options.Home = DefaultHome;
+    const auto program = EmulatorCommandLine(options);
+    if (const auto status = program->Parse(Args, Out, Err))
+        return *status;
+    return RunHeadless(options, Out, Err);
+}
 
+int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream& Err)
+{
     TSystemClock clock;
     TEmulator emulator(clock);
     TMachineConfig& config = emulator.Config;
@@ -201,10 +55,8 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
         Err << e.what() << "\n";
         return 1;
     }
-    if (options.RomVersion && !config.SetRomVersionText(*options.RomVersion)) {
-        Err << "emulator: --rom-version: unknown version '" << *options.RomVersion << "'\n" << HeadlessUsage();
-        return 2;
-    }
+    if (options.RomVersion)
+        config.SetRomVersionText(*options.RomVersion);  // checked by the command line
     config.WithExpansion = options.Exp;
     config.WithCPM = options.Cpm;
     config.WithPibox = options.Pibox;

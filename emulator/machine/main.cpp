@@ -1,16 +1,14 @@
 // emulator: the NewBrain emulator. Opens the main window; "--headless" runs
 // the machine without a window and without any display.
+#include "cli/Program.h"
 #include "machine/Headless.h"
 #ifdef NB_WITH_GUI
 #include "gui/RunWindow.h"
 #endif
 
-#include <algorithm>
 #include <filesystem>
 #include <iostream>
-#include <string>
 #include <system_error>
-#include <vector>
 
 namespace {
 
@@ -27,13 +25,17 @@ std::filesystem::path ExecutableFolder(const char* Argv0)
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    if (std::ranges::find(args, "--headless") != args.end())
-        return nb::RunHeadless(args, ExecutableFolder(argv[0]), std::cout, std::cerr);
+    nb::TEmulatorOptions options;
+    options.Home = ExecutableFolder(argv[0]);
+    const auto program = nb::EmulatorCommandLine(options);
+    if (const auto status = program->Parse(argc, argv, std::cout, std::cerr))
+        return *status;
+    if (options.Headless)
+        return nb::RunHeadless(options, std::cout, std::cerr);
 #ifdef NB_WITH_GUI
-    return nb::RunWindow(argc, argv, args, ExecutableFolder(argv[0]));
+    return nb::RunWindow(argc, argv, options.Home, options.Start);
 #else
-    std::cerr << nb::HeadlessUsage();
-    return 2;
+    std::cerr << "emulator: built without windows; run it with --headless\n";
+    return nb::cli::ExitUsage;
 #endif
 }
