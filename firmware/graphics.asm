@@ -12,6 +12,21 @@ PICW    EQU 32          ; bytes per picture line: 256 pixels
 PICH    EQU 160         ; picture lines
 PICROW  EQU 8           ; text rows above the picture
 
+; The header table a NewBrain ROM page begins with: what the page offers, for the tools that
+; list it (entry types: 1 a subroutine by its offset in the page, 3 a device driver, 5 a user
+; program by its name, which its code follows; 4,80H ends the table). The firmware never reads it.
+GRHEAD: DB 5
+        DW GRNAME
+        DB 3,DRVGR
+        DW PICOPN
+        DB 1
+        DW PLOT-0A000H
+        DB 1
+        DW DRLINE-0A000H
+        DB 4,80H
+GRNAME: DEFM 'GRAP'             ; the last character has bit 7 set
+        DB 'H'+80H
+
 ; GRAPH: show the demo picture below eight text rows. The screen is cleared; CLS or MODE end
 ; the picture.
 GRAPH:  CALL PICOPN

@@ -4,6 +4,13 @@
 ; to case. Numbers are hexadecimal, 1 to 4 digits, optionally followed by H. A command that
 ; fails shows its message and the prompt returns.
 
+; The page's header table (see graphics.asm): the monitor, a user program.
+MNHEAD: DB 5
+        DW MNNAME
+        DB 4,80H
+MNNAME: DEFM 'MONITO'
+        DB 'R'+80H
+
 ; MONITR: from the boot.
 MONITR: LD HL,MBANNR
         CALL PUTSTR

@@ -9,6 +9,7 @@ PACKAGES=(
   pasmo z80dasm cpmtools sox socat xvfb xauth x11-utils imagemagick
   libz80ex-dev
   libcli11-dev man-db groff-base
+  clang libclang-rt-14-dev
 )
 
 # One query for all packages; a package dpkg has never seen is missing too.

@@ -46,7 +46,9 @@ size_t SplitPosition(std::string_view Text, std::string_view Separators) {
     size_t Pos = Text.find_first_of(Separators);
     if (Pos == std::string_view::npos) return Pos;
     for (char Quote : {'\'', '"'}) {
-        size_t Open = Text.find(Quote);
+        // Only a quote before the split can move it; the search stops there, so that cutting a
+        // long list item by item stays linear.
+        size_t Open = Text.substr(0, Pos).find(Quote);
         if (Open == std::string_view::npos) continue;
         size_t Close = Text.find(Quote, Open + 1);
         if (Close == std::string_view::npos) continue;

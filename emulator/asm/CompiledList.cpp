@@ -73,6 +73,7 @@ int32_t TCompiledList::LabelValue(std::string_view Name) const {
 
 void TCompiledList::InfoMsg(const std::string& Text, bool Numbered) {
     FISError = false;
+    FISWarning = false;
     if (!ReportInfo || !OnCompileMessage) return;
     if (!Numbered) {
         DoMessage("\t\t" + Text);
@@ -83,17 +84,31 @@ void TCompiledList::InfoMsg(const std::string& Text, bool Numbered) {
     DoMessage("\t\t\t" + std::string(Number) + Text);
 }
 
+// " at line:N", and the INCLUDE file the line is from.
+std::string TCompiledList::Where() const {
+    std::string Text = "\t\t at line:" + std::to_string(CurLine);
+    if (!CurFile.empty()) Text += " of " + CurFile;
+    return Text;
+}
+
 void TCompiledList::ErrorMsg(const std::string& Text) {
     FErrorsFound = true;
     ++FErrors;
     FISError = true;
+    FISWarning = false;
     std::string Mes = "(";
     Mes += std::to_string(FErrors);
     Mes += ") ";
     Mes += Text;
-    Mes += "\t\t at line:";
-    Mes += std::to_string(CurLine);
+    Mes += Where();
     DoMessage(Mes);
+}
+
+void TCompiledList::WarningMsg(const std::string& Text) {
+    ++FWarnings;
+    FISError = false;
+    FISWarning = true;
+    DoMessage("WARNING: " + Text + Where());
 }
 
 void TCompiledList::DoMessage(const std::string& Mes) {
@@ -111,8 +126,11 @@ void TCompiledList::Compile2(std::string_view Txt) {
     SetLabel("DOLLAR", GetDollar());
     FErrorsFound = false;
     FErrors = 0;
-    SourceList = asmtext::SplitLines(Txt);
-    FIncludeDepth.assign(SourceList.size(), 0);
+    FWarnings = 0;
+    FNamesWritten.clear();
+    FSources.clear();
+    FSources.push_back({TSharedText(), asmtext::SplitLines(Txt), 0});
+    FLinesRead = FSources.back().Lines.size();
 
     for (const std::string& Line : {std::string(), Rule, std::string(),
                                     std::string("        NEWBRAIN INTERNAL ASSEMBLER / DISASSEMBLER"), std::string(),
@@ -120,16 +138,24 @@ void TCompiledList::Compile2(std::string_view Txt) {
                                     std::string("                 PASS 1"), std::string(), Rule, std::string()})
         InfoMsg(Line, false);
 
-    for (size_t I = 0; I < SourceList.size(); ++I) {
-        CurLine = static_cast<int>(I) + 1;
-        CurText = SourceList[I];
+    for (int Position = 1; !FSources.empty(); ++Position) {
+        TSource& Source = FSources.back();
+        if (Source.Next == Source.Lines.size()) {
+            FSources.pop_back();
+            --Position;
+            continue;
+        }
+        CurFile = Source.Name;
+        CurLine = static_cast<int>(Source.Next) + 1;
+        CurText = std::move(Source.Lines[Source.Next++]);
         try {
             CompileLine();
         } catch (const std::exception& Error) {
             ErrorMsg(std::string("Exception -->") + Error.what());
         }
-        DoProgress(1, CurLine, static_cast<int>(SourceList.size()));
+        DoProgress(1, Position, static_cast<int>(FLinesRead));
     }
+    CurFile = TSharedText();
 
     if (IsRelative)
         InfoMsg("****** File is Relative Skipp Pass 2 - Linker needed ******", false);
@@ -143,31 +169,20 @@ void TCompiledList::Compile2(std::string_view Txt) {
             false);
     InfoMsg(Rule, false);
 
-    SourceList.clear();
-    FIncludeDepth.clear();
     if (!FItems.empty()) SetDollar(FItems.back()->Addr + FItems.back()->ByteCnt);
 }
 
 void TCompiledList::CompileLine() {
     FLineDollar = FDollar;
     FDataRecord = nullptr;
+    FLineTexts = {};
     if (!SplitLine(asmtext::TrimView(CurText))) return;
     if (!FParts.PartCMD.empty()) {
         if (asmsyntax::IsDirective(FParts.PartCMD)) {
             DoDirective();
         } else if (MatchInstruction()) {
             DefineLineLabel();
-            TCmpInst& Rec = FOwned.emplace_back();
-            FItems.push_back(&Rec);
-            Rec.OrigCmd = CurText;
-            Rec.OrigLine = CurLine;
-            Rec.CMDIDX = CMDIDX;
-            Rec.Instruct = FParts.PartCMD;
-            Rec.Addr = GetDollar();
-            Rec.AddrHex = asmtext::Hex4(Rec.Addr);
-            Rec.Label1Exp = FParts.PartArg1;
-            Rec.Label2Exp = FParts.PartArg2;
-            Rec.Comments = FParts.PartCOM;
+            TCmpInst& Rec = NewRecord(CMDIDX);
             EncodeInstruction(Rec);
             if (CheckAtPass2) Rec.Status = TCStatus::csCMDPASS2;
             SetDollar(GetDollar() + Rec.ByteCnt);
@@ -176,11 +191,23 @@ void TCompiledList::CompileLine() {
     DefineLineLabel();
 }
 
+void TCompiledList::WarnOnNameClash(std::string_view Name) {
+    std::string Written;
+    for (char C : asmtext::TrimView(Name))
+        if (C != ':') Written += C;
+    const std::string Key = asmtext::UpperCase(TDSAsmLabels::NormaliseName(Written));
+    auto [It, Added] = FNamesWritten.try_emplace(Key, Written);
+    if (!Added && !asmtext::EqualNoCase(It->second, Written))
+        WarningMsg("Label [" + Written + "] is the label [" + It->second +
+                   "]: only the first six characters of a label count");
+}
+
 void TCompiledList::DefineLineLabel() {
     if (FParts.PartLBL.empty()) return;
     if (asmsyntax::DecimalLiteral(FParts.PartLBL) || asmsyntax::HexLiteral(FParts.PartLBL)) {
         ErrorMsg("Invalid Label or Syntax Error");
     } else {
+        WarnOnNameClash(FParts.PartLBL);
         SetLabel(FParts.PartLBL, FLineDollar != -1 ? FLineDollar : GetDollar());
     }
     FParts.PartLBL.clear();
@@ -193,6 +220,7 @@ void TCompiledList::DoPass2(bool IsLinking) {
 
     for (TCmpInst* Rec : FItems) {
         CurLine = Rec->OrigLine;
+        CurFile = Rec->OrigFile;
         if (Rec->Status == TCStatus::csCMDOK) continue;
         FParts.PartCMD = Rec->Instruct;
         FParts.PartArg1 = Rec->Label1Exp;
@@ -209,6 +237,7 @@ void TCompiledList::DoPass2(bool IsLinking) {
                 Pass2BitCommand(*Rec);
         }
     }
+    CurFile = TSharedText();
     if (!FItems.empty()) SetDollar(FItems.back()->Addr + FItems.back()->ByteCnt);
 }
 

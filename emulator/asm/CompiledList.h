@@ -2,12 +2,14 @@
 //
 // One list serves one assembly: create it with the shared TAsmContext, call MakeAbsolute and
 // Compile2, then read the records and getcompilationastext. It never throws to its caller; every
-// problem is reported through OnCompileMessage (ISError tells errors from information) and
-// counted in Errors. The project linker also uses a list as a view of the records of several
-// others (AddRecordsOf), which then stay owned by those.
+// problem is reported through OnCompileMessage and counted in Errors. ISError tells errors from
+// information; ISWarning marks a result the source may not mean (never counted as an error). The
+// project linker also uses a list as a view of the records of several others (AddRecordsOf),
+// which then stay owned by those.
 #pragma once
 
 #include "AsmContext.h"
+#include "SharedText.h"
 
 #include <array>
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 enum class TCStatus { csNew, csCMDONLY, csCMDPASS2, csCMDOK, csCMDERROR };
@@ -26,18 +29,19 @@ constexpr int32_t DirCodeDW = 3;
 constexpr int32_t DirCodeEQU = 4;
 
 struct TCmpInst {
-    std::string OrigCmd;  // the source line as written
-    int32_t OrigLine = 0;
+    TSharedText OrigCmd;  // the source line as written
+    int32_t OrigLine = 0;  // in its own file
+    TSharedText OrigFile;  // the INCLUDE file the line is from; empty for the source itself
     int32_t CMDIDX = -1;  // 1-based table entry, or a directive code, or -1
     std::string Instruct;
     int32_t Addr = 0;
     std::string AddrHex;
     int32_t ByteCnt = 0;
     std::array<uint8_t, 4> Bytes{};
-    std::string Label1Exp;
-    std::string Label2Exp;
+    TSharedText Label1Exp;
+    TSharedText Label2Exp;
     bool HasLabel = false;
-    std::string Comments;
+    TSharedText Comments;
     TCStatus Status = TCStatus::csNew;
 };
 
@@ -73,6 +77,8 @@ public:
     int Errors() const { return FErrors; }
     bool ErrorsFound() const { return FErrorsFound; }
     bool ISError() const { return FISError; }
+    bool ISWarning() const { return FISWarning; }
+    int Warnings() const { return FWarnings; }
 
     TMessageEvent OnCompileMessage;
     TProgressEvent OnCompileProgress;
@@ -131,6 +137,9 @@ private:
 
     void InfoMsg(const std::string& Text, bool Numbered);
     void ErrorMsg(const std::string& Text);
+    void WarningMsg(const std::string& Text);
+    std::string Where() const;
+    void WarnOnNameClash(std::string_view Name);
     void DoMessage(const std::string& Mes);
     void DoProgress(int Pass, int Position, int MaxPos);
 
@@ -141,17 +150,36 @@ private:
     int32_t FDollar = -1;
     int32_t LastDollar = -1;
     int FErrors = 0;
+    int FWarnings = 0;
     bool FErrorsFound = false;
     bool FISError = false;
+    bool FISWarning = false;
 
     // Parsing and pass-1 state of the current line.
     TLineParts FParts;
     int CurLine = 0;
+    TSharedText CurFile;  // empty: the source itself
     std::string CurText;
     int32_t CMDIDX = -1;
     bool CheckAtPass2 = false;
     int32_t FLineDollar = -1;          // FDollar at the start of the line
     TCmpInst* FDataRecord = nullptr;   // the data record that bytes of this line go to
-    std::vector<std::string> SourceList;
-    std::vector<int> FIncludeDepth;    // per line of SourceList
+    // The texts of the current line that its records share; made by its first record.
+    struct TLineTexts {
+        bool Made = false;
+        TSharedText Text, Arg1, Arg2, Comment;
+    } FLineTexts;
+
+    // The files being read, the source first and the innermost INCLUDE last: an INCLUDE reads
+    // its file before the next line of the one that names it.
+    struct TSource {
+        TSharedText Name;  // empty for the source itself
+        std::vector<std::string> Lines;
+        size_t Next = 0;  // index of the next line to assemble
+    };
+    std::vector<TSource> FSources;
+    size_t FLinesRead = 0;  // of all files so far
+
+    // Label names as written, by their significant part, for the six-character clash warning.
+    std::unordered_map<std::string, std::string> FNamesWritten;
 };

@@ -4,13 +4,15 @@
 #include "AsmText.h"
 #include "CompiledList.h"
 
+#include <algorithm>
+
 using namespace asmtext;
 
 namespace {
 
 constexpr int MaxIncludeDepth = 16;
 constexpr size_t MaxSourceLines = 1000000;
-constexpr int32_t MaxStorage = 65536;
+constexpr int32_t MaxAddress = 0xFFFF;
 
 bool IsWordBoundary(char C) { return C == ' ' || C == ':' || C == ',' || C == ';' || C == '\'' || C == '"'; }
 
@@ -49,10 +51,12 @@ void TCompiledList::DoDirective() {
         Banner("Pseudo OPC [ORG]   ");
         LabelFirst();
         int32_t Value = 0;
-        if (OperandValue(FParts.PartArg1, Value))
-            SetDollar(Value);
-        else
+        if (!OperandValue(FParts.PartArg1, Value))
             ErrorMsg("ORG Value Error");
+        else if (Value < 0 || Value > MaxAddress)
+            ErrorMsg("Address out of range [0000..FFFF]: ORG " + Hex4(Value));
+        else
+            SetDollar(Value);
     } else if (Dir == "PSECT") {
         Banner("Pseudo OPC [PSECT] ");
         if (EqualNoCase(TrimView(FParts.PartArg1), "abs")) {
@@ -129,17 +133,20 @@ std::string TCompiledList::OperandField() const {
 }
 
 TCmpInst& TCompiledList::NewRecord(int32_t Code) {
+    if (!FLineTexts.Made)
+        FLineTexts = {true, CurText, FParts.PartArg1, FParts.PartArg2, FParts.PartCOM};
     TCmpInst& Rec = FOwned.emplace_back();
     FItems.push_back(&Rec);
-    Rec.OrigCmd = CurText;
+    Rec.OrigCmd = FLineTexts.Text;
     Rec.OrigLine = CurLine;
+    Rec.OrigFile = CurFile;
     Rec.CMDIDX = Code;
     Rec.Instruct = FParts.PartCMD;
     Rec.Addr = GetDollar();
     Rec.AddrHex = Hex4(Rec.Addr);
-    Rec.Label1Exp = FParts.PartArg1;
-    Rec.Label2Exp = FParts.PartArg2;
-    Rec.Comments = FParts.PartCOM;
+    Rec.Label1Exp = FLineTexts.Arg1;
+    Rec.Label2Exp = FLineTexts.Arg2;
+    Rec.Comments = FLineTexts.Comment;
     return Rec;
 }
 
@@ -173,12 +180,13 @@ void TCompiledList::DirDefm() {
 }
 
 void TCompiledList::DirData(int32_t Code, int Width) {
-    std::string Field = OperandField();
-    std::string Item;
+    const std::string Field = OperandField();
+    // Item by item from a moving start: a line of many items is read once.
+    std::string_view Rest(Field);
     for (;;) {
-        const bool More = SplitToken(Field, Item, ", :");
-        if (!More) Item = Field;
-        Item = Trim(Item);
+        Rest = TrimView(Rest);
+        const size_t Cut = SplitPosition(Rest, ", :");
+        const std::string Item = Trim(Rest.substr(0, Cut));
         // An empty item ("DB 1 ,2") names no value.
         if (!Item.empty()) {
             int32_t Value = 0;
@@ -189,17 +197,22 @@ void TCompiledList::DirData(int32_t Code, int Width) {
                 AppendPlaceholder(Code, Width, Item, "");
             }
         }
-        if (!More) break;
+        if (Cut == std::string_view::npos || Cut + 1 >= Rest.size()) break;
+        Rest.remove_prefix(Cut + 1);
     }
 }
 
 void TCompiledList::DirStorage() {
     int32_t Count = 0;
-    // A count beyond the address space would only exhaust memory.
-    if (!OperandValue(FParts.PartArg1, Count) || Count > MaxStorage) {
+    // Storage past the end of the address space is refused before it is made: it could only
+    // exhaust memory and fail at the object.
+    if (!OperandValue(FParts.PartArg1, Count) || (Count > 0 && Count > MaxAddress + 1 - std::max(GetDollar(), 0))) {
         ErrorMsg("AddStorage Value Error");
         return;
     }
+    int32_t Fill = 0;
+    if (!Trim(FParts.PartArg2).empty() && !(OperandValue(FParts.PartArg2, Fill) && Fill == 0))
+        WarningMsg("DEFS fill [" + Trim(FParts.PartArg2) + "] ignored: storage is filled with zeros");
     for (int32_t I = 0; I < Count; ++I) AppendDataByte(0, -1);
 }
 
@@ -209,6 +222,7 @@ void TCompiledList::DirEqu() {
         ErrorMsg("Invalid Label or Syntax Error");
         return;
     }
+    WarnOnNameClash(Name);
     int32_t Value = 0;
     if (OperandValue(FParts.PartArg2, Value)) {
         SetLabel(Name, Value);
@@ -222,9 +236,7 @@ void TCompiledList::DirEqu() {
 
 void TCompiledList::DirInclude() {
     std::string Name = StripPair(StripPair(TrimView(FParts.PartArg1), "''"), "\"\"");
-    const size_t Line = static_cast<size_t>(CurLine);  // the lines go right after this one
-    const int Depth = Line - 1 < FIncludeDepth.size() ? FIncludeDepth[Line - 1] : 0;
-    if (Depth >= MaxIncludeDepth) {
+    if (FSources.size() > size_t{MaxIncludeDepth}) {
         ErrorMsg("INCLUDE Nested Too Deeply --> " + Name);
         return;
     }
@@ -240,10 +252,10 @@ void TCompiledList::DirInclude() {
         return;
     }
     std::vector<std::string> Lines = SplitLines(*Text);
-    if (SourceList.size() + Lines.size() > MaxSourceLines) {
+    if (FLinesRead + Lines.size() > MaxSourceLines) {
         ErrorMsg("INCLUDE Source Too Large --> " + Name);
         return;
     }
-    SourceList.insert(SourceList.begin() + Line, Lines.begin(), Lines.end());
-    FIncludeDepth.insert(FIncludeDepth.begin() + Line, Lines.size(), Depth + 1);
+    FLinesRead += Lines.size();
+    FSources.push_back({TSharedText(Name), std::move(Lines), 0});
 }

@@ -8,11 +8,13 @@
 #include "ProjectLinker.h"
 #include "cli/Program.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -29,16 +31,20 @@ struct TOptions {
     std::optional<fs::path> Symbols;
     std::optional<fs::path> Home;
     bool Verbose = false;
+    bool NoLdr = false;
 };
 
 // The command line, filling Options as it parses.
 std::unique_ptr<nb::cli::TProgram> CommandLine(TOptions& Options) {
     auto Program = std::make_unique<nb::cli::TProgram>("nbasm", "the Z80 assembler for build scripts");
-    Program->Synopsis = {"SOURCE [-o OBJECT] [-l LISTING] [--symbols FILE.GSYM] [--home DIR] [--verbose]"};
+    Program->Synopsis = {"SOURCE [-o OBJECT] [-l LISTING] [--symbols FILE.GSYM] [--home DIR] [--no-ldr] [--verbose]"};
     Program->Description =
         "Assembles SOURCE, a source file or a .PRJ project (one file name per line, relative to the project's "
-        "folder). Errors go to standard error. The object and the symbol file are written only when there are "
-        "no errors.";
+        "folder). INCLUDE reads from DIR/ASM when --home is given, else from the folder of SOURCE. Errors and "
+        "warnings go to standard error (every message with --verbose). The object and the symbol file are written "
+        "only when there are no errors; an object named NAME.bin gets NAME.LDR beside it (its address and length, "
+        "as the emulator's \"Load Binary File In Memory\" reads them) unless --no-ldr is given. No output may name "
+        "a source file.";
     Program->ManSections = {
         {"Exit status", "0 no errors; 1 errors; 2 a file that cannot be read or a wrong command line."}};
     CLI::App& App = Program->App;
@@ -48,6 +54,7 @@ std::unique_ptr<nb::cli::TProgram> CommandLine(TOptions& Options) {
     App.add_option("--symbols", Options.Symbols, "write the global symbols to FILE.GSYM")->type_name("FILE.GSYM");
     App.add_option("--home", Options.Home, "INCLUDE reads from DIR/ASM (default: the folder of SOURCE)")
         ->type_name("DIR");
+    App.add_flag("--no-ldr", Options.NoLdr, "write no NAME.LDR beside the object");
     App.add_flag("--verbose", Options.Verbose, "print every message, not only the errors");
     return Program;
 }
@@ -56,6 +63,26 @@ std::unique_ptr<nb::cli::TProgram> CommandLine(TOptions& Options) {
 fs::path AsmFolderOf(const fs::path& Home) {
     auto Found = asmfiles::ResolveInFolder(Home, "ASM");
     return Found ? *Found : Home / "ASM";
+}
+
+bool SameFile(const fs::path& A, const fs::path& B) {
+    std::error_code Error;
+    if (fs::equivalent(A, B, Error)) return true;
+    return fs::weakly_canonical(A, Error) == fs::weakly_canonical(B, Error) && !Error;
+}
+
+// The loader description the emulator reads beside NAME.BIN; none for another extension.
+std::optional<fs::path> LdrFileOf(const fs::path& Object) {
+    if (!asmtext::EqualNoCase(Object.extension().string(), ".BIN")) return std::nullopt;
+    fs::path Ldr = Object;
+    return Ldr.replace_extension(".LDR");
+}
+
+std::string LdrText(const TObjectImage& Image) {
+    char Text[64];
+    // A leading 0 keeps an address such as C000H a number rather than a name.
+    std::snprintf(Text, sizeof Text, "ADDRESS=0%04XH\nLENGTH=%zu\n", static_cast<unsigned>(Image.Origin), Image.Bytes.size());
+    return Text;
 }
 
 bool Write(const fs::path& File, std::string_view Data) {
@@ -71,7 +98,7 @@ public:
 
     TCompiledList::TMessageEvent Event() {
         return [this](TCompiledList& Sender, const std::string& Mes) {
-            if (FVerbose || Sender.ISError()) std::cerr << Prefix << Mes << "\n";
+            if (FVerbose || Sender.ISError() || Sender.ISWarning()) std::cerr << Prefix << Mes << "\n";
         };
     }
 
@@ -90,6 +117,23 @@ int main(int Argc, char** Argv) {
     TAsmContext Context;
     Context.AsmFolder = Options.Home ? AsmFolderOf(*Options.Home) : SourceFolder;
     TMessagePrinter Printer(Options.Verbose);
+
+    // Every file the run may write; none may be a source.
+    std::vector<fs::path> Outputs;
+    for (const auto* Output : {&Options.Object, &Options.Listing, &Options.Symbols})
+        if (*Output) Outputs.push_back(**Output);
+    if (Options.Object && !Options.NoLdr)
+        if (auto Ldr = LdrFileOf(*Options.Object)) Outputs.push_back(*Ldr);
+    auto RefuseOutputOver = [&](const fs::path& Source) {
+        for (const fs::path& Output : Outputs) {
+            if (!SameFile(Output, Source)) continue;
+            std::cerr << "nbasm: refusing to write " << Output.string() << ": it is the source "
+                      << Source.string() << "\n";
+            return true;
+        }
+        return false;
+    };
+    if (RefuseOutputOver(Options.Source)) return ExitUnreadable;
 
     std::optional<std::string> Text = asmfiles::ReadTextFile(Options.Source);
     if (!Text) {
@@ -121,6 +165,8 @@ int main(int Argc, char** Argv) {
             std::cerr << "nbasm: " << Error.what() << "\n";
             return ExitUnreadable;
         }
+        for (const auto& File : Linker->AsmFiles)
+            if (RefuseOutputOver(File->FileName)) return ExitUnreadable;
         Linker->FinalCompiler->ReportInfo = Options.Verbose;
         Result = Linker->FinalCompiler.get();
         Errors = Result->Errors();
@@ -145,6 +191,7 @@ int main(int Argc, char** Argv) {
         Ok = false;
     } else if (Errors == 0 && Options.Object) {
         Ok = Write(*Options.Object, std::string_view(reinterpret_cast<const char*>(Image.Bytes.data()), Image.Bytes.size())) && Ok;
+        if (auto Ldr = LdrFileOf(*Options.Object); Ldr && !Options.NoLdr) Ok = Write(*Ldr, LdrText(Image)) && Ok;
     }
     if (Errors == 0 && Options.Symbols) Ok = Write(*Options.Symbols, Context.GlobalTable.Text()) && Ok;
 

@@ -53,7 +53,19 @@ fs::path TCop420::Root() const
 {
     if (FTape.TapeLoaded())
         return FTape.Directory();
+    return ScratchFolder();
+}
+
+fs::path TCop420::ScratchFolder() const
+{
     return ResolveInFolder(FHome, "Basic").value();
+}
+
+std::optional<fs::path> TCop420::CurrentFilePath() const
+{
+    if (SameTextIgnoringCase(FFilename, ScratchName))
+        return ResolveInFolder(ScratchFolder(), ScratchName + CurrentExt());
+    return FilePath(FFilename);
 }
 
 std::optional<fs::path> TCop420::FilePath(const std::string& Name) const
@@ -79,16 +91,26 @@ void TCop420::SetFilename(const std::string& Value)
         FileIsBinary = false;
         name.resize(at);
     }
-    if (name == FFilename)
+    SetName(name);
+}
+
+void TCop420::SetName(const std::string& Name)
+{
+    if (Name == FFilename)
         return;
-    FFilename = name;
+    FFilename = Name;
     FStatus.SetPanel(0, FFilename + CurrentExt());
 }
 
-void TCop420::SelectFile(const fs::path& File)
+bool TCop420::SelectFile(const fs::path& File)
 {
-    FileIsBinary = SameTextIgnoringCase(File.extension().string(), ".bin");
-    SetFilename(File.stem().string());
+    const std::string ext = File.extension().string();
+    if (!SameTextIgnoringCase(ext, ".bin") && !SameTextIgnoringCase(ext, ".bas"))
+        return false;
+    FileIsBinary = SameTextIgnoringCase(ext, ".bin");
+    // The user's own name, whole: "my.binder.bas" is not "my.bin".
+    SetName(File.stem().string());
+    return true;
 }
 
 bool TCop420::CheckTransfer(uint16_t Addr)
@@ -159,7 +181,7 @@ void TCop420::OpenComm(bool ToRead)
         if (const fs::path onTape = FTape.GetFileName(); !onTape.empty())
             path = onTape;
     } else {
-        path = FilePath(FFilename);
+        path = CurrentFilePath();
     }
     std::error_code ec;
     if (ToRead && !(path && fs::is_regular_file(*path, ec))) {
@@ -279,7 +301,7 @@ void TCop420::CloseComm()
 
 bool TCop420::SavedFileComplete()
 {
-    const auto path = FilePath(FFilename);
+    const auto path = CurrentFilePath();
     if (!path)
         return false;
     std::ifstream in(*path, std::ios::binary);
@@ -295,7 +317,7 @@ bool TCop420::SavedFileComplete()
 std::string TCop420::NameFromFile()
 {
     std::string tapeName;
-    if (const auto path = FilePath(FFilename)) {
+    if (const auto path = CurrentFilePath()) {
         std::ifstream in(*path, std::ios::binary);
         in.seekg(1);
         const int lo = in.get();
@@ -329,7 +351,7 @@ std::string TCop420::UniqueUnknownName()
 bool TCop420::NBRenameFile(const std::string& Fname)
 {
     const fs::path root = Root();
-    const auto current = FilePath(FFilename);
+    const auto current = CurrentFilePath();
     const auto existing = FilePath(Fname);
     std::error_code ec;
     if (existing && fs::is_regular_file(*existing, ec)) {
@@ -357,7 +379,7 @@ void TCop420::DeleteScratchFiles()
 {
     std::error_code ec;
     for (const char* ext : {".bas", ".bin"})
-        if (const auto path = ResolveInFolder(Root(), ScratchName + ext))
+        if (const auto path = ResolveInFolder(ScratchFolder(), ScratchName + ext))
             fs::remove(*path, ec);
 }
 

@@ -24,6 +24,8 @@
 // - a program name is made a safe host name (SafeCassetteName); a name the
 //   host cannot use at all saves as "UnKnown" + n, and a program called like
 //   the scratch file gets a trailing "_" so the next save cannot append to it;
+// - the scratch file lies in the "Basic" folder even while a tape is loaded, so
+//   a tape's own "Noname.bas" stays the user's file and a save never lands in it;
 // - a missing "NotFound" file ends the read at once and says so in panel 1.
 #pragma once
 
@@ -46,7 +48,7 @@ enum class TNBDevice : uint8_t { NBUnknown, NBTape1, NBTape2, NBPrn, NBComm };
 class TCop420 {
 public:
     // Sets the name "NoName" and deletes the scratch files "Noname.bas" and
-    // "Noname.bin" from the root folder.
+    // "Noname.bin" from the "Basic" folder.
     TCop420(TNBMemory& Memory, TNBInOutSupport& IO, TTapeInfo& Tape, std::filesystem::path Home,
             TStatusSink& Status);
     // Closes the cassette file as the end of emulation does.
@@ -78,14 +80,15 @@ public:
     // The folder cassette files are read from and written to.
     std::filesystem::path Root() const;
     // "Select File For Loading...": the next read loads File (its folder is
-    // ignored: cassette files live in Root).
-    void SelectFile(const std::filesystem::path& File);
+    // ignored: cassette files live in Root), its name taken whole. False, and
+    // nothing changes, when File is no ".bas" or ".bin" file.
+    bool SelectFile(const std::filesystem::path& File);
 
     void OpenComm(bool ToRead);
     uint8_t ReadComm();
     void Writecomm(uint8_t b);
     void CloseComm();
-    // Gives the current file (Root + Filename + CurrentExt) the name Fname,
+    // Gives the current file (CurrentFilePath) the name Fname in Root,
     // first moving a file of that name to Fname + ".bak". False, with the
     // reason in panel 1, when the host refuses either step.
     bool NBRenameFile(const std::string& Fname);
@@ -111,8 +114,13 @@ public:
 
 private:
     std::optional<std::filesystem::path> FilePath(const std::string& Name) const;
+    // The "Basic" folder: the root without a tape, and always the scratch file's.
+    std::filesystem::path ScratchFolder() const;
+    // The file Filename stands for: the scratch file, or Root + Filename + CurrentExt.
+    std::optional<std::filesystem::path> CurrentFilePath() const;
     bool FileExists(const std::string& Name) const;
     bool CheckTransfer(uint16_t Addr);
+    void SetName(const std::string& Name);
     // Raises bit 5 of COPST, writing only when it is down.
     void SetCopFlag()
     {

@@ -6,6 +6,7 @@
 #include "Z80Disassembler.h"
 #include "cli/Program.h"
 
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -47,8 +48,10 @@ std::unique_ptr<nb::cli::TProgram> CommandLine(std::string& File, int32_t& Origi
     Program->Synopsis = {"FILE [--org ADDRESS]"};
     Program->Description =
         "Lists FILE as Z80 code on standard output, one line per instruction: address, bytes, the bytes as "
-        "characters and the instruction. Characters above 127 are written as their Latin-1 characters in UTF-8.";
-    Program->ManSections = {{"Exit status", "0; 2 when the file cannot be read or the command line is wrong."}};
+        "characters and the instruction. Characters above 127 are written as their Latin-1 characters in UTF-8. Where the addresses "
+        "of the file run past FFFF and wrap to 0000, standard error says so.";
+    Program->ManSections = {{"Exit status", "0; 2 when the file cannot be read, is larger than the 64 KB address space, or the command line "
+                                           "is wrong."}};
     CLI::App& App = Program->App;
     App.add_option("FILE", File, "the binary file")->type_name("")->required();
     // The address is checked and turned into decimal before it reaches Origin.
@@ -75,11 +78,20 @@ int main(int Argc, char** Argv) {
     const auto Program = CommandLine(File, Origin);
     if (const auto Status = Program->Parse(Argc, Argv, std::cout, std::cerr)) return *Status;
 
+    constexpr uintmax_t AddressSpace = 0x10000;
+    std::error_code SizeError;
+    const uintmax_t Size = std::filesystem::file_size(File, SizeError);
+    if (!SizeError && Size > AddressSpace) {
+        std::cerr << "nbdis: " << File << " holds " << Size << " bytes, more than the 65536 of the address space\n";
+        return 2;
+    }
     std::optional<std::string> Data = asmfiles::ReadTextFile(File);
     if (!Data) {
         std::cerr << "nbdis: cannot read " << File << "\n";
         return 2;
     }
+    if (Origin + Data->size() > AddressSpace)
+        std::cerr << "nbdis: addresses wrap from FFFF to 0000 after " << AddressSpace - Origin << " bytes\n";
     const std::span<const uint8_t> Bytes(reinterpret_cast<const uint8_t*>(Data->data()), Data->size());
     TZ80Disassembler Engine;
     Engine.Disasm(Bytes, 0, static_cast<int>(Bytes.size()), Origin);

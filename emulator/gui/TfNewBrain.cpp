@@ -204,7 +204,7 @@ void TfNewBrain::CreateMenus()
         ->setToolTip(tr("Selects the CPU speed"));
     AddAction(m, "SelectRomVersion1", tr("Select Rom Version"), &TfNewBrain::SelectRomVersion1Click)
         ->setToolTip(tr("Select a NB Rom Version"));
-    AddAction(m, "DesignCharset1", tr("Design Charset"), &TfNewBrain::LaterWindowClick)
+    AddAction(m, "DesignCharset1", tr("Design Charset"), &TfNewBrain::DesignCharset1Click)
         ->setToolTip(tr("Design a new charset to fit your needs"));
     AddAction(m, "SaveMemoryMap1", tr("Save Memory Map"), &TfNewBrain::SaveMemoryMap1Click)
         ->setToolTip(tr("Saves the memory chips and eproms in text file so you can change it"));

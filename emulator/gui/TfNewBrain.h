@@ -31,6 +31,7 @@ namespace nb {
 
 class TJDLed;
 class TNBScreenView;
+class TfCharDesigner;
 class TfInstructions;
 
 class TfNewBrain : public QMainWindow {
@@ -115,6 +116,7 @@ private:
     void SetCpuMultiplier1Click();
     void SelectRomVersion1Click();
     void LaterWindowClick();
+    void DesignCharset1Click();
     void SaveMemoryMap1Click();
     void CaptureRawScreen1Click();
     void SaveMemoryToDisk1Click();
@@ -152,6 +154,8 @@ private:
     bool FInTick = false;
     QElapsedTimer FSincePanels;
     QPointer<TfInstructions> FInstructions;
+    QPointer<TfCharDesigner> FCharDesigner;
+    int FDesignChar = 0;  // the designer's character, kept across its openings
 };
 
 }  // namespace nb

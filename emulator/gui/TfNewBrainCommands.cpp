@@ -7,6 +7,7 @@
 #include "gui/TNBScreenView.h"
 #include "gui/TfAbout.h"
 #include "gui/TfCapturePreview.h"
+#include "gui/TfCharDesigner.h"
 #include "gui/TfInstructions.h"
 #include "gui/TfRomVersion.h"
 #include "gui/TfTapeMgmt.h"
@@ -17,6 +18,7 @@
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -167,8 +169,8 @@ void TfNewBrain::SelectFile1Click()
     const QString file = QFileDialog::getOpenFileName(
         this, tr("Set NewBrain Basic File"), QString::fromStdString(machine->Cop().Root().string()),
         tr("Newbrain Basic Files (*.bas);;NewBrain Binary Files (*.bin)"));
-    if (!file.isEmpty())
-        machine->Cop().SelectFile(file.toStdString());
+    if (!file.isEmpty() && !machine->Cop().SelectFile(file.toStdString()))
+        WriteP2(tr("%1 is no cassette file (.bas or .bin)").arg(QFileInfo(file).fileName()));
 }
 
 void TfNewBrain::DiskCommandClick()
@@ -190,6 +192,17 @@ void TfNewBrain::LaterWindowClick()
     WriteP2(tr("This window is not in this build"));
 }
 
+void TfNewBrain::DesignCharset1Click()
+{
+    if (!FCharDesigner)
+        FCharDesigner = new TfCharDesigner(FEmulator.CharSet, FDesignChar, [this]() -> TNBMemory* {
+            TNBMachine* machine = FEmulator.Machine();
+            return machine ? &machine->Memory() : nullptr;
+        }, this);
+    FCharDesigner->show();
+    FCharDesigner->raise();
+}
+
 void TfNewBrain::ImportFromTextFile1Click()
 {
     const QString name = QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(FHome.string()));
@@ -209,6 +222,8 @@ void TfNewBrain::ImportFromTextFile1Click()
         QCoreApplication::processEvents();
         return isVisible() && FEmulator.Machine() != nullptr;
     });
+    if (!FEmulator.Keyboard.Skipped().empty())
+        WriteP2(tr("No NewBrain key: %1").arg(QString::fromStdString(nb::TNbKeyBoard::Readable(FEmulator.Keyboard.Skipped()))));
     if (FEmulator.Machine() && !FEmulator.Loop.Suspended())
         FTick.start();
 }

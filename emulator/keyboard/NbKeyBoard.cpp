@@ -1,12 +1,14 @@
 #include "keyboard/NbKeyBoard.h"
 
 #include "io/NBInOutSupport.h"
+#include "keyboard/KeyIds.h"
 #include "keyboard/UsLayout.h"
 #include "memory/NBMemory.h"
 
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cstdio>
 #include <fstream>
 
 namespace nb {
@@ -18,33 +20,6 @@ constexpr uint8_t StopCode = 0xFC;     // the STOP key's byte
 constexpr uint8_t BreakCode = 25;      // sent for STOP, with the break flag
 constexpr uint16_t EndMark = 255;
 constexpr size_t MaxHeld = 5;
-
-// NewBrain key codes by key number (row x 13 + column of padwright's grid);
-// negative codes are sent as their low byte.
-constexpr std::array<int, 65> KeyCodes = {
-    9,  8,  7,  6,  5,  4,  3,  19, 20, 21, 22, 23, 24,   // 1 2 3 4 5 6 7 8 9 0 ( ) *
-    14, 13, 12, 11, 10, 37, 35, 36, 38, 26, 27, 28, 31,   // q w e r t y u i o p = - ESC
-    -2, 46, 45, 44, 43, 42, 41, 51, 62, 39, 40, 29, 30,   // CTRL a s d f g h j k l ; + NL
-    -1, 60, 59, 58, 57, 56, 52, 53, 54, 55, 47, -1, 0,    // SHFT z x c v b n m , . / SHFT VID
-    -3, -5, 63, 61, 15, 15, 15, 15, 2,  50, 34, 18, -4,   // GRPH REPT HOME INS SPC (space bar) CURL CURU CURD CURR STOP
-};
-
-// Keys with names of their own in key IDs.
-const char* KeyName(unsigned Code)
-{
-    switch (Code) {
-    case 13: return "ENTER";
-    case 19: return "BREAK";
-    case 27: return "ESC";
-    case 33: return "PGUP";
-    case 34: return "PGDN";
-    case 35: return "END";
-    case 36: return "HOME";
-    case 45: return "INS";
-    case 46: return "DEL";
-    default: return nullptr;
-    }
-}
 
 std::string Upper(std::string s)
 {
@@ -66,8 +41,7 @@ TNbKeyBoard::TNbKeyBoard()
 
 void TNbKeyBoard::InitNBKeys()
 {
-    NBKeys.fill(0);
-    std::ranges::copy(KeyCodes, NBKeys.begin());
+    NBKeys = NBKeyCodes();
 }
 
 std::vector<std::string> TNbKeyBoard::LoadKeyMaps(const std::filesystem::path& Folder)
@@ -164,7 +138,11 @@ uint8_t TNbKeyBoard::NBGetKey()
         return NoKey;
     const std::string id = std::move(NBkeyList.front());
     NBkeyList.pop_front();
+    return KeyCode(id, FNBSHIFTED);
+}
 
+uint8_t TNbKeyBoard::KeyCode(const std::string& id, bool& Shifted) const
+{
     int s = Contains(id, "SHFT") ? 1 : 0;
     const size_t lastSep = id.rfind('_');
     const size_t keyAt = id.find("_K#");
@@ -178,10 +156,10 @@ uint8_t TNbKeyBoard::NBGetKey()
         s = 1 - s;
         value = Value(keymap[static_cast<size_t>(s)], id);
     }
-    FNBSHIFTED = s == 1 && value;
+    Shifted = s == 1 && value;
     if (!value) {
         value = Value(keymap[0], keyName);
-        FNBSHIFTED = Contains(prefix, "SHFT");
+        Shifted = Contains(prefix, "SHFT");
     }
     if (!value)
         return NoKey;
@@ -190,7 +168,7 @@ uint8_t TNbKeyBoard::NBGetKey()
     if (ec != std::errc() || end != value->data() + value->size() || number < 0 || number >= NBKeyCount)
         return NoKey;
     auto code = static_cast<uint8_t>(NBKeys[static_cast<size_t>(number)] & 0xFF);
-    if (FNBSHIFTED)
+    if (Shifted)
         code |= 0x40;
     if (Contains(prefix, "CTRL"))
         code |= 0x80;
@@ -230,14 +208,7 @@ bool TNbKeyBoard::TranslateChar(char c)
 
 std::string TNbKeyBoard::CharKeyID() const
 {
-    std::string prefix;
-    if (AShift.Shift)
-        prefix += "SHFT_";
-    if (AShift.Control)
-        prefix += "CTRL_";
-    if (AShift.Alt)
-        prefix += "ALT_";
-    const char* name = KeyName(AKeyInt);
+    std::string prefix = ModifierPrefix(AShift.Shift, AShift.Control, AShift.Alt);
     uint16_t key = AKeyInt;
     if (EnglishKeyboard) {
         // The keys a UK keyboard uses for " @ # ~ and ', as the UK key maps expect.
@@ -253,7 +224,7 @@ std::string TNbKeyBoard::CharKeyID() const
             prefix.clear();
         }
     }
-    return prefix + (name ? std::string(name) : "K#" + std::to_string(key));
+    return KeyId(prefix, key);
 }
 
 bool TNbKeyBoard::Import(const std::string& s, const std::function<bool()>& Tick)
@@ -265,14 +236,22 @@ bool TNbKeyBoard::Import(const std::string& s, const std::function<bool()>& Tick
                 return false;
         return true;
     };
+    FSkipped.clear();
     int i = 0;
     for (const char c : s) {
         if (!TranslateChar(c))
             continue;
+        const std::string id = CharKeyID();
+        if (bool shifted = false; KeyCode(id, shifted) == NoKey) {
+            // No key of the maps types it: say so rather than lose it unseen.
+            if (FSkipped.find(c) == std::string::npos)
+                FSkipped += c;
+            continue;
+        }
         if (i == 0 && !runTicks(20))
             return false;
         ++i;
-        AKey = CharKeyID();
+        AKey = id;
         NBAddKey();
         for (int waited = 0; !NBkeyList.empty(); waited += 5) {
             if (waited >= KeyTimeoutTicks) {
@@ -291,6 +270,28 @@ bool TNbKeyBoard::Import(const std::string& s, const std::function<bool()>& Tick
         }
     }
     return true;
+}
+
+std::string TNbKeyBoard::Readable(const std::string& Chars)
+{
+    std::string text;
+    for (const char c : Chars) {
+        if (!text.empty())
+            text += ' ';
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '\r')
+            text += "Enter";
+        else if (c == ' ')
+            text += "Space";
+        else if (b > 32 && b < 127)
+            text += c;
+        else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "0x%02X", b);
+            text += hex;
+        }
+    }
+    return text;
 }
 
 }  // namespace nb

@@ -15,6 +15,8 @@
 // every slice; with an empty queue it allocates nothing.
 #pragma once
 
+#include "keyboard/KeyIds.h"
+
 #include <array>
 #include <bitset>
 #include <cstdint>
@@ -54,15 +56,19 @@ public:
     std::string CharKeyID() const;
     // Types s. Tick runs one emulation tick and returns false when the program
     // is ending. Returns false when typing stopped early: the program ended,
-    // or the machine took no key for KeyTimeoutTicks ticks.
+    // or the machine took no key for KeyTimeoutTicks ticks. Characters no key
+    // of the maps types are left out and listed by Skipped.
     bool Import(const std::string& s, const std::function<bool()>& Tick);
+    // The characters the last Import left out, each once, in order met.
+    const std::string& Skipped() const { return FSkipped; }
+    // The characters as a user reads them, apart: "[ ] Enter Space 0xA3".
+    static std::string Readable(const std::string& Chars);
 
     bool NBSHIFTED() const { return FNBSHIFTED; }
     size_t QueueLength() const { return NBkeyList.size(); }
 
     static constexpr size_t MaxQueue = 11;
     static constexpr int KeyTimeoutTicks = 20000;
-    static constexpr int NBKeyCount = 71;
     static constexpr uint8_t NoKey = 0x80;
 
     // The PC's Caps Lock toggle, copied into bit 0 of address 43 with each key.
@@ -83,11 +89,15 @@ public:
 private:
     using TKeyMap = std::unordered_map<std::string, std::string>;  // upper-cased ID -> value
     static const std::string* Value(const TKeyMap& Map, const std::string& Id);
+    // The NewBrain key code the maps give the ID, or NoKey; Shifted tells
+    // whether the shifted map gave it.
+    uint8_t KeyCode(const std::string& Id, bool& Shifted) const;
     void InitNBKeys();
 
     bool FNBSHIFTED = false;
     std::array<TKeyMap, 2> keymap;
     std::deque<std::string> NBkeyList;
+    std::string FSkipped;
 };
 
 }  // namespace nb

@@ -85,7 +85,11 @@ int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream
                     << machine.Cop().Root().string() << "\n";
                 return 1;
             }
-            machine.Cop().SelectFile(*file);
+            if (!machine.Cop().SelectFile(*file)) {
+                Err << "emulator: --load: " << options.Load->filename().string()
+                    << " is no cassette file (.bas or .bin)\n";
+                return 1;
+            }
         }
         // Throttled, the ticks come about every millisecond, as from the
         // window's timer; unthrottled, back to back.
@@ -104,6 +108,9 @@ int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream
         if (options.Type) {
             if (!emulator.Import(*options.Type))
                 Err << "emulator: --type: the machine took no keys; typing stopped\n";
+            if (!emulator.Keyboard.Skipped().empty())
+                Err << "emulator: --type: not typed, no NewBrain key in the key maps: "
+                    << TNbKeyBoard::Readable(emulator.Keyboard.Skipped()) << "\n";
             run(options.Cycles);
         }
     } catch (const std::exception& e) {

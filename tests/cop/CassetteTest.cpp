@@ -18,7 +18,8 @@ using Bytes = std::vector<uint8_t>;
 Bytes Block(const std::string& Data, uint8_t Flag)
 {
     Bytes b = {static_cast<uint8_t>(Data.size()), static_cast<uint8_t>(Data.size() >> 8)};
-    b.insert(b.end(), Data.begin(), Data.end());
+    for (const char c : Data)
+        b.push_back(static_cast<uint8_t>(c));
     b.push_back(Flag);
     const unsigned sum = std::accumulate(b.begin(), b.end(), 0x3Bu) & 0xFFFF;
     b.push_back(static_cast<uint8_t>(sum));
@@ -171,6 +172,22 @@ TEST_F(CassetteTest, NamesThatAreNoUsableFileNames)
     EXPECT_EQ(ReadText(Basic / "UnKnown1.bas"), "taken");
 }
 
+// The name of a chosen file is taken whole: ".bin" or ".bas" inside it cuts
+// only the names the OS gives.
+TEST_F(CassetteTest, SelectedFileWithBinOrBasInsideItsNameIsTheOneRead)
+{
+    WriteFile(Basic / "my.binder.bas", {7, 8, 9});
+    WriteFile(Basic / "my.bin", {1, 1, 1});
+    Run({{TOp::Read, 3}}, {}, [&] { EXPECT_TRUE(Cop().SelectFile("my.binder.bas")); });
+    EXPECT_EQ(Loaded(3), (Bytes{7, 8, 9}));
+    WriteFile(Basic / "old.basic.bin", {4, 5, 6});
+    Run({{TOp::Read, 3}}, {}, [&] { EXPECT_TRUE(Cop().SelectFile("old.basic.bin")); });
+    EXPECT_EQ(Loaded(3), (Bytes{4, 5, 6}));
+    Emulator.Start();
+    EXPECT_FALSE(Cop().SelectFile("notes.txt"));
+    EXPECT_EQ(Cop().Filename(), "NoName");
+}
+
 TEST_F(CassetteTest, ReadOfASelectedFileEndsWithTheNineClosingBytes)
 {
     Bytes file(100);
@@ -255,6 +272,25 @@ TEST_F(CassetteTest, TapeIsReadInOrderAndTakesSaves)
     EXPECT_EQ(Cop().Filename(), "A");
     EXPECT_EQ(Panel(0), "A.bas");
     EXPECT_FALSE(fs::exists(Basic / "SAVED.bas"));
+}
+
+// A tape may hold a user's file called like the scratch file: a save never
+// writes into it, and lands in a file of its own name.
+TEST_F(CassetteTest, SaveOntoATapeHoldingNonameBasLeavesThatFileAlone)
+{
+    const fs::path tape = Basic / "MINE";
+    WriteText(tape / "_Dir.txt", "Noname.bas\n");
+    const Bytes user = FileBlock("USER", 0x41);
+    WriteFile(tape / "Noname.bas", user);
+    const Bytes part = Block("PART", 0x81);  // more blocks follow: the save stays unfinished
+    Run({{TOp::Write, static_cast<int>(part.size())}}, part, [&] { Machine().Tape().LoadTape("MINE"); });
+    EXPECT_EQ(ReadBytes(tape / "Noname.bas"), user);
+
+    const Bytes block = Block("SAVED", 0x41);
+    Run({{TOp::Write, static_cast<int>(block.size())}}, block, [&] { Machine().Tape().LoadTape("MINE"); });
+    EXPECT_EQ(ReadBytes(tape / "Noname.bas"), user);
+    EXPECT_EQ(ReadBytes(tape / "SAVED.bas"), FileBlock("SAVED", 0x41));
+    EXPECT_EQ(ReadText(tape / "_Dir.txt"), "Noname.bas\r\nSAVED.bas\r\n");
 }
 
 // The trap's per-read rules, called directly as the read hook calls them.

@@ -25,4 +25,28 @@ TEST(NbdisTool, RefusesBadArguments) {
         EXPECT_EQ(asmtest::Run(Tool + Arguments, Dir.Path / "out.txt", Dir.Path / "err.txt"), 2) << Arguments;
 }
 
+// A file larger than the address space is refused before it is read into listing lines.
+TEST(NbdisTool, RefusesFilesLargerThanTheAddressSpace) {
+    asmtest::TTempDir Dir;
+    asmtest::WriteFile(Dir.Path / "big.bin", std::string(65537, '\0'));
+    asmtest::WriteFile(Dir.Path / "full.bin", std::string(65536, '\0'));
+    const std::string Tool = std::string(NBDIS_PATH) + " ";
+    EXPECT_EQ(asmtest::Run(Tool + asmtest::ShellQuote(Dir.Path / "big.bin"), Dir.Path / "out.txt", Dir.Path / "err.txt"), 2);
+    EXPECT_EQ(asmtest::ReadFile(Dir.Path / "out.txt"), "");
+    EXPECT_NE(asmtest::ReadFile(Dir.Path / "err.txt").find("65537 bytes"), std::string::npos);
+    EXPECT_EQ(asmtest::Run(Tool + asmtest::ShellQuote(Dir.Path / "full.bin"), Dir.Path / "out.txt", Dir.Path / "err.txt"), 0);
+    EXPECT_EQ(asmtest::ReadFile(Dir.Path / "err.txt"), "");
+}
+
+TEST(NbdisTool, SaysWhereAddressesWrap) {
+    asmtest::TTempDir Dir;
+    asmtest::WriteFile(Dir.Path / "code.bin", std::string(4, '\0'));
+    const std::string Command = std::string(NBDIS_PATH) + ' ' + asmtest::ShellQuote(Dir.Path / "code.bin") + " --org 0FFFEH";
+    ASSERT_EQ(asmtest::Run(Command, Dir.Path / "out.txt", Dir.Path / "err.txt"), 0);
+    EXPECT_NE(asmtest::ReadFile(Dir.Path / "out.txt").find("0000 00"), std::string::npos);
+    EXPECT_NE(asmtest::ReadFile(Dir.Path / "err.txt").find("addresses wrap from FFFF to 0000 after 2 bytes"),
+              std::string::npos)
+        << asmtest::ReadFile(Dir.Path / "err.txt");
+}
+
 }  // namespace

@@ -59,6 +59,10 @@ TEST_F(HeadlessScreenTest, TapeAndLoadOptions)
     err.str("");
     EXPECT_EQ(nb::RunHeadless({"--headless", "--cycles", "1000", "--load", "GAME.bas"}, Home, out, err), 1);
     EXPECT_EQ(err.str(), "emulator: --load: no cassette file GAME.bas in " + (Home / "Basic").string() + "\n");
+    WriteText(Home / "Basic" / "notes.txt", "x");
+    err.str("");
+    EXPECT_EQ(nb::RunHeadless({"--headless", "--cycles", "1000", "--load", "notes.txt"}, Home, out, err), 1);
+    EXPECT_EQ(err.str(), "emulator: --load: notes.txt is no cassette file (.bas or .bin)\n");
     WriteText(Home / "Basic" / "GAMES" / "_Dir.txt", "game.BAS\n");
     WriteText(Home / "Basic" / "GAMES" / "game.BAS", "x");
     err.str("");

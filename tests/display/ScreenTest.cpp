@@ -1,7 +1,9 @@
 // Frames drawn from a video memory and stream table that a Z80 program sets
 // up, checked by pixels: 40 and 80 columns, ten- and eight-line characters,
-// reverse video, codes 128..255 and a graphics area.
+// reverse video, codes 128..255, a graphics area, and glyphs the designer changes.
 #include "MachineFixture.h"
+
+#include "display/CharDesigner.h"
 
 #include "raze.h"
 
@@ -120,6 +122,41 @@ TEST_F(ScreenTest, GraphicsAreaAfterTheText)
         EXPECT_EQ(Pixel(24, y), Black) << y;
     }
     EXPECT_EQ(Pixel(32, 50), Black);
+}
+
+TEST_F(ScreenTest, DesignerEditShowsAtTheNextFrame)
+{
+    Show(0x00, 0);
+    int current = 0;
+    nb::TCharDesigner designer(Emulator.CharSet, current);
+    designer.SetTenRows(true);
+    designer.Select('A');
+    designer.Clear();
+    designer.TogglePixel(1, 1);
+    designer.TogglePixel(8, 1);
+    designer.StoreCurrent();
+    EXPECT_EQ(CellRow(0, 1), "..###...") << "the frame already drawn stays";
+    ASSERT_TRUE(Screen().PaintVideo(true));
+    EXPECT_EQ(CellRow(0, 1), "#......#");
+    EXPECT_EQ(CellRow(0, 4), "........");
+    EXPECT_EQ(CellRow(2, 1), ".######.");  // C1h: the new A in reverse
+    EXPECT_EQ(CellRow(1, 1), ".####...");  // B as it was
+}
+
+TEST_F(ScreenTest, DesignerSetFromRomCopiesTheCharacterGeneratorTheOsNames)
+{
+    Show(0x00, 0);
+    Memory().SetRom(119, 0x00);  // CHRROM = 5000h
+    Memory().SetRom(120, 0x50);
+    for (int i = 0; i < 2049; ++i)
+        Memory().SetRom(static_cast<uint16_t>(0x5000 + i), static_cast<uint8_t>(i * 3 + 1));
+    Emulator.CharSet[2049] = 0x5A;
+    int current = 0;
+    nb::TCharDesigner designer(Emulator.CharSet, current);
+    designer.SetFromRom(Memory());
+    for (int i = 0; i < 2049; ++i)
+        ASSERT_EQ(Emulator.CharSet[static_cast<size_t>(i)], static_cast<uint8_t>(i * 3 + 1)) << i;
+    EXPECT_EQ(Emulator.CharSet[2049], 0x5A);
 }
 
 TEST_F(ScreenTest, NoFrameWhileTheTvIsOff)

@@ -260,6 +260,19 @@ TEST_F(BinaryLoadTest, ShortOrMissingBinWritesNothing)
     EXPECT_THROW(nb::LoadBinaryFile(Home / "huge.LDR", Memory()), nb::TLoadBinaryError);
 }
 
+TEST_F(BinaryLoadTest, AnObjectFromNbasmLoadsInOneStep)
+{
+    WriteText(Home / "game.asm", " ORG 2100h\n LD A,42\n RET\n DEFM 'NB'\n");
+    const std::string command = std::string(NBASM_PATH) + " '" + (Home / "game.asm").string() + "' -o '" +
+                                (Home / "GAME.bin").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const auto message = nb::LoadBinaryFile(Home / "GAME.LDR", Memory());
+    ASSERT_TRUE(message.has_value());
+    const std::vector<uint8_t> expected = {0x3E, 42, 0xC9, 'N', 'B'};
+    for (size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(Memory().GetRom(static_cast<uint16_t>(0x2100 + i)), expected[i]) << i;
+}
+
 TEST(HeldKeys, SidedModifiersHoldTheirGenericCode)
 {
     nb::THeldKeys keys;

@@ -31,6 +31,27 @@ TEST_F(HeadlessTypingTest, TypeUsesTheKeyMapsBesideTheEmulator)
     EXPECT_EQ(static_cast<uint8_t>(memory[0x0FFF - 642]), 0x10);
 }
 
+// Characters no key of the maps types are named, not lost unseen.
+TEST_F(HeadlessTypingTest, CharactersWithoutAKeyAreNamed)
+{
+    SetSystemProgram("keys");
+    std::ostringstream out, err;
+    // No key map at all: nothing can be typed.
+    ASSERT_EQ(nb::RunHeadless({"--headless", "--unthrottled", "--cycles", "1000", "--type", "Go o\\r"}, Home, out, err), 0);
+    EXPECT_EQ(err.str(), "emulator: --type: not typed, no NewBrain key in the key maps: G o Space Enter\n");
+
+    for (const char* name : {"Keymap.txt", "Keymap1.txt"})
+        fs::copy_file(fs::path(DEFAULT_KEYMAP_DIR) / name, Home / name);
+    err.str("");
+    ASSERT_EQ(nb::RunHeadless({"--headless", "--unthrottled", "--seconds", "0.2", "--type", "G\xA3o\\r", "--save-memory"},
+                              Home, out, err),
+              0);
+    EXPECT_EQ(err.str(), "emulator: --type: not typed, no NewBrain key in the key maps: 0xA3\n");
+    // The characters with keys still arrive, in order.
+    const std::string keys = ReadText(Home / "nbscreen.bin").substr(0x1000 - 642, 3);
+    EXPECT_EQ(std::vector<uint8_t>(keys.begin(), keys.end()), (std::vector<uint8_t>{42 | 0x40, 38, 30}));
+}
+
 TEST_F(HeadlessTypingTest, BadKeyMapLinesAreReported)
 {
     WriteText(Home / "Keymap.txt", "K#65=27\nnonsense\n");

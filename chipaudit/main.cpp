@@ -1,0 +1,20 @@
+// chipaudit: lists the header tables of NewBrain ROM images. Without arguments
+// it opens its window on the emulator's roms folder; with file names it prints
+// the same lines and opens no window.
+#include "CommandLine.h"
+#include "TfChipAudit.h"
+
+#include <QApplication>
+
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    if (argc > 1)
+        return nb::ChipAuditCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("chipaudit"));
+    nb::TfChipAudit window(nb::TfChipAudit::DefaultRomFolder());
+    window.show();
+    return QApplication::exec();
+}

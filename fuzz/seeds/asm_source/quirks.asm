@@ -1,0 +1,7 @@
+PRINT_A: NOP
+PRINT_B: RET
+ DEFS 2,0FFH
+ ORG 0FFFFH
+ DW 1
+ LD A,'A'+1
+ DB '''',"x;y"
