@@ -8,6 +8,7 @@ PACKAGES=(
   libgtest-dev zlib1g-dev
   pasmo z80dasm cpmtools sox socat xvfb xauth x11-utils imagemagick desktop-file-utils poppler-utils
   libz80ex-dev
+  libcli11-dev man-db groff-base
   clang libclang-rt-14-dev
 )
 

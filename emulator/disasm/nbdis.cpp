@@ -1,18 +1,14 @@
-// nbdis: lists a binary file as Z80 code, one listing line per instruction.
-//
-//   nbdis FILE [--org ADDRESS]
-//
-// ADDRESS (default 0) is the address of the file's first byte: "$E000", "0xE000", "0E000H" or
-// decimal. Characters of the byte columns above 127 are written as their Latin-1 characters in
-// UTF-8. A file larger than the 64 KB address space is refused; where the addresses of a file
-// run past FFFF and wrap to 0000, standard error says so. Exit status: 0, or 2 when the file
-// cannot be read, is too large, or the command line is wrong.
+// nbdis: lists a binary file as Z80 code, one listing line per instruction. Its
+// command line is declared in CommandLine below (and shown by --help and its
+// manual page).
 #include "AsmFiles.h"
 #include "AsmSyntax.h"
 #include "Z80Disassembler.h"
+#include "cli/Program.h"
 
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -46,44 +42,52 @@ std::string Latin1ToUtf8(std::string_view Text) {
     return Result;
 }
 
-int Usage() {
-    std::cerr << "usage: nbdis FILE [--org ADDRESS]\n";
-    return 2;
+// The command line, filling File and Origin as it parses.
+std::unique_ptr<nb::cli::TProgram> CommandLine(std::string& File, int32_t& Origin) {
+    auto Program = std::make_unique<nb::cli::TProgram>("nbdis", "list a binary file as Z80 code");
+    Program->Synopsis = {"FILE [--org ADDRESS]"};
+    Program->Description =
+        "Lists FILE as Z80 code on standard output, one line per instruction: address, bytes, the bytes as "
+        "characters and the instruction. Characters above 127 are written as their Latin-1 characters in UTF-8. Where the addresses "
+        "of the file run past FFFF and wrap to 0000, standard error says so.";
+    Program->ManSections = {{"Exit status", "0; 2 when the file cannot be read, is larger than the 64 KB address space, or the command line "
+                                           "is wrong."}};
+    CLI::App& App = Program->App;
+    App.add_option("FILE", File, "the binary file")->type_name("")->required();
+    // The address is checked and turned into decimal before it reaches Origin.
+    const CLI::Validator Address(
+        [](std::string& Text) -> std::string {
+            const auto Value = ParseAddress(Text);
+            if (!Value) return "not an address from 0 to FFFF: " + Text;
+            Text = std::to_string(*Value);
+            return {};
+        },
+        "");
+    App.add_option("--org", Origin,
+                   "the address of the file's first byte (default 0): $E000, 0xE000, 0E000H or decimal")
+        ->type_name("ADDRESS")
+        ->transform(Address);
+    return Program;
 }
 
 }  // namespace
 
 int main(int Argc, char** Argv) {
-    std::optional<std::string> File;
+    std::string File;
     int32_t Origin = 0;
-    for (int I = 1; I < Argc; ++I) {
-        const std::string Arg = Argv[I];
-        if (Arg == "--org") {
-            if (I + 1 >= Argc) return Usage();
-            auto Value = ParseAddress(Argv[++I]);
-            if (!Value) {
-                std::cerr << "nbdis: not an address from 0 to FFFF: " << Argv[I] << "\n";
-                return 2;
-            }
-            Origin = *Value;
-        } else if (File || (!Arg.empty() && Arg[0] == '-')) {
-            return Usage();
-        } else {
-            File = Arg;
-        }
-    }
-    if (!File) return Usage();
+    const auto Program = CommandLine(File, Origin);
+    if (const auto Status = Program->Parse(Argc, Argv, std::cout, std::cerr)) return *Status;
 
     constexpr uintmax_t AddressSpace = 0x10000;
     std::error_code SizeError;
-    const uintmax_t Size = std::filesystem::file_size(*File, SizeError);
+    const uintmax_t Size = std::filesystem::file_size(File, SizeError);
     if (!SizeError && Size > AddressSpace) {
-        std::cerr << "nbdis: " << *File << " holds " << Size << " bytes, more than the 65536 of the address space\n";
+        std::cerr << "nbdis: " << File << " holds " << Size << " bytes, more than the 65536 of the address space\n";
         return 2;
     }
-    std::optional<std::string> Data = asmfiles::ReadTextFile(*File);
+    std::optional<std::string> Data = asmfiles::ReadTextFile(File);
     if (!Data) {
-        std::cerr << "nbdis: cannot read " << *File << "\n";
+        std::cerr << "nbdis: cannot read " << File << "\n";
         return 2;
     }
     if (Origin + Data->size() > AddressSpace)

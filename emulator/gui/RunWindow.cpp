@@ -45,33 +45,19 @@ private:
 
 }  // namespace
 
-int RunWindow(int& Argc, char** Argv, const std::vector<std::string>& Args, const std::filesystem::path& DefaultHome)
+int RunWindow(int& Argc, char** Argv, const std::filesystem::path& Home, bool Start)
 {
-    std::filesystem::path home = DefaultHome;
-    bool start = false;
-    for (size_t i = 0; i < Args.size(); ++i) {
-        if (Args[i] == "--home" && i + 1 < Args.size()) {
-            home = Args[++i];
-        } else if (Args[i] == "--start") {
-            start = true;
-        } else {
-            std::cerr << "usage: emulator [--home DIR] [--start]\n"
-                         "       emulator --headless ... (emulator --headless --help for its options)\n";
-            return 2;
-        }
-    }
-
     TNBApplication app(Argc, Argv);
     QApplication::setApplicationName(QStringLiteral("Ozmira"));
     // The program's visual style, where the platform has it.
     if (QStyleFactory::keys().contains(QStringLiteral("Fusion"), Qt::CaseInsensitive))
         QApplication::setStyle(QStringLiteral("Fusion"));
 
-    TfNewBrain window(home);
+    TfNewBrain window(Home);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     window.move(screen.center() - window.rect().center());
     window.show();
-    if (start)
+    if (Start)
         QTimer::singleShot(0, &window, [&window] { window.Start1Click(); });
     return QApplication::exec();
 }

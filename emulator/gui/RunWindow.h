@@ -3,14 +3,11 @@
 #pragma once
 
 #include <filesystem>
-#include <string>
-#include <vector>
 
 namespace nb {
 
-// Runs the window with the command-line arguments (program name excluded;
-// "--home DIR" sets the program folder, "--start" starts emulation at once).
-// Returns the process exit status.
-int RunWindow(int& Argc, char** Argv, const std::vector<std::string>& Args, const std::filesystem::path& DefaultHome);
+// Runs the window on the program folder Home; Start starts emulation at once.
+// Argc and Argv go to Qt. Returns the process exit status.
+int RunWindow(int& Argc, char** Argv, const std::filesystem::path& Home, bool Start);
 
 }  // namespace nb

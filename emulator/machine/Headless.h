@@ -3,6 +3,10 @@
 // benchmark.
 #pragma once
 
+#include "machine/EmulatorOptions.h"
+
+#include "hostports/HostPorts.h"
+
 #include <filesystem>
 #include <iosfwd>
 #include <string>
@@ -10,16 +14,14 @@
 
 namespace nb {
 
-class THostPorts;
+// Runs with the options of the emulator's command line. Returns the process
+// exit status: 0 done, 1 the machine could not be built or a file not written.
+// Host carries the serial line and the printer (null: no host channel).
+int RunHeadless(const TEmulatorOptions& Options, std::ostream& Out, std::ostream& Err, THostPorts* Host = nullptr);
 
-// The usage text of the program's options.
-std::string HeadlessUsage();
-
-// Runs with the command-line arguments (program name excluded). DefaultHome is
-// the program folder used without --home; Host serves the serial channel and
-// the system printer (null: only file printers). Returns the process exit
-// status: 0 done, 1 the machine could not be built or a file not written,
-// 2 bad options.
+// The same from the command-line arguments (program name excluded). DefaultHome
+// is the program folder used without --home. Returns 2 after a wrong command
+// line, 0 after --help or --version.
 int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::path& DefaultHome,
                 std::ostream& Out, std::ostream& Err, THostPorts* Host = nullptr);
 

@@ -1,20 +1,18 @@
 // emulator: the NewBrain emulator. Opens the main window; "--headless" runs
 // the machine without a window and without any display.
+#include "cli/Program.h"
 #include "foundation/ProgramHome.h"
-#include "machine/Headless.h"
 #include "hostports/QtHostPorts.h"
+#include "machine/Headless.h"
 #ifdef NB_WITH_GUI
 #include "gui/RunWindow.h"
 #endif
 
 #include <QCoreApplication>
 
-#include <algorithm>
 #include <filesystem>
 #include <iostream>
-#include <string>
 #include <system_error>
-#include <vector>
 
 namespace {
 
@@ -31,25 +29,27 @@ std::filesystem::path ExecutableFolder(const char* Argv0)
 
 int main(int argc, char** argv)
 {
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    std::filesystem::path home;
+    nb::TEmulatorOptions options;
     try {
-        home = nb::FindProgramHome(ExecutableFolder(argv[0]));
+        options.Home = nb::FindProgramHome(ExecutableFolder(argv[0]));
     } catch (const std::exception& e) {
         std::cerr << "emulator: " << e.what() << "\n";
         return 1;
     }
-    if (std::ranges::find(args, "--headless") != args.end()) {
+    const auto program = nb::EmulatorCommandLine(options);
+    if (const auto status = program->Parse(argc, argv, std::cout, std::cerr))
+        return *status;
+    if (options.Headless) {
         // No window and no event loop: the host channels run between ticks.
         int qtArgc = 1;
         QCoreApplication app(qtArgc, argv);
         nb::TQtHostPorts host(true);
-        return nb::RunHeadless(args, home, std::cout, std::cerr, &host);
+        return nb::RunHeadless(options, std::cout, std::cerr, &host);
     }
 #ifdef NB_WITH_GUI
-    return nb::RunWindow(argc, argv, args, home);
+    return nb::RunWindow(argc, argv, options.Home, options.Start);
 #else
-    std::cerr << nb::HeadlessUsage();
-    return 2;
+    std::cerr << "emulator: built without windows; run it with --headless\n";
+    return nb::cli::ExitUsage;
 #endif
 }

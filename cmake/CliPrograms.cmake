@@ -1,0 +1,38 @@
+# The suite's command line programs. Registering one is a single line beside
+# its add_executable (the target's name is the program's name):
+#
+#   nb_cli_program(<target>)
+#
+# The program parses its arguments with nb::cli::TProgram (emulator/cli). After
+# every link it writes its manual page build/man/<target>.1 from its own option
+# declarations, the page is installed into share/man/man1, and the command line
+# test (tests/cli) runs the program with --help, --version and a wrong option.
+include(GNUInstallDirs)
+set(NB_MAN_DIR ${CMAKE_BINARY_DIR}/man)
+file(MAKE_DIRECTORY ${NB_MAN_DIR})
+# The test's table: one line per program, "name<TAB>program<TAB>manual page".
+set(NB_CLI_TABLE ${CMAKE_BINARY_DIR}/cli-programs.txt)
+
+function(nb_cli_program target)
+  set(page ${NB_MAN_DIR}/${target}.1)
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${target} --man-page ${page}
+    COMMENT "Writing the manual page ${target}.1"
+    VERBATIM)
+  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  set_property(GLOBAL APPEND PROPERTY NB_CLI_PROGRAMS ${target})
+endfunction()
+
+# Runs once every directory is read, so programs declared anywhere join the table.
+function(nb_cli_write_table)
+  get_property(programs GLOBAL PROPERTY NB_CLI_PROGRAMS)
+  set(table "")
+  foreach(program IN LISTS programs)
+    string(APPEND table "${program}\t$<TARGET_FILE:${program}>\t${NB_MAN_DIR}/${program}.1\n")
+  endforeach()
+  file(GENERATE OUTPUT ${NB_CLI_TABLE} CONTENT "${table}")
+  if(TARGET cli_tests)
+    add_dependencies(cli_tests ${programs})
+  endif()
+endfunction()
+cmake_language(DEFER CALL nb_cli_write_table)
