@@ -272,6 +272,44 @@ bool TNbKeyBoard::Import(const std::string& s, const std::function<bool()>& Tick
     return true;
 }
 
+std::string TNbKeyBoard::NewLines(const std::string& Text)
+{
+    std::string text;
+    text.reserve(Text.size());
+    for (size_t i = 0; i < Text.size(); ++i) {
+        if (Text[i] == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n')
+            continue;  // the LF that follows makes the one NEW LINE
+        text += Text[i] == '\n' ? '\r' : Text[i];
+    }
+    return text;
+}
+
+bool TNbKeyBoard::CharKeyDown(unsigned HostKey, char c)
+{
+    if (CapsLock && std::isalpha(static_cast<unsigned char>(c)))
+        c = static_cast<char>(std::islower(static_cast<unsigned char>(c)) ? std::toupper(c) : std::tolower(c));
+    if (!TranslateChar(c))
+        return false;
+    const std::string id = CharKeyID();
+    if (bool shifted = false; KeyCode(id, shifted) == NoKey)
+        return false;
+    FHeldChars[HostKey] = id;
+    AKey = id;
+    NBAddKey();
+    return true;
+}
+
+void TNbKeyBoard::CharKeyUp(unsigned HostKey)
+{
+    FHeldChars.erase(HostKey);
+}
+
+std::string TNbKeyBoard::HeldCharKey(unsigned HostKey) const
+{
+    const auto it = FHeldChars.find(HostKey);
+    return it == FHeldChars.end() ? std::string() : it->second;
+}
+
 std::string TNbKeyBoard::Readable(const std::string& Chars)
 {
     std::string text;
