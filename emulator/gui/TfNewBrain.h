@@ -23,6 +23,8 @@
 #include <filesystem>
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QVBoxLayout;
@@ -70,12 +72,26 @@ public:
     void TapeButtonClick(int Button);
     void SetCpuMultiplier(const QString& Text);
     void LoadBinaryFile(const QString& LdrFile);
+    // Types the text file into the machine ("Import From TextFile" after its dialog).
+    void ImportTextFile(const QString& File);
+
+    // Edit menu: the clipboard's text typed into the machine, cancelled by Esc
+    // or "Cancel Paste"; the screen's text rows or frame to the clipboard.
+    void Paste1Click();
+    void CancelPaste1Click();
+    void CopyScreenText1Click();
+    void CopyScreenImage1Click();
+    bool Typing() const { return FTyping; }
+    // A file dropped on the window or picked from File > Recent files.
+    void OpenFile(const QString& File);
 
 protected:
     void showEvent(QShowEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
 
 private:
     QAction* Act(const char* Name) const;
@@ -93,6 +109,15 @@ private:
     void FirstActivation();
     void KeyDown(QKeyEvent* Event);
     void KeyUp(QKeyEvent* Event);
+    // Symbolic mode: the key's character typed by the NewBrain key for it;
+    // false when the key has no character the maps type.
+    bool CharKeyDown(const QKeyEvent& Event);
+    // Types Text (CR for NEW LINE), driving the emulation itself; panel 1
+    // names the characters no key types. False when typing stopped early.
+    bool TypeText(const std::string& Text);
+    void UpdateEditItems();
+    void AddRecent(const QString& File);
+    void FillRecentMenu();
     void thrEmulateTimer();
     void ImportTick();
     void ShowTick();  // panels, frame rate and screen after a tick
@@ -123,6 +148,7 @@ private:
     void Tapescribe1Click();
     void CheckRoms1Click();
     void KeyboardMapping1Click();
+    void SymbolicKeyboard1Click();
     void RunTool(const char* Name);
     void ShowFPS1Click();
     void IntegerScale1Click();
@@ -156,6 +182,9 @@ private:
     QPointer<TfInstructions> FInstructions;
     QPointer<TfCharDesigner> FCharDesigner;
     int FDesignChar = 0;  // the designer's character, kept across its openings
+    bool FTyping = false;       // a paste or text import is being typed
+    bool FCancelTyping = false;
+    QMenu* FRecentMenu = nullptr;
 };
 
 }  // namespace nb

@@ -206,26 +206,22 @@ void TfNewBrain::DesignCharset1Click()
 void TfNewBrain::ImportFromTextFile1Click()
 {
     const QString name = QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(FHome.string()));
-    if (name.isEmpty() || !FEmulator.Machine())
+    if (!name.isEmpty())
+        ImportTextFile(name);
+}
+
+void TfNewBrain::ImportTextFile(const QString& File)
+{
+    if (!FEmulator.Machine() || FTyping)
         return;
-    QFile file(name);
+    QFile file(File);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        ShowMessage(this, tr("Cannot read %1").arg(name));
+        ShowMessage(this, tr("Cannot read %1").arg(File));
         return;
     }
     const QString text = QStringLiteral("\r\nOpen#0,0,\"l200\"\r\n") + QString::fromUtf8(file.readAll()) +
                          QStringLiteral("\r\nImporting Finished...");
-    // Import runs the ticks itself while it types; the window stays responsive.
-    FTick.stop();
-    FEmulator.Keyboard.Import(text.toStdString(), [this] {
-        ImportTick();
-        QCoreApplication::processEvents();
-        return isVisible() && FEmulator.Machine() != nullptr;
-    });
-    if (!FEmulator.Keyboard.Skipped().empty())
-        WriteP2(tr("No NewBrain key: %1").arg(QString::fromStdString(nb::TNbKeyBoard::Readable(FEmulator.Keyboard.Skipped()))));
-    if (FEmulator.Machine() && !FEmulator.Loop.Suspended())
-        FTick.start();
+    TypeText(text.toStdString());
 }
 
 void TfNewBrain::LoadBinaryFile1Click()
