@@ -26,6 +26,10 @@ HELPTX: DEFM 'Numbers are hexadecimal.'
         DB 0DH
         DEFM 'LOAD [name [addr]] from tape'
         DB 0DH
+        DEFM '  (choose the file with Tape > Select'
+        DB 0DH
+        DEFM '  File For Loading, or load a tape)'
+        DB 0DH
         DEFM 'Names may be in double quotes.'
         DB 0DH,0
 

@@ -4,7 +4,7 @@
 ; rows; the text scrolls when it reaches the bottom. It holds up to LINMAX characters. Typed
 ; characters are inserted at the cursor. Keys: cursor left/right move; shift+cursor left
 ; deletes the character left of the cursor, shift+INS the one under it; INS inserts a space;
-; HOME goes to the start; ESC clears the line; STOP abandons it; NEW LINE ends it.
+; HOME goes to the start, shift+cursor right to the end; ESC clears the line; STOP abandons it; NEW LINE ends it.
 
 ; EDLINE: read a line into LINBUF, zero-terminated; the cursor ends on the row after it.
 EDLINE: LD A,(CURROW)
@@ -35,15 +35,17 @@ EDL1:   LD A,(LPOS)             ; the cursor to its place in the line
         JR Z,EDRGHT
         CP KHOME
         JR Z,EDHOME
+        CP KEND
+        JP Z,EDEND
         CP KDEL
         JR Z,EDDEL
         CP KDELR
-        JR Z,EDDELR
+        JP Z,EDDELR
         CP KINS
-        JR Z,EDINS
+        JP Z,EDINS
         CP 20H
         RET C                   ; other keys do nothing
-        JR EDCHR
+        JP EDCHR
 
 EDNL:   POP HL                  ; the line is done
         LD HL,LINBUF
@@ -94,6 +96,10 @@ EDHOME: XOR A
         LD (LPOS),A
         RET
 
+EDEND:  LD A,(LLEN)
+        LD (LPOS),A
+        RET
+
 EDDEL:  LD HL,LPOS              ; delete left: one left, then delete there
         LD A,(HL)
         OR A
@@ -107,7 +113,7 @@ EDDELR: LD A,(LPOS)             ; delete at the cursor
         LD HL,LLEN
         DEC (HL)
         DEC A                   ; characters after it move left
-        JR Z,EDSHOW
+        JP Z,EDSHOW
         LD C,A
         LD B,0
         CALL EDBUF
@@ -115,7 +121,7 @@ EDDELR: LD A,(LPOS)             ; delete at the cursor
         LD E,L
         INC HL
         LDIR
-        JR EDSHOW
+        JP EDSHOW
 
 EDINS:  LD A,20H                ; insert a space, the cursor stays
         CALL EDPUT

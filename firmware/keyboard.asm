@@ -12,6 +12,7 @@
 ; Characters of the editing keys (below 20h, or 7Fh; the line editor acts on them)
 KBRK    EQU 03H         ; STOP
 KDELR   EQU 04H         ; shift+INS: delete the character at the cursor
+KEND    EQU 05H         ; shift+cursor right: to the end of the line
 KLEFT   EQU 08H         ; cursor left
 KDOWN   EQU 0AH         ; cursor down
 KUP     EQU 0BH         ; cursor up
@@ -128,7 +129,7 @@ GETK2:  PUSH AF
 ; The same with shift.
 SHFTAB: DB 0,0,KDEL,27H,'&','%','$','#'                 ; 3: apostrophe
         DB 22H,'!','T','R','E','W','Q',20H              ; 8: double quote
-        DB 0,0,KRIGHT,'@','^','_','[',']'
+        DB 0,0,KEND,'@','^','_','[',']'                 ; 18: shift+cursor right
         DB 5CH,KBRK,'P','|','~','`',KNL,KESC            ; 24: backslash
         DB 0,0,KDOWN,'U','I','Y','O','L'
         DB 3AH,'H','G','F','D','S','A','?'              ; 40: colon

@@ -97,6 +97,7 @@ TCOUNT  EQU 0286H       ; (2) bytes to save, or bytes loaded
 TMOVE   EQU 0288H       ; (2) LOAD: added to the address the file gives
 TFIRST  EQU 028AH       ; LOAD: 1 until the first data block is read
 TSTART  EQU 028BH       ; (2) LOAD: where the first loaded byte went
+SNAME   EQU 028DH       ; (17) LOAD: the first name seen while looking for a file; 0: none yet
 
 ; ---- video RAM and stack
 VRAM    EQU 0400H       ; the video block

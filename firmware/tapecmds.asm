@@ -107,8 +107,13 @@ CLOD1:  LD (TFIRST),A
         LD (TSTART),HL
         LD (TCOUNT),HL
         DI
-        CALL TRDBEG             ; the name block
-        JP C,CLNF
+        XOR A
+        LD (SNAME),A            ; no file seen yet
+CLNEXT: CALL TRDBEG             ; the name block
+        JP C,CLNONE
+        LD A,B                  ; a file always has a name: an empty block is no file
+        OR C
+        JP Z,CLNONE
         LD DE,FNAME             ; the name, as much as FNAME holds
         LD L,NAMMAX             ; room left
 CLOD2:  LD A,B
@@ -126,9 +131,9 @@ CLOD2:  LD A,B
 CLOD3:  XOR A
         LD (DE),A
         CALL TRDEND
-        JR NZ,CLNF              ; not a block
+        JP NZ,CLNF              ; not a block
         BIT 7,A
-        JR Z,CLNF               ; not a file's first block
+        JP Z,CLNF               ; not a file's first block
         LD B,A
         LD A,(TNAME)            ; a name asked for must be the name found
         OR A
@@ -136,17 +141,17 @@ CLOD3:  XOR A
         PUSH BC
         CALL NAMEEQ
         POP BC
-        JR NZ,CLSKIP
+        JP NZ,CLSKIP
 CLOD4:  BIT 6,B                 ; a file of its name alone
         JR NZ,CLOD8
 CLOD5:  CALL TRDBEG             ; a data block
-        JR C,CLERR
+        JP C,CLERR
         LD A,B                  ; it begins with its address
         OR A
         JR NZ,CLOD6
         LD A,C
         CP 2
-        JR C,CLERR
+        JP C,CLERR
 CLOD6:  CALL TGETS
         LD L,A
         CALL TGETS
@@ -168,7 +173,7 @@ CLOD7:  LD A,B
         DEC BC
         JR CLOD7
 CLOD9:  CALL TRDEND
-        JR NZ,CLERR
+        JP NZ,CLERR
         BIT 6,A
         JR Z,CLOD5              ; more blocks follow
 CLOD8:  EI
@@ -178,9 +183,11 @@ CLOD8:  EI
         LD DE,FNAME
         JP TSHOW
 
-; CLSKIP: another file: read it to its end, so that the next LOAD reads the file after it.
+; CLSKIP: another file: read it to its end, so that the cassette moves on to the file after
+; it, and look there, as the machine's own LOAD reads on through a tape. The first name seen
+; coming round again ends the search after one full pass.
 CLSKIP: BIT 6,B
-        JR NZ,CLNF
+        JR NZ,CLSK4
 CLSK1:  CALL TRDBEG
         JR C,CLNF
 CLSK2:  LD A,B
@@ -193,7 +200,23 @@ CLSK3:  CALL TRDEND
         JR NZ,CLNF
         BIT 6,A
         JR Z,CLSK1
+CLSK4:  LD A,(SNAME)
+        OR A
+        JR NZ,CLSK5
+        LD HL,FNAME             ; the first file seen
+        LD DE,SNAME
+        LD BC,NAMMAX+1
+        LDIR
+        JP CLNEXT
+CLSK5:  LD HL,SNAME
+        CALL NAMEQH
+        JP NZ,CLNEXT
 CLNF:   LD HL,ENOTF
+        JR CLERR1
+CLNONE: LD A,(SNAME)            ; nothing more to read: not found, or nothing chosen at all
+        OR A
+        JR NZ,CLNF
+        LD HL,ENOSEL
         JR CLERR1
 CLERR:  LD HL,ETAPE
 CLERR1: LD A,NULLCOM            ; the COP stops the cassette
@@ -227,9 +250,10 @@ TPLC3:  LD DE,(TMOVE)
         ADD HL,DE
         RET
 
-; NAMEEQ: Z when TNAME and FNAME are the same name, capitals and small letters alike.
+; NAMEEQ: Z when TNAME and FNAME are the same name, capitals and small letters alike;
+; NAMEQH the same for the name at HL and FNAME.
 NAMEEQ: LD HL,TNAME
-        LD DE,FNAME
+NAMEQH: LD DE,FNAME
 NMEQ1:  LD A,(DE)
         CALL UPPER
         LD C,A
@@ -254,4 +278,10 @@ ENONAM: DEFM 'Name missing'
 ENOTF:  DEFM 'File not found'
         DB 0
 ETAPE:  DEFM 'Tape error'
+        DB 0
+ENOSEL: DEFM 'Nothing to load: choose the file with'
+        DB 0DH
+        DEFM 'Tape > Select File For Loading'
+        DB 0DH
+        DEFM 'or load a tape'
         DB 0

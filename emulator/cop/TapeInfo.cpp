@@ -25,6 +25,7 @@ TTapeInfo::TTapeInfo(fs::path Home, TStatusSink& Status) : FHome(std::move(Home)
 void TTapeInfo::LoadTape(const std::string& Tpnm)
 {
     FFiles.clear();
+    FListLines.clear();
     if (Tpnm.empty()) {
         FCurrentFile = -1;
         return;
@@ -41,14 +42,24 @@ void TTapeInfo::LoadTape(const std::string& Tpnm)
     FDirectory = *folder;
     std::ifstream in(*list, std::ios::binary);
     std::string line;
+    int skipped = 0;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
-        // Blank lines and names that would leave the folder are not files of the tape.
+        if (line.empty())
+            continue;
+        // Names that would leave the folder are not files of the tape, but
+        // they stay in the list as they were: the next save rewrites it.
+        FListLines.push_back(line);
         if (IsBareFileName(line))
             FFiles.push_back(line);
+        else
+            ++skipped;
     }
     FCurrentFile = FFiles.empty() ? -1 : 0;
+    if (skipped > 0)
+        FStatus.SetPanel(1, std::string(DirFileName) + ": " + std::to_string(skipped) +
+                                (skipped == 1 ? " line" : " lines") + " skipped (not plain file names)");
     FStatus.SetPanel(2, Tpnm);
     FStatus.SetPanel(0, GetNextFileName());
 }
@@ -105,9 +116,10 @@ void TTapeInfo::AddFile(const std::string& fn)
     if (listed)
         return;
     FFiles.push_back(name);
+    FListLines.push_back(name);
     std::string text;
-    for (const std::string& f : FFiles)
-        text += f + "\r\n";
+    for (const std::string& line : FListLines)
+        text += line + "\r\n";
     const auto list = ResolveInFolder(FDirectory, DirFileName);
     WriteFileAtomically(list.value(), text);
 }

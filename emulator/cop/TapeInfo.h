@@ -30,7 +30,9 @@ public:
 
     // Loads the tape Tpnm (a folder name under "Basic"); an empty name unloads.
     // A name that is not a bare folder name, or a folder without "_Dir.txt",
-    // shows "Invalid Tape Directory" and leaves no tape loaded.
+    // shows "Invalid Tape Directory" and leaves no tape loaded. Lines of the
+    // list that are not bare file names are skipped (status panel 1 counts
+    // them) and kept in the list when it is written again.
     void LoadTape(const std::string& Tpnm);
     void Eject();
 
@@ -57,6 +59,7 @@ private:
     TStatusSink& FStatus;
     std::filesystem::path FDirectory;
     std::vector<std::string> FFiles;
+    std::vector<std::string> FListLines;  // every line of "_Dir.txt" but blank ones, refused ones too
     int FCurrentFile = -1;
 };
 

@@ -217,12 +217,30 @@ void TNBScreen::PaintLetter(int cx, int cy, uint8_t Ch)
         Reverse = !Reverse;
         Ch = static_cast<uint8_t>(Ch - 128);
     }
+    const int left = (8 * cx) * ScaleX + 2;
+    const int top = (lengy * cy) * ScaleY + 2;
+    const bool inside = left >= 0 && top >= 0 && left + 8 * ScaleX <= TFrameBuffer::Width
+                        && top + lengy * ScaleY <= TFrameBuffer::Height;
     for (int r = 0; r < lengy; ++r) {
         uint8_t row = FCharSet[static_cast<size_t>(Ch + 256 * r)];
         if (Reverse)
             row = static_cast<uint8_t>(~row);
-        for (int x = 0; x < 8; ++x)
-            Plot(8 * cx + x, lengy * cy + r, (row << x) & 0x80);
+        if (!inside) {
+            for (int x = 0; x < 8; ++x)
+                Plot(8 * cx + x, lengy * cy + r, (row << x) & 0x80);
+            continue;
+        }
+        // The whole cell is on the surface: its pixel rows are written straight,
+        // as this runs for every character of every frame.
+        for (int dy = 0; dy < ScaleY; ++dy) {
+            uint32_t* pixel = &FSurface.Pixels[static_cast<size_t>(top + r * ScaleY + dy) * TFrameBuffer::Width
+                                               + static_cast<size_t>(left)];
+            for (int x = 0; x < 8; ++x) {
+                const uint32_t colour = (row << x) & 0x80 ? WhiteColor : BlackColor;
+                for (int dx = 0; dx < ScaleX; ++dx)
+                    *pixel++ = colour;
+            }
+        }
     }
     Reverse = Bit(0);
 }
@@ -283,7 +301,8 @@ void TNBScreen::DrawOverlayText(int x, int y, const char* Text)
 
 void TNBScreen::DrawOverlay()
 {
-    // Twenty character cells from the right edge hold the longest line.
+    // The longest line, "MULT.  : 1.00/1.00", is 18 glyphs of 8 pixels: twenty
+    // cells from the right edge hold it (100 pixels would cut it after 12).
     const int x = TFrameBuffer::Width - 160;
     char line[48];
     std::snprintf(line, sizeof line, "FPS    : %d", Lastfps);
@@ -298,7 +317,7 @@ void TNBScreen::DrawOverlay()
     DrawOverlayText(x, 85, line);
     std::snprintf(line, sizeof line, "FPS    : %d", TimerFrameRate);
     DrawOverlayText(x, 105, line);
-    DrawOverlayText(x, 170, "SOFTWARE");
+    DrawOverlayText(x, 170, RenderPath.c_str());
 }
 
 bool TNBScreen::LoadCharSet(const std::string& Name)

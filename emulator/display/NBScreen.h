@@ -124,6 +124,9 @@ public:
     int FramesPainted = 0;
     // The front end's tick rate, shown by the speed overlay.
     int TimerFrameRate = 0;
+    // How the front end puts frames on the monitor, shown by the speed overlay:
+    // "HARDWARE" (through the GPU) or "SOFTWARE".
+    std::string RenderPath = "SOFTWARE";
 
     TNBStreamManipulation Streams;
     TNBPGStreamManipulation PGStreams;

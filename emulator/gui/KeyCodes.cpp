@@ -51,6 +51,18 @@ int FromQtKey(const QKeyEvent& Event)
         case Qt::Key_Minus: return 109;
         case Qt::Key_Period: return 110;
         case Qt::Key_Slash: return 111;
+        // Without Num Lock the keypad reports its second labels; the keys stay the keypad's.
+        case Qt::Key_Insert: return 96;
+        case Qt::Key_End: return 97;
+        case Qt::Key_Down: return 98;
+        case Qt::Key_PageDown: return 99;
+        case Qt::Key_Left: return 100;
+        case Qt::Key_Clear: return 101;
+        case Qt::Key_Right: return 102;
+        case Qt::Key_Home: return 103;
+        case Qt::Key_Up: return 104;
+        case Qt::Key_PageUp: return 105;
+        case Qt::Key_Delete: return 110;
         default: break;
         }
     }

@@ -1,8 +1,10 @@
 #include "gui/TNBScreenView.h"
 
+#include <QPaintEngine>
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 #include <cmath>
 
 namespace nb {
@@ -19,7 +21,59 @@ void TNBScreenView::SetFrame(const uint32_t* Pixels, int Width, int Height)
     FPixels = Pixels;
     FWidth = Width;
     FHeight = Height;
+    FShown = Frame();
+    FLast.assign(Pixels, Pixels ? Pixels + static_cast<size_t>(Width) * static_cast<size_t>(Height) : Pixels);
     update();
+}
+
+bool TNBScreenView::FrameDrawn()
+{
+    if (FShown.isNull())
+        return false;
+    // Most frames repeat the last one (the OS redraws 50 times a second): a
+    // row compare with the last frame taken finds the few rows that change,
+    // and only they are converted and repainted.
+    int top = FHeight, bottom = -1, left = FWidth, right = -1;
+    const size_t rowBytes = static_cast<size_t>(FWidth) * sizeof(uint32_t);
+    for (int y = 0; y < FHeight; ++y) {
+        const size_t at = static_cast<size_t>(y) * static_cast<size_t>(FWidth);
+        if (std::memcmp(FPixels + at, FLast.data() + at, rowBytes) == 0)
+            continue;
+        auto* line = reinterpret_cast<uint32_t*>(FShown.scanLine(y));
+        for (int x = 0; x < FWidth; ++x) {
+            if (FPixels[at + static_cast<size_t>(x)] == FLast[at + static_cast<size_t>(x)])
+                continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            line[x] = FPixels[at + static_cast<size_t>(x)] | 0xFF000000u;
+        }
+        std::memcpy(FLast.data() + at, FPixels + at, rowBytes);
+        top = std::min(top, y);
+        bottom = y;
+    }
+    if (bottom < 0)
+        return false;
+    update(WidgetRect(left, top, right, bottom));
+    return true;
+}
+
+QString TNBScreenView::RenderPath() const
+{
+    const QPaintEngine* engine = paintEngine();
+    const bool gpu = engine && (engine->type() == QPaintEngine::OpenGL2 || engine->type() == QPaintEngine::OpenGL);
+    return gpu ? QStringLiteral("HARDWARE") : QStringLiteral("SOFTWARE");
+}
+
+QRect TNBScreenView::WidgetRect(int Left, int Top, int Right, int Bottom) const
+{
+    const QRectF target = Target();
+    const double sx = target.width() / FWidth;
+    const double sy = target.height() / FHeight;
+    // One pixel more on each side: smooth scaling blends neighbours.
+    return QRectF(target.x() + (Left - 1) * sx, target.y() + (Top - 1) * sy, (Right - Left + 3) * sx,
+                  (Bottom - Top + 3) * sy)
+        .toAlignedRect()
+        .intersected(rect());
 }
 
 void TNBScreenView::SetIntegerScale(bool Value)
@@ -63,11 +117,10 @@ void TNBScreenView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    const QImage frame = Frame();
-    if (frame.isNull())
+    if (FShown.isNull())
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform, !FIntegerScale);
-    painter.drawImage(Target(), frame);
+    painter.drawImage(Target(), FShown);
 }
 
 }  // namespace nb

@@ -1,5 +1,6 @@
 // TfCapturePreview: "Picture Preview", the captured screen at 640 x 256: every
-// second line of the screen surface, as "ScrRaw.bin" holds it.
+// second line of the screen surface, as "ScrRaw.bin" holds it. It opens beside
+// the main window.
 #pragma once
 
 #include <QImage>
@@ -16,6 +17,9 @@ protected:
     void paintEvent(QPaintEvent* Event) override;
 
 private:
+    static constexpr int Gap = 8;
+    void PlaceBeside(const QWidget* Parent);
+
     QImage FPicture;
 };
 

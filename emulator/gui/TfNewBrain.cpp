@@ -36,6 +36,9 @@ constexpr TTapeButton TapeButtons[] = {
     {"<<", "First file on tape"}, {"<", "Previous file on tape"}, {">", "Next file on tape"},
     {">>", "Last file on tape"},  {"^", "Eject tape"},
 };
+// Five buttons 21 pixels apart and a gap: where panel 0's text may begin.
+constexpr int TapeButtonsWidth = 5 * 21 + 4;
+constexpr int PanelMargin = 4;
 
 }  // namespace
 
@@ -45,6 +48,12 @@ TfNewBrain::TfNewBrain(std::filesystem::path Home, QWidget* Parent)
     setObjectName(QStringLiteral("fNewBrain"));
     setWindowTitle(FCaption);
     FEmulator.Config.Home = FHome;
+    // The assembler's folder, and "Progs", where the save dialog starts, are
+    // made at start when missing (found without regard to case).
+    for (const char* folder : {"ASM", "Progs"}) {
+        std::error_code ec;
+        std::filesystem::create_directories(ResolveInFolder(FHome, folder).value(), ec);
+    }
 
     FLedPanel = new QWidget(this);
     FLedPanel->setObjectName(QStringLiteral("LedPanel"));
@@ -108,7 +117,7 @@ TfNewBrain::TfNewBrain(std::filesystem::path Home, QWidget* Parent)
     // The options and the module tables are read when their windows are made,
     // at program start.
     FOptions.Load(ReadConfigIni(FHome));
-    ApplyScreenColours();
+    ApplyOptions();
     for (const std::string& problem : FEmulator.Keyboard.LoadKeyMaps(FHome))
         WriteP2(QString::fromStdString(problem));
     try {
@@ -287,13 +296,15 @@ void TfNewBrain::CreateStatusBar()
         label->setFixedWidth(widths[i]);
         label->setAlignment(aligns[i] | Qt::AlignVCenter);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        // The text keeps clear of the frame, and panel 0's of the tape buttons.
+        label->setContentsMargins(i == 0 ? TapeButtonsWidth : PanelMargin, 0, PanelMargin, 0);
         FPanels[static_cast<size_t>(i)] = label;
         bar->addWidget(label);
     }
     FPanels[2]->setText(tr("No Tape"));
     FPanels[3]->setText(QStringLiteral("1.40"));
 
-    // The tape buttons sit on panel 0's left end.
+    // The tape buttons sit on panel 0's left end (TapeButtonsWidth).
     QFont small = font();
     small.setPointSize(6);
     for (int i = 0; i < 5; ++i) {

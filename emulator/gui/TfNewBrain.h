@@ -104,6 +104,7 @@ private:
     void FullScreenApply();
     void UpdateConfigItems();
     void ApplyScreenColours();
+    void ApplyOptions();  // the options window's values that the core reads
     void RefreshRomPanel();
     void ShowPanels();
     void FirstActivation();

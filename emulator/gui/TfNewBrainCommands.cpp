@@ -1,6 +1,7 @@
 // The main window's menu commands: each calls the core or opens a window.
 #include "gui/TfNewBrain.h"
 
+#include "foundation/HostFiles.h"
 #include "gui/BinaryLoad.h"
 #include "gui/GuiText.h"
 #include "gui/TJDLed.h"
@@ -96,11 +97,18 @@ void TfNewBrain::ApplyScreenColours()
     }
 }
 
+void TfNewBrain::ApplyOptions()
+{
+    ApplyScreenColours();
+    // Typing a text uses it as key presses do, from the moment it is set.
+    FEmulator.Keyboard.EnglishKeyboard = FOptions.EnglishKeyboard;
+}
+
 void TfNewBrain::Options1Click()
 {
     Tfoptions window(FOptions, FHome, this);
     if (window.exec() == QDialog::Accepted)
-        ApplyScreenColours();
+        ApplyOptions();
 }
 
 void TfNewBrain::VFDisplayUp1Click()
@@ -214,14 +222,14 @@ void TfNewBrain::ImportTextFile(const QString& File)
 {
     if (!FEmulator.Machine() || FTyping)
         return;
+    // Read as bytes: the line ends, of whichever kind, become NEW LINE keys.
     QFile file(File);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!file.open(QIODevice::ReadOnly)) {
         ShowMessage(this, tr("Cannot read %1").arg(File));
         return;
     }
-    const QString text = QStringLiteral("\r\nOpen#0,0,\"l200\"\r\n") + QString::fromUtf8(file.readAll()) +
-                         QStringLiteral("\r\nImporting Finished...");
-    TypeText(text.toStdString());
+    const QByteArray bytes = file.readAll();
+    TypeText(TNbKeyBoard::ImportedText(std::string(bytes.constData(), static_cast<size_t>(bytes.size()))));
 }
 
 void TfNewBrain::LoadBinaryFile1Click()
@@ -333,18 +341,22 @@ void TfNewBrain::RunTool(const char* Name)
     const QString file = QString::fromLatin1(Name);
 #endif
     // The tools folder of the program folder, else beside the emulator, where
-    // the build puts every program.
-    const QStringList candidates{QString::fromStdString((FHome / "tools").string()) + QLatin1Char('/') + file,
+    // an installation puts every program. Either way the tool starts in the
+    // program folder's tools folder: the files it works on are in the folder
+    // above (an installation's own folders are not the user's).
+    const std::filesystem::path tools = ResolveInFolder(FHome, "tools").value_or(FHome / "tools");
+    std::error_code ec;
+    std::filesystem::create_directories(tools, ec);
+    const QStringList candidates{QString::fromStdString(tools.string()) + QLatin1Char('/') + file,
                                  QCoreApplication::applicationDirPath() + QLatin1Char('/') + file};
     for (const QString& path : candidates) {
         const QFileInfo info(path);
         if (info.isFile() && info.isExecutable()) {
-            QProcess::startDetached(path, {}, info.absolutePath());
+            QProcess::startDetached(path, {}, QString::fromStdString(tools.string()));
             return;
         }
     }
-    QMessageBox::warning(this, QCoreApplication::applicationName(),
-                         tr("Place %1.exe in the tools subdir.").arg(QString::fromLatin1(Name)));
+    QMessageBox::warning(this, QCoreApplication::applicationName(), tr("Place %1 in the tools subdir.").arg(file));
 }
 
 void TfNewBrain::ShowFPS1Click()

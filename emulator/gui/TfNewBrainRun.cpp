@@ -51,6 +51,9 @@ void TfNewBrain::Start1Click()
     // the program with its message.
     FEmulator.Start();
     ApplyScreenColours();
+    // The new screen shows the overlay as the menu says, with the view's render path.
+    FEmulator.Machine()->Screen().ShowFps = Act("ShowFPS1")->isChecked();
+    FEmulator.Machine()->Screen().RenderPath = FScreen->RenderPath().toStdString();
 
     // Applies the current full-screen state to the new machine.
     FullScreenApply();
@@ -149,7 +152,7 @@ void TfNewBrain::ShowTick()
     machine->Screen().TimerFrameRate = FTimerFrameRate;
     if (machine->Screen().FramesPainted != FFramesShown) {
         FFramesShown = machine->Screen().FramesPainted;
-        FScreen->update();
+        FScreen->FrameDrawn();
     }
 }
 
@@ -193,7 +196,6 @@ void TfNewBrain::KeyDown(QKeyEvent* Event)
         FHeldKeys.CapsLock = *caps;
     FHeldKeys.Press(vk);
     FEmulator.Keyboard.CapsLock = FHeldKeys.CapsLock;
-    FEmulator.Keyboard.EnglishKeyboard = FOptions.EnglishKeyboard;
     // A key the US layout does not know (AltGr+Q's @) may still type its character.
     if (FSettings.SymbolicKeyboard && CharKeyDown(*Event))
         return;

@@ -6,6 +6,7 @@
 #include "memory/MachineConfig.h"
 
 #include <QDialogButtonBox>
+#include <QLabel>
 #include <QListWidget>
 #include <QVBoxLayout>
 
@@ -16,14 +17,38 @@ TfRomVersion::TfRomVersion(std::filesystem::path Home, QWidget* Parent)
 {
     setObjectName(QStringLiteral("fRomVersion"));
     setWindowTitle(tr("Select Rom Version"));
-    for (const TRomVersionItem& item : RomVersionItems)
-        FList->addItem(QString::fromLatin1(item.Caption));
+    // A version whose images are not in roms/ would end the program at the
+    // next start: it says so, and which files it needs, before it is chosen.
+    TMachineConfig config;
+    config.Home = FHome;
+    bool anyMissing = false;
+    for (const TRomVersionItem& item : RomVersionItems) {
+        auto* entry = new QListWidgetItem(QString::fromLatin1(item.Caption), FList);
+        QStringList missing;
+        for (const std::string& name : config.MissingRomImages(item.Major, item.Minor))
+            missing << QString::fromStdString(name);
+        if (missing.isEmpty())
+            continue;
+        anyMissing = true;
+        entry->setText(tr("%1  (missing: %2)").arg(entry->text(), missing.join(QStringLiteral(", "))));
+        entry->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
+        entry->setToolTip(tr("Needs %1 in %2").arg(missing.join(QStringLiteral(", ")),
+                                                  QString::fromStdString(config.RomFolder().string())));
+    }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(FList, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FList);
+    if (anyMissing) {
+        auto* note = new QLabel(tr("A version marked missing cannot start until its images are in %1.")
+                                    .arg(QString::fromStdString(config.RomFolder().string())),
+                                this);
+        note->setObjectName(QStringLiteral("MissingNote"));
+        note->setWordWrap(true);
+        layout->addWidget(note);
+    }
     layout->addWidget(buttons);
 }
 

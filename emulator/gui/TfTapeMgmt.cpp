@@ -3,6 +3,8 @@
 #include "foundation/HostFiles.h"
 #include "gui/GuiText.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <fstream>
 #include <system_error>
 
@@ -106,7 +109,14 @@ TfTapeMgmt::TfTapeMgmt(std::filesystem::path Home, QWidget* Parent) : QDialog(Pa
         if (entry.is_directory(ec))
             FTapes->addItem(QString::fromStdString(entry.path().filename().string()));
     }
-    resize(242, 442);
+    resize(NarrowWidth(), 442);
+}
+
+int TfTapeMgmt::NarrowWidth() const
+{
+    // Wide enough for the title and the title bar's buttons beside it.
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    return std::max(249, metrics.horizontalAdvance(windowTitle()) + TitleBarButtons);
 }
 
 std::filesystem::path TfTapeMgmt::BasicFolder() const
@@ -234,7 +244,7 @@ void TfTapeMgmt::MgmtClick()
     const bool wide = width() <= 800;
     FEditing->setVisible(wide);
     layout()->activate();
-    resize(wide ? 807 : 249, height());
+    resize(wide ? 807 : NarrowWidth(), height());
 }
 
 }  // namespace nb

@@ -41,6 +41,9 @@ public:
     void MgmtClick();
 
 private:
+    static constexpr int TitleBarButtons = 120;  // room the title bar's icon and buttons take
+    int NarrowWidth() const;
+
     std::filesystem::path BasicFolder() const;
     std::filesystem::path SelectedTapeFolder() const;
     void ContentChanged();

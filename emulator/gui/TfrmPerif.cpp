@@ -5,6 +5,7 @@
 #include "memory/MachineConfig.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -83,6 +84,16 @@ TfrmPerif::TfrmPerif(TMachineConfig& Config, std::filesystem::path Home, QWidget
     ShowTables();
 }
 
+QString TfrmPerif::ShownRomName(const std::string& Stored)
+{
+    // The tables keep the Windows form ("\\DataPack\\X.ROM", relative to roms/);
+    // the list shows the name as the platform writes paths.
+    QString name = QString::fromStdString(Stored).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    while (name.startsWith(QLatin1Char('/')))
+        name.remove(0, 1);
+    return QDir::toNativeSeparators(name);
+}
+
 std::filesystem::path TfrmPerif::PeripheralsFile() const
 {
     return ResolveInFolder(FHome, "Peripherals.ini").value_or(FHome / "Peripherals.ini");
@@ -97,7 +108,7 @@ void TfrmPerif::ShowTables()
             const TPerifRow& row = table[static_cast<size_t>(r)];
             grid.setItem(r, 0, new QTableWidgetItem(QString::number(r)));
             grid.setItem(r, 1, new QTableWidgetItem(QString::number(row.Page)));
-            grid.setItem(r, 2, new QTableWidgetItem(QString::fromStdString(row.RomName)));
+            grid.setItem(r, 2, new QTableWidgetItem(ShownRomName(row.RomName)));
         }
         Enabled(module).setChecked(FConfig.Module == module);
     }
@@ -138,7 +149,7 @@ void TfrmPerif::SetRow(TPerif Module, const QString& RomName)
     if (row < 0 || row > 3)
         return;
     FConfig.Perif.Table(Module)[static_cast<size_t>(row)].RomName = RomName.toStdString();
-    grid.item(row, 2)->setText(RomName);
+    grid.item(row, 2)->setText(ShownRomName(RomName.toStdString()));
 }
 
 void TfrmPerif::RamClick(TPerif Module)

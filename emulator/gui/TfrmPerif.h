@@ -23,6 +23,8 @@ public:
     TfrmPerif(TMachineConfig& Config, std::filesystem::path Home, QWidget* Parent = nullptr);
 
     QTableWidget& Grid(TPerif Module) { return *FGrid[Index(Module)]; }
+    // A table's image name as the list shows it: the platform's path, within roms/.
+    static QString ShownRomName(const std::string& Stored);
     QCheckBox& Enabled(TPerif Module) { return *FEnabled[Index(Module)]; }
 
     void SaveClick();

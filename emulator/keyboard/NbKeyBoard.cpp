@@ -227,6 +227,11 @@ std::string TNbKeyBoard::CharKeyID() const
     return KeyId(prefix, key);
 }
 
+std::string TNbKeyBoard::ImportedText(const std::string& FileText)
+{
+    return "\r\nOpen#0,0,\"l200\"\r\n" + NewLines(FileText) + "\r\nImporting Finished...";
+}
+
 bool TNbKeyBoard::Import(const std::string& s, const std::function<bool()>& Tick)
 {
     // RunTicks(n): n + 1 ticks; false when the program is ending.

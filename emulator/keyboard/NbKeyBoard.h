@@ -63,6 +63,10 @@ public:
     const std::string& Skipped() const { return FSkipped; }
     // The characters as a user reads them, apart: "[ ] Enter Space 0xA3".
     static std::string Readable(const std::string& Chars);
+    // What "Import From TextFile" types for a text file's bytes: the opening
+    // lines, the text with every line end (CR LF, LF or CR) as one NEW LINE,
+    // then "Importing Finished...".
+    static std::string ImportedText(const std::string& FileText);
 
     // Text with every line end (CR LF, LF or CR) as the one CR that types NEW LINE.
     static std::string NewLines(const std::string& Text);

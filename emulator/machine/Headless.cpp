@@ -3,6 +3,8 @@
 #include "machine/Emulator.h"
 #include "foundation/HostClock.h"
 #include "foundation/HostFiles.h"
+#include "foundation/IniFile.h"
+#include "hostports/OptionsSettings.h"
 #include "display/PngWriter.h"
 
 #include <algorithm>
@@ -215,6 +217,14 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
     emulator.Status.OnMessage = emulator.Loop.OnMessage;
     for (const std::string& problem : emulator.Keyboard.LoadKeyMaps(config.Home))
         Err << "emulator: " << problem << "\n";
+    // --type follows the keyboard language of "Config.Ini", as the window does.
+    try {
+        TOptionsSettings stored;
+        stored.Load(TIniFile::Load(ResolveInFolder(config.Home, "Config.Ini").value()));
+        emulator.Keyboard.EnglishKeyboard = stored.EnglishKeyboard;
+    } catch (const std::exception&) {
+        // No readable "Config.Ini": the default language.
+    }
 
     const auto wallStart = std::chrono::steady_clock::now();
     try {

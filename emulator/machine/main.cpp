@@ -1,5 +1,6 @@
 // emulator: the NewBrain emulator. Opens the main window; "--headless" runs
 // the machine without a window and without any display.
+#include "foundation/ProgramHome.h"
 #include "machine/Headless.h"
 #ifdef NB_WITH_GUI
 #include "gui/RunWindow.h"
@@ -28,10 +29,17 @@ std::filesystem::path ExecutableFolder(const char* Argv0)
 int main(int argc, char** argv)
 {
     const std::vector<std::string> args(argv + 1, argv + argc);
+    std::filesystem::path home;
+    try {
+        home = nb::FindProgramHome(ExecutableFolder(argv[0]));
+    } catch (const std::exception& e) {
+        std::cerr << "emulator: " << e.what() << "\n";
+        return 1;
+    }
     if (std::ranges::find(args, "--headless") != args.end())
-        return nb::RunHeadless(args, ExecutableFolder(argv[0]), std::cout, std::cerr);
+        return nb::RunHeadless(args, home, std::cout, std::cerr);
 #ifdef NB_WITH_GUI
-    return nb::RunWindow(argc, argv, args, ExecutableFolder(argv[0]));
+    return nb::RunWindow(argc, argv, args, home);
 #else
     std::cerr << nb::HeadlessUsage();
     return 2;

@@ -3,6 +3,7 @@
 #include "foundation/HostFiles.h"
 #include "foundation/IniFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <exception>
 
@@ -28,6 +29,49 @@ bool TMachineConfig::SetRomVersionText(const std::string& Text)
 std::string TMachineConfig::MemoryMapFileName() const
 {
     return std::string("NewBrain") + (WithExpansion ? "_Exp" : "") + (WithCPM ? "_CPM" : "") + ".ini";
+}
+
+TSystemRoms SystemRoms(int Major, int Minor, bool Expansion)
+{
+    if (Major == 1) {
+        if (Expansion || Minor == 91)
+            return {"Aben191.rom", "cd.rom", "ef1x.rom"};
+        if (Minor == 40)
+            return {"Aben14.rom", "cd.rom", "ef1x.rom"};
+        if (Minor == 90)
+            return {"Aben19.rom", "cd.rom", "ef1x.rom"};
+        return {nullptr, "cd.rom", "ef1x.rom"};
+    }
+    if (Major == 2) {
+        if (Minor == 0)
+            return {"SERIES2.A#B", "cd.rom", "SERIES2.E#F"};
+        if (Minor == 1)
+            return {"ZRT20AB.rom", "cd.rom", "ZRT20EF.rom"};
+        if (Minor == 2)
+            return {"EMU_ABROM.rom", "EMU_CDROM.rom", "EMU_EFROM.rom"};
+    }
+    return {nullptr, nullptr, nullptr};
+}
+
+std::vector<std::string> TMachineConfig::MissingRomImages(int Major, int Minor) const
+{
+    const TSystemRoms roms = SystemRoms(Major, Minor, WithExpansion);
+    const std::filesystem::path folder = RomFolder();
+    std::vector<std::string> missing;
+    for (const char* name : {roms.Page122, roms.Page121, roms.Page120, Page123Rom}) {
+        if (!name || std::ranges::find(missing, name) != missing.end())
+            continue;
+        const auto path = ResolveInFolder(folder, name);
+        std::error_code ec;
+        if (!path || !std::filesystem::is_regular_file(*path, ec))
+            missing.emplace_back(name);
+    }
+    return missing;
+}
+
+std::filesystem::path TMachineConfig::RomFolder() const
+{
+    return ResolveInFolder(Home, "roms").value_or(Home / "roms");
 }
 
 void TMachineConfig::ReadRomVersion()

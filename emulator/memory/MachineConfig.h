@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace nb {
 
@@ -29,6 +30,18 @@ inline constexpr std::array<TRomVersionItem, 6> RomVersionItems{{
     {"Version 2.00 Compiled by EMULATOR", 2, 2},
 }};
 
+// The system ROM images of pages 122, 121, 120 (slots 5, 6, 7) for a version;
+// a null name loads nothing into that page.
+struct TSystemRoms {
+    const char* Page122;
+    const char* Page121;
+    const char* Page120;
+};
+TSystemRoms SystemRoms(int Major, int Minor, bool Expansion);
+
+// Page 123's image, which every configuration loads.
+inline constexpr const char* Page123Rom = "ZRT20AB.rom";
+
 struct TMachineConfig {
     std::filesystem::path Home;  // the program folder
     int RomMajor = 1;
@@ -39,7 +52,12 @@ struct TMachineConfig {
     TPerif Module = TPerif::pNone;
     TPerifTables Perif;
 
-    std::filesystem::path RomFolder() const { return Home / "roms"; }
+    // "roms" in the program folder, found without regard to case (a set copied
+    // from Windows may be "Roms" or "ROMS").
+    std::filesystem::path RomFolder() const;
+    // The images a version needs in this configuration's ROM folder that are
+    // not there, in page order; empty when it can start.
+    std::vector<std::string> MissingRomImages(int Major, int Minor) const;
     // "1.91", "2.0": major + "." + minor, as status panel 3 shows it.
     std::string RomVersionText() const;
     // Accepts the text RomVersionText gives for one of the list's versions.

@@ -13,36 +13,6 @@ namespace nb {
 
 namespace {
 
-struct TSystemRoms {
-    const char* Page122;
-    const char* Page121;
-    const char* Page120;
-};
-
-// The system ROM images of pages 122, 121, 120 (slots 5, 6, 7) for a version;
-// a null name loads nothing into that page.
-TSystemRoms SystemRoms(int Major, int Minor, bool Expansion)
-{
-    if (Major == 1) {
-        if (Expansion || Minor == 91)
-            return {"Aben191.rom", "cd.rom", "ef1x.rom"};
-        if (Minor == 40)
-            return {"Aben14.rom", "cd.rom", "ef1x.rom"};
-        if (Minor == 90)
-            return {"Aben19.rom", "cd.rom", "ef1x.rom"};
-        return {nullptr, "cd.rom", "ef1x.rom"};
-    }
-    if (Major == 2) {
-        if (Minor == 0)
-            return {"SERIES2.A#B", "cd.rom", "SERIES2.E#F"};
-        if (Minor == 1)
-            return {"ZRT20AB.rom", "cd.rom", "ZRT20EF.rom"};
-        if (Minor == 2)
-            return {"EMU_ABROM.rom", "EMU_CDROM.rom", "EMU_EFROM.rom"};
-    }
-    return {nullptr, nullptr, nullptr};
-}
-
 constexpr int FirstRamPage = 96;
 constexpr int LastRamPage = 107;
 
@@ -70,7 +40,7 @@ void TNBMemory::Init()
     SetRomForce(0xE160, 0x18);
     SetRomForce(0xE2E0, 0x18);
 
-    LoadRom(123, "ZRT20AB.rom", true);
+    LoadRom(123, Page123Rom, true);
     if (FConfig.WithPibox) {
         LoadRom(118, "\\pibox\\forth.ROM", true);
         LoadRom(113, "\\pibox\\utility.ROM", true);

@@ -19,7 +19,9 @@ class ChipAuditWindow : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        Roms = fs::temp_directory_path() / "nb-chipaudit-window" / "roms";
+        // One folder per test: ctest runs the tests of this file side by side.
+        Roms = fs::temp_directory_path() / "nb-chipaudit-window" /
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() / "roms";
         fs::remove_all(Roms.parent_path());
         nbtest::WriteFile(Roms / "b.rom", {0x05, 0x04, 0x00, 0xFF, 0x48, 0xC9});
         nbtest::WriteFile(Roms / "a.rom", {0x01, 0x00, 0xE0, 0xFF});

@@ -87,6 +87,19 @@ TEST_F(TapeInfoTest, EmptyListAndUnsafeLines)
     EXPECT_TRUE(Tape.GetFileName().empty());
 }
 
+// Lines refused as unsafe stay in "_Dir.txt" through a save to the tape; the status says how many.
+TEST_F(TapeInfoTest, RefusedLinesAreKeptAndCounted)
+{
+    const fs::path list = Home / "Basic" / "T" / "_Dir.txt";
+    WriteText(list, "One.bas\r\n..\\up.bas\r\n\r\nsub/x.bas\r\nTwo.bas\r\n");
+    Tape.LoadTape("T");
+    EXPECT_EQ(Tape.Files(), (std::vector<std::string>{"One.bas", "Two.bas"}));
+    EXPECT_EQ(Status.Panel(1), "_Dir.txt: 2 lines skipped (not plain file names)");
+    Tape.AddFile("Three.bas");
+    EXPECT_EQ(ReadText(list), "One.bas\r\n..\\up.bas\r\nsub/x.bas\r\nTwo.bas\r\nThree.bas\r\n");
+    EXPECT_EQ(Tape.Files(), (std::vector<std::string>{"One.bas", "Two.bas", "Three.bas"}));
+}
+
 TEST_F(TapeInfoTest, AddFileListsEachNameOnce)
 {
     const fs::path list = Home / "Basic" / "T" / "_Dir.txt";

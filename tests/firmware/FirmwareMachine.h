@@ -43,6 +43,17 @@ protected:
         Ticks(50);
     }
 
+    // Presses one PC key (a Windows virtual-key code) alone, as the window hands it on.
+    void Press(int VirtualKey)
+    {
+        std::bitset<256> held;
+        held.set(static_cast<size_t>(VirtualKey));
+        Emulator.Keyboard.PCKeyDown(held);
+        for (int i = 0; i < 20000 && Emulator.Keyboard.QueueLength() > 0; ++i)
+            Emulator.Loop.Tick();
+        Ticks(50);
+    }
+
     nb::TNBMachine& Machine() { return *Emulator.Machine(); }
     uint8_t Peek(uint16_t Address) { return Machine().Memory().GetRom(Address); }
     uint16_t PeekWord(uint16_t Address) { return static_cast<uint16_t>(Peek(Address) | Peek(Address + 1) << 8); }

@@ -31,6 +31,37 @@ TEST_F(FirmwareMachineTest, PrintShowsTheText)
     EXPECT_TRUE(Shows("Hello, World")) << Screen();
 }
 
+// Keys pressed on the PC keyboard with the key maps that come with the emulator: the editing
+// keys and the numeric keypad do what a user expects of them.
+TEST_F(FirmwareMachineTest, EditingKeysAndTheKeypadWithTheDefaultMaps)
+{
+    constexpr int Backspace = 8, Tab = 9, End = 35, Home = 36, Left = 37, Delete = 46;
+    Type("PRINT XAB");
+    for (const int key : {Backspace, Left, Delete, Home, End})  // XA, then the A goes; to the start, then the end
+        Press(key);
+    Type("Q");
+    for (const int key : {Tab, 97, 107, 98, 106, 96, 111, 105, 109, 103, 110, 104})  // keypad 1 + 2 * 0 / 9 - 7 . 8
+        Press(key);
+    Type("\r");
+    EXPECT_TRUE(Shows("XQ 1+2*0/9-7.8")) << Screen();
+}
+
+// Every character the NewBrain keyboard has comes from the PC key that carries it on a US
+// keyboard; { and } have no NewBrain key and type nothing.
+TEST_F(FirmwareMachineTest, CharactersFromTheirUsKeys)
+{
+    Type("PRINT @^_[]\\|`~!\"#$%&'()*+-=:;<>,.?/{}\r");
+    EXPECT_TRUE(Shows("@^_[]\\|`~!\"#$%&'()*+-=:;<>,.?/")) << Screen();
+}
+
+// A text file imported as typed keys: CR LF, LF and CR each end a line.
+TEST_F(FirmwareMachineTest, ImportedTextFileEndsEveryKindOfLine)
+{
+    Type(nb::TNbKeyBoard::ImportedText("PRINT A1\r\nPRINT B2\nPRINT C3\rPRINT D4\n"));
+    for (const char* row : {"A1", "B2", "C3", "D4", "> Importing Finished..."})
+        EXPECT_TRUE(Shows(row)) << row << "\n" << Screen();
+}
+
 TEST_F(FirmwareMachineTest, ErrorsShowAMessageAndThePromptReturns)
 {
     const std::pair<const char*, const char*> cases[] = {

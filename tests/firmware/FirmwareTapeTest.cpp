@@ -102,7 +102,7 @@ TEST_F(FirmwareTapeTest, LoadFailuresSayWhy)
     const std::vector<uint8_t> before = Memory(0x3000, 5);
     const std::tuple<const char*, const char*, const char*> cases[] = {
         {"DATA", "LOAD OTHER\r", "File not found"},  // the name is checked before any data
-        {"", "LOAD\r", "File not found"},            // no file selected
+        {"", "LOAD\r", "or load a tape"},            // nothing chosen: the message says how to choose
         {"BAD", "LOAD BAD\r", "Tape error"},
     };
     for (const auto& [file, typed, message] : cases) {
@@ -115,9 +115,44 @@ TEST_F(FirmwareTapeTest, LoadFailuresSayWhy)
         EXPECT_EQ(rows[rows.size() - 2], message) << Screen();
         EXPECT_EQ(Memory(0x3000, 5), before);
     }
+    EXPECT_TRUE(Shows("Nothing to load: choose the file with")) << Screen();
+    EXPECT_TRUE(Shows("Tape > Select File For Loading")) << Screen();
     Select("DATA");  // the cassette still works
     Type("LOAD\r");
     EXPECT_EQ(Memory(0x3000, 5), Data);
+}
+
+// With a tape loaded, LOAD name reads on through the tape's files until the name matches, and
+// gives up after one full pass.
+TEST_F(FirmwareTapeTest, LoadWithANameSearchesTheLoadedTape)
+{
+    fs::create_directories(Home / "Basic" / "Demo");
+    std::string list;
+    for (const auto& [name, address] : {std::pair<std::string, uint16_t>{"ONE", 0x3000}, {"TWO", 0x3100}, {"THREE", 0x3200}}) {
+        const auto bytes = SavedFile(name, address, {static_cast<uint8_t>(address >> 8), 0xA5});
+        std::ofstream(Home / "Basic" / "Demo" / (name + ".bas"), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        list += name + ".bas\r\n";
+    }
+    std::ofstream(Home / "Basic" / "Demo" / "_Dir.txt", std::ios::binary) << list;
+    Machine().Tape().LoadTape("Demo");
+
+    const std::vector<uint8_t> before = Memory(0x3000, 2);
+    Type("LOAD THREE\r");
+    EXPECT_TRUE(Shows("Loaded THREE 3200 0002")) << Screen();
+    EXPECT_EQ(Memory(0x3200, 2), (std::vector<uint8_t>{0x32, 0xA5}));
+    EXPECT_EQ(Memory(0x3000, 2), before);  // the file passed over is not loaded
+
+    Type("LOAD TWO\r");  // on from the file after THREE, round the end of the tape
+    EXPECT_TRUE(Shows("Loaded TWO 3100 0002")) << Screen();
+
+    Type("LOAD NONE\r");
+    const auto rows = Rows();
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[rows.size() - 2], "File not found") << Screen();
+    // The pass began at THREE and ended on reading THREE's name again: ONE comes next.
+    Type("LOAD\r");
+    EXPECT_TRUE(Shows("Loaded ONE 3000 0002")) << Screen();
 }
 
 }  // namespace

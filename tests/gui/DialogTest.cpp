@@ -4,6 +4,8 @@
 #include "foundation/IniFile.h"
 #include "gui/KeyCodes.h"
 #include "gui/TJDLed.h"
+#include "gui/TfCapturePreview.h"
+#include "gui/TNBScreenView.h"
 #include "gui/TfRomVersion.h"
 #include "gui/TfTapeMgmt.h"
 #include "gui/Tfoptions.h"
@@ -15,7 +17,10 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFontMetrics>
+#include <QDir>
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -92,6 +97,25 @@ TEST_F(HomeTest, RomVersionWindowKeepsItsIndexInConfigIni)
     EXPECT_EQ(nb::ReadConfigIni(Home).ReadString("ROM", "Version", ""), "-1");
 }
 
+// Versions whose images are missing from roms/ say which files they need; the folder holds 1.91's.
+TEST_F(HomeTest, RomVersionWindowMarksVersionsWithMissingImages)
+{
+    fs::rename(Home / "roms", Home / "Roms");  // found without regard to case
+    nb::TfRomVersion window(Home);
+    const std::pair<int, QString> cases[] = {
+        {0, QStringLiteral("Version 1.4  (missing: Aben14.rom)")},
+        {2, QStringLiteral("Version 1.91")},
+        {3, QStringLiteral("Version 2.00 Original  (missing: SERIES2.A#B, SERIES2.E#F)")},
+        {4, QStringLiteral("Version 2.00 No Ram Check  (missing: ZRT20EF.rom)")},
+        {5, QStringLiteral("Version 2.00 Compiled by EMULATOR  (missing: EMU_ABROM.rom, EMU_CDROM.rom, EMU_EFROM.rom)")},
+    };
+    for (const auto& [row, text] : cases)
+        EXPECT_EQ(window.List().item(row)->text(), text);
+    fs::remove(Home / "Roms" / "cd.rom");
+    nb::TfRomVersion without(Home);
+    EXPECT_EQ(without.List().item(2)->text(), QStringLiteral("Version 1.91  (missing: cd.rom)"));
+}
+
 TEST_F(HomeTest, TapeManagementListsEditsAndSaves)
 {
     for (const char* name : {"x.bas", "y.bin", "z.bas", "notes.txt"})
@@ -140,9 +164,10 @@ TEST_F(HomeTest, PeripheralModulesExcludeEachOther)
     nb::TfrmPerif window(config, Home);
     window.show();
     QTableWidget& micro = window.Grid(nb::TPerif::MicroPage);
-    EXPECT_EQ(micro.item(0, 2)->text(), QStringLiteral("\\MicroPage\\A.ROM"));
+    // Shown as the platform writes paths, within roms/; the file keeps its own form.
+    EXPECT_EQ(micro.item(0, 2)->text(), QDir::toNativeSeparators(QStringLiteral("MicroPage/A.ROM")));
     EXPECT_EQ(micro.item(1, 2)->text(), QStringLiteral("RAM"));
-    EXPECT_EQ(micro.item(2, 2)->text(), QStringLiteral("\\MicroPage\\MICROTER.ROM"));
+    EXPECT_EQ(micro.item(2, 2)->text(), QDir::toNativeSeparators(QStringLiteral("MicroPage/MICROTER.ROM")));
     EXPECT_EQ(micro.item(0, 1)->text(), QStringLiteral("118"));
 
     window.Enabled(nb::TPerif::MicroPage).click();
@@ -164,7 +189,23 @@ TEST_F(HomeTest, PeripheralModulesExcludeEachOther)
     EXPECT_EQ(ReadText(Home / "Peripherals.ini").find("[DATAPACK]"), 0u);
     window.DefaultClick();
     EXPECT_FALSE(fs::exists(Home / "Peripherals.ini"));
-    EXPECT_EQ(micro.item(0, 2)->text(), QStringLiteral("\\MicroPage\\DEVPAC3.ROM"));
+    EXPECT_EQ(micro.item(0, 2)->text(), QDir::toNativeSeparators(QStringLiteral("MicroPage/DEVPAC3.ROM")));
+}
+
+// The tape window's default width holds its title; the picture preview opens beside its main window.
+TEST_F(HomeTest, WindowsOpenAtASizeAndPlaceThatShowThem)
+{
+    nb::TfTapeMgmt tapes(Home);
+    const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
+    EXPECT_GE(tapes.width(), title.horizontalAdvance(tapes.windowTitle()) + 100);
+
+    QWidget main;
+    main.setGeometry(10, 50, 100, 100);  // room on its right for the preview on the test screen
+    main.show();
+    const QImage surface(644, 504, QImage::Format_RGB32);
+    nb::TfCapturePreview preview(surface, &main);
+    EXPECT_GT(preview.x(), main.frameGeometry().right());
+    EXPECT_EQ(preview.y(), main.frameGeometry().top());
 }
 
 class LedTest : public ::testing::Test {
@@ -229,6 +270,33 @@ TEST_F(LedTest, CursorCodesBlink)
     }
 }
 
+// The view repaints only when the core's frame differs from the one it shows, and then
+// shows the new one.
+TEST(ScreenView, TakesOnlyFramesThatChanged)
+{
+    constexpr int Width = 64, Height = 40;
+    std::vector<uint32_t> pixels(Width * Height, 0x000000);
+    nb::TNBScreenView view;
+    view.SetIntegerScale(true);
+    view.SetFrame(pixels.data(), Width, Height);
+    view.resize(view.minimumSize());
+    EXPECT_FALSE(view.FrameDrawn());
+    for (int y = 10; y < 14; ++y)
+        pixels[static_cast<size_t>(y * Width + 20)] = 0xFF8000;
+    EXPECT_TRUE(view.FrameDrawn());
+    EXPECT_FALSE(view.FrameDrawn());  // the same frame again
+    const QImage shown = view.grab().toImage();
+    // The widget pixel in the middle of frame pixel (x, y).
+    const QRectF target = view.Target();
+    const auto at = [&](int x, int y) {
+        return shown.pixel(int(target.x() + (x + 0.5) * target.width() / Width),
+                           int(target.y() + (y + 0.5) * target.height() / Height)) & 0xFFFFFF;
+    };
+    EXPECT_EQ(at(20, 12), 0xFF8000u);
+    EXPECT_EQ(at(21, 12), 0x000000u);
+    EXPECT_EQ(view.RenderPath(), QStringLiteral("SOFTWARE"));  // a plain widget paints with the CPU
+}
+
 TEST(KeyCodes, QtKeysAsWindowsCodes)
 {
     const std::pair<int, int> cases[] = {
@@ -242,8 +310,15 @@ TEST(KeyCodes, QtKeysAsWindowsCodes)
         const QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
         EXPECT_EQ(nb::WindowsVirtualKey(event), vk) << std::hex << key;
     }
-    const QKeyEvent keypad(QEvent::KeyPress, Qt::Key_7, Qt::KeypadModifier);
-    EXPECT_EQ(nb::WindowsVirtualKey(keypad), 103);
+    // The keypad's keys are the keypad's, with Num Lock (digits) or without (their second labels).
+    const std::pair<int, int> keypad[] = {
+        {Qt::Key_7, 103}, {Qt::Key_Home, 103}, {Qt::Key_0, 96},  {Qt::Key_Insert, 96}, {Qt::Key_Left, 100},
+        {Qt::Key_Clear, 101}, {Qt::Key_Delete, 110}, {Qt::Key_Plus, 107}, {Qt::Key_Slash, 111},
+    };
+    for (const auto& [key, vk] : keypad) {
+        const QKeyEvent event(QEvent::KeyPress, key, Qt::KeypadModifier);
+        EXPECT_EQ(nb::WindowsVirtualKey(event), vk) << std::hex << key;
+    }
 }
 
 }  // namespace

@@ -69,6 +69,7 @@ protected:
                 text += QString::fromLatin1(row.data(), static_cast<qsizetype>(row.size())) + QLatin1Char('\n');
         return text;
     }
+    QString Status1() { return QString::fromStdString(Window->Emulator().Status.Panel(1)); }
     QAction& Act(const char* Name) { return *Window->findChild<QAction*>(QString::fromLatin1(Name)); }
     void Key(QEvent::Type Type, int Key, const QString& Text, Qt::KeyboardModifiers Modifiers, quint32 ScanCode)
     {
@@ -144,7 +145,7 @@ TEST_F(EditAndDropTest, EscapeCancelsALongPaste)
     });
     Window->Paste1Click();
     EXPECT_FALSE(Window->Typing());
-    EXPECT_EQ(Window->PanelText(1), QStringLiteral("Paste cancelled"));
+    EXPECT_EQ(Status1(), QStringLiteral("Paste cancelled"));
     EXPECT_LT(ScreenText().count(QLatin1Char('X')), 400);
 }
 
@@ -212,12 +213,12 @@ TEST_F(EditAndDropTest, DroppedFilesOfEachKind)
     // A cassette file from elsewhere is copied into the folder LOAD reads.
     WriteText(outside / "game.bas", "one");
     Drop(outside / "game.bas");
-    EXPECT_EQ(machine.Cop().Filename(), "game") << Window->PanelText(1).toStdString();
+    EXPECT_EQ(machine.Cop().Filename(), "game") << Status1().toStdString();
     EXPECT_TRUE(fs::exists(machine.Cop().Root() / "game.bas"));
     // Never over another file of that name.
     WriteText(Home / "other" / "game.bas", "two");
     Drop(Home / "other" / "game.bas");
-    EXPECT_TRUE(Window->PanelText(1).contains(QStringLiteral("not replaced"))) << Window->PanelText(1).toStdString();
+    EXPECT_TRUE(Status1().contains(QStringLiteral("not replaced"))) << Status1().toStdString();
     EXPECT_EQ(ReadText(machine.Cop().Root() / "game.bas"), "one");
     // A file of a tape folder loads that tape.
     WriteText(Home / "Basic" / "Space" / "_Dir.txt", "rock.bas\n");

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QLocale>
 
@@ -250,6 +251,56 @@ TEST_F(WindowTest, KeysReachTheKeyboardAndFunctionKeysTuneTheLoop)
         EXPECT_EQ(loop.ThrottleMs, expected.first);
         EXPECT_EQ(loop.FrameSkip, expected.second);
     }
+}
+
+// The stored "English Keyboard" is in force for typed texts before any key is pressed.
+TEST_F(WindowTest, EnglishKeyboardAppliesBeforeTheFirstKeyPress)
+{
+    WriteText(Home / "Config.Ini", "[Keyboard]\r\nEnglish=1\r\n");
+    nb::TNbKeyBoard& keyboard = Make().Emulator().Keyboard;
+    ASSERT_TRUE(keyboard.TranslateChar('@'));
+    EXPECT_EQ(keyboard.CharKeyID(), "SHFT_K#192");
+}
+
+// The assembler's folder and the save dialog's "Progs" are made at start; one of
+// another letter case counts.
+TEST_F(WindowTest, StartMakesTheAsmAndProgsFolders)
+{
+    fs::create_directories(Home / "progs");
+    Make();
+    EXPECT_TRUE(fs::is_directory(Home / "ASM"));
+    EXPECT_TRUE(fs::is_directory(Home / "progs"));
+    EXPECT_FALSE(fs::exists(Home / "Progs"));
+}
+
+// "Show F.P.S." and the screen's overlay stay in step across starts and resets.
+TEST_F(WindowTest, ShowFpsFollowsTheMenuAcrossStartsAndResets)
+{
+    Make();
+    Act("ShowFPS1").trigger();  // checked before the first start
+    ASSERT_TRUE(Act("ShowFPS1").isChecked());
+    for (const bool checked : {true, false}) {
+        Window->Start1Click();
+        EXPECT_EQ(Window->Emulator().Machine()->Screen().ShowFps, checked);
+        Window->Reset1Click();
+        EXPECT_EQ(Window->Emulator().Machine()->Screen().ShowFps, checked);
+        EXPECT_EQ(QString::fromStdString(Window->Emulator().Machine()->Screen().RenderPath),
+                  Window->findChild<nb::TNBScreenView*>()->RenderPath());
+        Act("ShowFPS1").trigger();
+        EXPECT_EQ(Window->Emulator().Machine()->Screen().ShowFps, !checked);
+        Window->Reset1Click();
+    }
+}
+
+// Status panel 0's text keeps clear of its frame (the last letter was cut) and of the tape buttons.
+TEST_F(WindowTest, StatusPanelTextKeepsClearOfFrameAndButtons)
+{
+    Show();
+    const auto* panel = Window->findChild<QLabel*>(QStringLiteral("Panel0"));
+    const auto* lastButton = Window->findChild<QWidget*>(QStringLiteral("TapeButton4"));
+    const QRect text = panel->contentsRect();
+    EXPECT_GE(panel->width() - 1 - text.right(), panel->frameWidth() + 3);
+    EXPECT_GT(text.left(), lastButton->geometry().right());
 }
 
 TEST_F(WindowTest, VFDisplayKeepsTheLastTextAcrossAReset)

@@ -31,6 +31,28 @@ TEST_F(HeadlessTypingTest, TypeUsesTheKeyMapsBesideTheEmulator)
     EXPECT_EQ(static_cast<uint8_t>(memory[0x0FFF - 642]), 0x10);
 }
 
+// "English Keyboard" in Config.Ini types @ with the UK keyboard's key, as the window does.
+TEST_F(HeadlessTypingTest, TypeFollowsTheStoredKeyboardLanguage)
+{
+    SetSystemProgram("keys");
+    WriteText(Home / "Keymap1.txt", "SHFT_K#192=0\n");  // the UK @ key: key 0 shifted
+    for (const auto& [stored, keys] : {std::pair<const char*, int>{"1", 1}, {"0", 0}}) {
+        SCOPED_TRACE(stored);
+        WriteText(Home / "Config.Ini", std::string("[Keyboard]\r\nEnglish=") + stored + "\r\n");
+        std::ostringstream out, err;
+        ASSERT_EQ(nb::RunHeadless({"--headless", "--unthrottled", "--seconds", "0.2", "--type", "@", "--save-memory"},
+                                  Home, out, err),
+                  0);
+        const std::string memory = ReadText(Home / "nbscreen.bin");
+        ASSERT_EQ(memory.size(), 11000u);
+        // The key pointer at 0FFEh: one key (key 0 shifted) with the UK key, none with the US one.
+        EXPECT_EQ(static_cast<uint8_t>(memory[0x0FFE - 642]), keys);
+        if (keys) {
+            EXPECT_EQ(static_cast<uint8_t>(memory[0x1000 - 642]), 9 | 0x40);
+        }
+    }
+}
+
 // Characters no key of the maps types are named, not lost unseen.
 TEST_F(HeadlessTypingTest, CharactersWithoutAKeyAreNamed)
 {

@@ -41,6 +41,16 @@ TEST_F(HeadlessTest, UnloadableRomEndsWithStatusOne)
     EXPECT_EQ(Out.str(), "");
 }
 
+TEST_F(HeadlessTest, RomFolderIsFoundWithoutRegardToCase)
+{
+    for (const char* name : {"Roms", "ROMS"}) {
+        SCOPED_TRACE(name);
+        fs::rename(Home / "roms", Home / name);
+        EXPECT_EQ(Run({"--headless", "--cycles", "1000"}), 0) << Err.str();
+        fs::rename(Home / name, Home / "roms");
+    }
+}
+
 TEST_F(HeadlessTest, RomVersionFromOptionOrConfigIni)
 {
     // Version 2.1 needs ZRT20EF.rom, which this folder lacks: the error names it.

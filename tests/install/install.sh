@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# install.sh BUILD WORK: installs BUILD into WORK/prefix and packs it with cpack, then
+# uses both as a user would.
+set -euo pipefail
+build=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work"
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The installed emulator, run by a user whose files go to a folder of their own.
+run_installed() {  # PREFIX USERHOME ARGS...
+  local prefix=$1 user=$2
+  shift 2
+  env -i PATH=/usr/bin:/bin HOME="$user" "$prefix/bin/emulator" --headless "$@"
+}
+
+check_installation() {  # PREFIX USERHOME
+  local prefix=$1 user=$2
+  for f in bin/emulator bin/nbasm bin/nbdis bin/chipaudit bin/padwright \
+           share/newbrain/roms/ef1x.rom share/newbrain/roms/cd.rom share/newbrain/roms/Aben191.rom \
+           share/newbrain/roms/ZRT20AB.rom share/newbrain/Keymap.txt share/newbrain/Keymap1.txt \
+           share/newbrain/CharSet2.chr share/newbrain/CharSet4.chr share/newbrain/manual.html \
+           share/applications/newbrain-emulator.desktop share/icons/hicolor/scalable/apps/newbrain-emulator.svg \
+           share/doc/newbrain/README.md; do
+    [ -f "$prefix/$f" ] || fail "$prefix/$f is not installed"
+  done
+  # Nothing but the suite's programs in bin: no tests, no benchmarks.
+  extra=$(ls "$prefix/bin" | grep -vxE 'emulator|nbasm|nbdis|tapescribe|edgescribe|runscribe|padwright|chipaudit' || true)
+  [ -z "$extra" ] || fail "unexpected programs in bin: $extra"
+  desktop-file-validate "$prefix/share/applications/newbrain-emulator.desktop"
+
+  screen=$(run_installed "$prefix" "$user" --seconds 3 --print-screen)
+  grep -q 'NEWBRAIN MONITOR' <<<"$screen" || fail "the installed emulator did not boot: $screen"
+  local home=$user/.local/share/newbrain
+  [ -f "$home/roms/ef1x.rom" ] && [ -f "$home/Keymap.txt" ] || fail "no user's folder at $home"
+
+  # The user's files go there; a changed key map stays at the next start.
+  run_installed "$prefix" "$user" --type 'POKE 3000 41 42\rSAVE MINE 3000 2\r' --print-screen >/dev/null
+  [ -f "$home/Basic/MINE.bas" ] || fail "SAVE did not reach $home/Basic"
+  echo 'K#65=27' >"$home/Keymap.txt"
+  run_installed "$prefix" "$user" --cycles 1000 >/dev/null
+  [ "$(cat "$home/Keymap.txt")" = 'K#65=27' ] || fail "the user's key map was replaced"
+  [ ! -e "$prefix/share/newbrain/Basic" ] || fail "the emulator wrote into the installation"
+}
+
+cmake --install "$build" --prefix "$work/prefix" >/dev/null
+check_installation "$work/prefix" "$work/user"
+
+(cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/pkg" >"$work/cpack.log" 2>&1) \
+  || { cat "$work/cpack.log"; fail "cpack could not make the package"; }
+deb=$(ls "$work"/pkg/newbrain_*.deb)
+depends=$(dpkg-deb -f "$deb" Depends)
+grep -q 'libqt6widgets6' <<<"$depends" || fail "the package does not depend on Qt's widgets: $depends"
+dpkg-deb -c "$deb" >"$work/contents"
+grep -q ' \./usr/bin/emulator$' "$work/contents" || fail "the package has no /usr/bin/emulator"
+dpkg-deb -x "$deb" "$work/root"
+check_installation "$work/root/usr" "$work/user2"
+echo "install and package: OK ($(basename "$deb"), Depends: $depends)"
