@@ -22,6 +22,12 @@ HELPTX: DEFM 'Numbers are hexadecimal.'
         DB 0DH
         DEFM 'GRAPH              draw a picture'
         DB 0DH
+        DEFM 'LPRINT text        to the printer'
+        DB 0DH
+        DEFM 'SEND text          on the serial line'
+        DB 0DH
+        DEFM 'RECV               show what arrives'
+        DB 0DH
         DEFM 'SAVE name addr len to tape'
         DB 0DH
         DEFM 'LOAD [name [addr]] from tape'

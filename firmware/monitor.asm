@@ -87,6 +87,15 @@ CMDTAB: DEFM 'HELP'
         DEFM 'GRAPH'
         DB 0
         DW CGRAPH
+        DEFM 'LPRINT'
+        DB 0
+        DW CLPRNT
+        DEFM 'SEND'
+        DB 0
+        DW CSEND
+        DEFM 'RECV'
+        DB 0
+        DW CRECV
         DEFM 'SAVE'
         DB 0
         DW CSAVE

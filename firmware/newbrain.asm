@@ -27,6 +27,7 @@ ABEND:                          ; at most C000h
         INCLUDE editor.asm
         INCLUDE commands.asm
         INCLUDE tapecmds.asm
+        INCLUDE channels.asm
 CDEND:                          ; at most E000h
 
         ORG 0E000H

@@ -52,13 +52,13 @@ bool TNBScreen::PagingOn() const
 
 uint16_t TNBScreen::Word(uint16_t Address) const
 {
-    return static_cast<uint16_t>(FMemory.GetRom(Address) | FMemory.GetRom(static_cast<uint16_t>(Address + 1)) << 8);
+    return static_cast<uint16_t>(FMemory.Peek(Address) | FMemory.Peek(static_cast<uint16_t>(Address + 1)) << 8);
 }
 
-uint8_t TNBScreen::TV0() const { return FMemory.GetRom(TV0Addr); }
-uint8_t TNBScreen::PLLEN() const { return FMemory.GetRom(PLLENAddr); }
-uint8_t TNBScreen::PZLEN() const { return FMemory.GetRom(PZLENAddr); }
-uint8_t TNBScreen::TV4() const { return FMemory.GetRom(TNBPGStreamManipulation::TV4Addr); }
+uint8_t TNBScreen::TV0() const { return FMemory.Peek(TV0Addr); }
+uint8_t TNBScreen::PLLEN() const { return FMemory.Peek(PLLENAddr); }
+uint8_t TNBScreen::PZLEN() const { return FMemory.Peek(PZLENAddr); }
+uint8_t TNBScreen::TV4() const { return FMemory.Peek(TNBPGStreamManipulation::TV4Addr); }
 uint16_t TNBScreen::VideoAddr() const { return Word(TVRAMAddr); }
 uint16_t TNBScreen::VIDEOTOP() const { return Word(VIDEOTOPAddr); }
 uint16_t TNBScreen::VideoBase() const { return Word(VideoBaseAddr); }
@@ -68,7 +68,7 @@ uint8_t TNBScreen::GetParamed(int n) const
 {
     if (PagingOn())
         return FMemory.GetDirectMem(0, 6 + n);
-    return FMemory.GetRom(static_cast<uint16_t>(VideoAddr() + n));
+    return FMemory.Peek(static_cast<uint16_t>(VideoAddr() + n));
 }
 
 TNBStream TNBScreen::GetGraphStrm(bool& Found)
@@ -141,7 +141,7 @@ TNBScreen::TTextEnd TNBScreen::WalkText(OnLetter&& Letter) const
             int p = page;
             int x = a;
             for (int k = 0; k < 4; ++k) {
-                b[k] = paged ? ReadPaged(p, x) : FMemory.GetRom(static_cast<uint16_t>(x++));
+                b[k] = paged ? ReadPaged(p, x) : FMemory.Peek(static_cast<uint16_t>(x++));
                 if (k == 0) {
                     end.Page = p;
                     end.Position = x;
@@ -254,8 +254,8 @@ void TNBScreen::paintGraph()
     if (Printedlines > LastPixelLine)
         return;
     const bool paged = PagingOn();
-    int width = paged ? FMemory.GetDirectMem(FGraphPage, FGraphOffset + 31) : FMemory.GetRom(static_cast<uint16_t>(Grst.Memory + 25));
-    int lines = paged ? FMemory.GetDirectMem(FGraphPage, FGraphOffset + 34) : FMemory.GetRom(static_cast<uint16_t>(Grst.Memory + 28));
+    int width = paged ? FMemory.GetDirectMem(FGraphPage, FGraphOffset + 31) : FMemory.Peek(static_cast<uint16_t>(Grst.Memory + 25));
+    int lines = paged ? FMemory.GetDirectMem(FGraphPage, FGraphOffset + 34) : FMemory.Peek(static_cast<uint16_t>(Grst.Memory + 28));
     if (width == 0) {
         GraphExists = false;
         return;
@@ -275,7 +275,7 @@ void TNBScreen::paintGraph()
     int page = GrPage;
     for (int y = 0; y < lines; ++y) {
         for (int c = skip; c < width; ++c) {
-            const uint8_t b = paged ? ReadPaged(page, addr) : FMemory.GetRom(static_cast<uint16_t>(addr++));
+            const uint8_t b = paged ? ReadPaged(page, addr) : FMemory.Peek(static_cast<uint16_t>(addr++));
             // Graphics bytes show their least significant bit on the left.
             for (int k = 7; k >= 0; --k)
                 Plot(8 * c + k, Startofgraph + y, ((b >> k) & 1) != static_cast<int>(Reverse));

@@ -68,7 +68,7 @@ TNBStream TNBStreamManipulation::FindStrmForGraph(uint8_t DrNO, uint8_t Port)
 
 uint8_t TNBPGStreamManipulation::Byte(uint32_t Address) const
 {
-    return FMemory.GetRom(static_cast<uint16_t>(Address));
+    return FMemory.Peek(static_cast<uint16_t>(Address));
 }
 
 bool TNBPGStreamManipulation::IsStreamOpen(uint8_t StNo) const

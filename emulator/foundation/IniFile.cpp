@@ -123,4 +123,18 @@ void TIniFile::Save(const std::filesystem::path& Path) const
     WriteFileAtomically(Path, Text());
 }
 
+std::filesystem::path ConfigIniPath(const std::filesystem::path& Home)
+{
+    return ResolveInFolder(Home, "Config.Ini").value_or(Home / "Config.Ini");
+}
+
+TIniFile ReadConfigIni(const std::filesystem::path& Home)
+{
+    try {
+        return TIniFile::Load(ConfigIniPath(Home));
+    } catch (const std::exception&) {
+        return TIniFile();
+    }
+}
+
 }  // namespace nb

@@ -40,4 +40,11 @@ private:
     std::vector<TSection> FSections;
 };
 
+// The path "Config.Ini" in Home is read from and written to (found without
+// regard to case).
+std::filesystem::path ConfigIniPath(const std::filesystem::path& Home);
+// Reads "Config.Ini" in Home; a missing or unreadable file gives an empty one
+// (so every key takes its default).
+TIniFile ReadConfigIni(const std::filesystem::path& Home);
+
 }  // namespace nb

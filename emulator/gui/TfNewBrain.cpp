@@ -7,7 +7,10 @@
 #include "gui/GuiText.h"
 #include "gui/TJDLed.h"
 #include "gui/TNBScreenView.h"
+#include "gui/TfDrvInfo.h"
 #include "gui/TfInstructions.h"
+#include "gui/TfNewDebug.h"
+#include "gui/TfrmDisasm.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -93,6 +96,7 @@ TfNewBrain::TfNewBrain(std::filesystem::path Home, QWidget* Parent)
     setAcceptDrops(true);
     CreateToolBar();
     CreateStatusBar();
+    CreateDebugWindows();
     installEventFilter(this);
 
     FTickRate.start();
@@ -116,7 +120,8 @@ TfNewBrain::TfNewBrain(std::filesystem::path Home, QWidget* Parent)
 
     // The options and the module tables are read when their windows are made,
     // at program start.
-    FOptions.Load(ReadConfigIni(FHome));
+    FEmulator.Options.Load(ReadConfigIni(FHome));
+    FEmulator.Comms.SetHost(&FHostPorts);
     ApplyOptions();
     for (const std::string& problem : FEmulator.Keyboard.LoadKeyMaps(FHome))
         WriteP2(QString::fromStdString(problem));
@@ -143,6 +148,7 @@ TfNewBrain::~TfNewBrain()
     FEmulator.Status.OnMessage = nullptr;
     FEmulator.Status.OnLeds = nullptr;
     FEmulator.Loop.OnMessage = nullptr;
+    FEmulator.Loop.OnPaintDebug = nullptr;
 }
 
 QAction* TfNewBrain::Act(const char* Name) const
@@ -216,11 +222,11 @@ void TfNewBrain::CreateMenus()
         ->setToolTip(tr("Selects the next file to be loaded from the tape at the next LOAD command"));
 
     m = menuBar()->addMenu(tr("Disk"));
-    AddAction(m, "DiskManagement1", tr("Disk Management"), &TfNewBrain::DiskCommandClick)
+    AddAction(m, "DiskManagement1", tr("Disk Management"), &TfNewBrain::DiskManagement1Click)
         ->setToolTip(tr("Select Disk A and B contents"));
     checkable(AddAction(m, "ShowDriveContents1", tr("Show Drive Contents"), &TfNewBrain::ShowDriveContents1Click));
-    AddAction(m, "SaveNewCPMSystem1", tr("Save New CPM System"), &TfNewBrain::DiskCommandClick);
-    AddAction(m, "SaveDiskNow1", tr("Save Disk NOW"), &TfNewBrain::DiskCommandClick)
+    AddAction(m, "SaveNewCPMSystem1", tr("Save New CPM System"), &TfNewBrain::SaveNewCPMSystem1Click);
+    AddAction(m, "SaveDiskNow1", tr("Save Disk NOW"), &TfNewBrain::SaveDiskNow1Click)
         ->setToolTip(tr("Saves CPM disk as it is now"));
 
     m = menuBar()->addMenu(tr("Tools"));
@@ -243,9 +249,15 @@ void TfNewBrain::CreateMenus()
     AddAction(m, "KeyboardMapping1", tr("Keyboard Mapping"), &TfNewBrain::KeyboardMapping1Click);
 
     m = menuBar()->addMenu(tr("Debug"));
-    checkable(AddAction(m, "DebugScreenOn1", tr("Debug Screen On"), nullptr), true);
+    checkable(AddAction(m, "DebugScreenOn1", tr("Debug Screen On"), &TfNewBrain::DebugScreenOn1Click), true);
+    checkable(AddAction(m, "CPUWindow1", tr("CPU Window"), &TfNewBrain::CPUWindow1Click));
+    checkable(AddAction(m, "OSWindow1", tr("OS Window"), &TfNewBrain::OSWindow1Click));
+    AddAction(m, "Disassembler1", tr("Disassembler"), &TfNewBrain::Disassembler1Click)
+        ->setToolTip(tr("Disassembles a range or a whole page of memory"));
+    AddAction(m, "LoadSymbols1", tr("Load Symbols..."), &TfNewBrain::LoadSymbols1Click)
+        ->setToolTip(tr("Label names from a symbols file written by nbasm --symbols"));
     checkable(AddAction(m, "ShowFPS1", tr("Show F.P.S."), &TfNewBrain::ShowFPS1Click, Qt::Key_F11));
-    AddAction(m, "AssemblyDisassembly1", tr("Assembly/Disassembly"), &TfNewBrain::LaterWindowClick, Qt::Key_F9);
+    AddAction(m, "AssemblyDisassembly1", tr("Assembly/Disassembly"), &TfNewBrain::AssemblyDisassembly1Click, Qt::Key_F9);
 
     m = menuBar()->addMenu(tr("Help"));
     AddAction(m, "Help1", tr("Help"), &TfNewBrain::Help1Click, Qt::Key_F1);
@@ -423,10 +435,16 @@ void TfNewBrain::FirstActivation()
 
 void TfNewBrain::closeEvent(QCloseEvent* Event)
 {
+    EmptyDrives();
     FEmulator.Loop.SuspendEmul();
     FTick.stop();
     if (FInstructions)
         FInstructions->close();
+    FDebug->hide();
+    if (FDisasm)
+        FDisasm->hide();
+    if (FDrvInfo)
+        FDrvInfo->close();
     QString error;
     if (!WriteSettings(error))
         QMessageBox::warning(this, QStringLiteral("Ozmira"),

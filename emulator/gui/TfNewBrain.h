@@ -13,6 +13,8 @@
 #include "gui/HeldKeys.h"
 #include "gui/WindowSettings.h"
 #include "hostports/OptionsSettings.h"
+#include "hostports/QtHostPorts.h"
+#include "InstrList.h"
 
 #include <QElapsedTimer>
 #include <QMainWindow>
@@ -31,10 +33,17 @@ class QVBoxLayout;
 
 namespace nb {
 
+class TDiskDrives;
 class TJDLed;
 class TNBScreenView;
+class TfCPUWin;
 class TfCharDesigner;
+class TfDrvInfo;
 class TfInstructions;
+class TfNewDebug;
+class TfOSWin;
+class TfrmDisasm;
+class Tfrmdis;
 
 class TfNewBrain : public QMainWindow {
     Q_OBJECT
@@ -46,7 +55,7 @@ public:
     const std::filesystem::path& Root() const { return FHome; }
     TEmulator& Emulator() { return FEmulator; }
     const TWindowSettings& Settings() const { return FSettings; }
-    TOptionsSettings& Options() { return FOptions; }
+    TOptionsSettings& Options() { return FEmulator.Options; }
     bool Suspended() const { return FEmulator.Loop.Suspended(); }
     bool Started() const { return FStarted; }
 
@@ -70,10 +79,29 @@ public:
     void FullScreen1Click();
     void Restart1Click();
     void TapeButtonClick(int Button);
+    void DebugScreenOn1Click();
+    void LoadSymbols(const QString& File);
+    TfNewDebug& Debugger() { return *FDebug; }
+    TfCPUWin& CPUWin() { return *FCPUWin; }
+    TfOSWin& OSWin() { return *FOSWin; }
+    TfrmDisasm& Disassembler();
     void SetCpuMultiplier(const QString& Text);
     void LoadBinaryFile(const QString& LdrFile);
     // Types the text file into the machine ("Import From TextFile" after its dialog).
     void ImportTextFile(const QString& File);
+    // Types Text (CR for NEW LINE) on the NewBrain keyboard, running the ticks
+    // meanwhile; Esc or "Cancel Paste" stops it, and panel 1 names the
+    // characters no key types. False when typing stopped early.
+    bool TypeText(const std::string& Text);
+    // The running machine's disk drives; null without a disk controller.
+    TDiskDrives* Drives();
+    // The drive information window, once "Show Drive Contents" made it.
+    TfDrvInfo* DriveInfo();
+    void AssemblyDisassembly1Click();
+    // The workbench while it is open.
+    Tfrmdis* Workbench() const;
+    // The breakpoint marks set in the workbench.
+    TBreakPointList& BreakPoints() { return FBreakPoints; }
 
     // Edit menu: the clipboard's text typed into the machine, cancelled by Esc
     // or "Cancel Paste"; the screen's text rows or frame to the clipboard.
@@ -113,9 +141,6 @@ private:
     // Symbolic mode: the key's character typed by the NewBrain key for it;
     // false when the key has no character the maps type.
     bool CharKeyDown(const QKeyEvent& Event);
-    // Types Text (CR for NEW LINE), driving the emulation itself; panel 1
-    // names the characters no key types. False when typing stopped early.
-    bool TypeText(const std::string& Text);
     void UpdateEditItems();
     void AddRecent(const QString& File);
     void FillRecentMenu();
@@ -135,13 +160,16 @@ private:
     void ShowInstructions1Click();
     void TapeManagement1Click();
     void SelectFile1Click();
-    void DiskCommandClick();
+    void DiskManagement1Click();
     void ShowDriveContents1Click();
+    void ShowDriveContents();
+    void SaveNewCPMSystem1Click();
+    void SaveDiskNow1Click();
+    void EmptyDrives();
     void ImportFromTextFile1Click();
     void LoadBinaryFile1Click();
     void SetCpuMultiplier1Click();
     void SelectRomVersion1Click();
-    void LaterWindowClick();
     void DesignCharset1Click();
     void SaveMemoryMap1Click();
     void CaptureRawScreen1Click();
@@ -154,13 +182,20 @@ private:
     void ShowFPS1Click();
     void IntegerScale1Click();
     void Help1Click();
+    // The Debug menu's windows (TfNewBrainDebug.cpp).
+    void CreateDebugWindows();
+    void CPUWindow1Click();
+    void OSWindow1Click();
+    void Disassembler1Click();
+    void LoadSymbols1Click();
     void About1Click();
 
     std::filesystem::path FHome;
     TSystemClock FClock;
+    // Qt's event loop runs the lines between ticks: no pumping.
+    TQtHostPorts FHostPorts{false};
     TEmulator FEmulator;
     TWindowSettings FSettings;
-    TOptionsSettings FOptions;
     THeldKeys FHeldKeys;
     QTimer FTick;
     QString FCaption;
@@ -181,11 +216,18 @@ private:
     bool FInTick = false;
     QElapsedTimer FSincePanels;
     QPointer<TfInstructions> FInstructions;
+    QPointer<TfDrvInfo> FDrvInfo;
     QPointer<TfCharDesigner> FCharDesigner;
+    QPointer<Tfrmdis> FWorkbench;
+    TBreakPointList FBreakPoints;
     int FDesignChar = 0;  // the designer's character, kept across its openings
     bool FTyping = false;       // a paste or text import is being typed
     bool FCancelTyping = false;
     QMenu* FRecentMenu = nullptr;
+    TfNewDebug* FDebug = nullptr;
+    TfCPUWin* FCPUWin = nullptr;
+    TfOSWin* FOSWin = nullptr;
+    TfrmDisasm* FDisasm = nullptr;  // made on first use
 };
 
 }  // namespace nb

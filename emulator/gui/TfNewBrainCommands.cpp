@@ -2,6 +2,7 @@
 #include "gui/TfNewBrain.h"
 
 #include "foundation/HostFiles.h"
+#include "disk/NBDISCCtrl.h"
 #include "gui/BinaryLoad.h"
 #include "gui/GuiText.h"
 #include "gui/TJDLed.h"
@@ -9,6 +10,9 @@
 #include "gui/TfAbout.h"
 #include "gui/TfCapturePreview.h"
 #include "gui/TfCharDesigner.h"
+#include "gui/TfDiskMgmt.h"
+#include "gui/TfDrvInfo.h"
+#include "gui/Tfrmdis.h"
 #include "gui/TfInstructions.h"
 #include "gui/TfRomVersion.h"
 #include "gui/TfTapeMgmt.h"
@@ -89,8 +93,8 @@ void TfNewBrain::PeripheralSetup1Click()
 
 void TfNewBrain::ApplyScreenColours()
 {
-    FEmulator.WhiteColor = ScreenColour(FOptions.Foreground);
-    FEmulator.BlackColor = ScreenColour(FOptions.Background);
+    FEmulator.WhiteColor = ScreenColour(FEmulator.Options.Foreground);
+    FEmulator.BlackColor = ScreenColour(FEmulator.Options.Background);
     if (TNBMachine* machine = FEmulator.Machine()) {
         machine->Screen().WhiteColor = FEmulator.WhiteColor;
         machine->Screen().BlackColor = FEmulator.BlackColor;
@@ -101,12 +105,12 @@ void TfNewBrain::ApplyOptions()
 {
     ApplyScreenColours();
     // Typing a text uses it as key presses do, from the moment it is set.
-    FEmulator.Keyboard.EnglishKeyboard = FOptions.EnglishKeyboard;
+    FEmulator.Keyboard.EnglishKeyboard = FEmulator.Options.EnglishKeyboard;
 }
 
 void TfNewBrain::Options1Click()
 {
-    Tfoptions window(FOptions, FHome, this);
+    Tfoptions window(FEmulator.Options, FHome, this);
     if (window.exec() == QDialog::Accepted)
         ApplyOptions();
 }
@@ -181,23 +185,118 @@ void TfNewBrain::SelectFile1Click()
         WriteP2(tr("%1 is no cassette file (.bas or .bin)").arg(QFileInfo(file).fileName()));
 }
 
-void TfNewBrain::DiskCommandClick()
+TDiskDrives* TfNewBrain::Drives()
 {
-    // The disk controller and its windows come with the disk subsystem; until
-    // then the commands say so instead of doing nothing.
-    WriteP2(tr("No disk controller in this build"));
+    TNBMachine* machine = FEmulator.Machine();
+    return machine && machine->Disk() ? &machine->Disk()->Drives() : nullptr;
+}
+
+TfDrvInfo* TfNewBrain::DriveInfo()
+{
+    return FDrvInfo;
+}
+
+void TfNewBrain::DiskManagement1Click()
+{
+    TDiskDrives* drives = Drives();
+    if (!drives)
+        return;
+    TfDiskMgmt window(drives->DisksFolder(), [this] { return Drives(); }, this);
+    window.Preselect(QString::fromStdString(drives->Dir1()), QString::fromStdString(drives->Dir2()));
+    if (window.exec() != QDialog::Accepted)
+        return;
+    // Each change writes the old disk back to its folder and packs the new one.
+    const QString names[] = {window.SelectedA(), window.SelectedB()};
+    for (int drive = 0; drive < TDiskDrives::DriveCount; ++drive) {
+        try {
+            if (TDiskDrives* now = Drives())
+                now->SetDir(drive, names[drive].toStdString());
+        } catch (const TDiskError& e) {
+            ShowMessage(this, QString::fromStdString(e.what()));
+        }
+    }
+    ShowDriveContents();
 }
 
 void TfNewBrain::ShowDriveContents1Click()
 {
     // The check mark is a setting of its own, kept in "Config.Ini".
     FSettings.ShowDriveContents = Act("ShowDriveContents1")->isChecked();
-    DiskCommandClick();
+    ShowDriveContents();
 }
 
-void TfNewBrain::LaterWindowClick()
+void TfNewBrain::ShowDriveContents()
 {
-    WriteP2(tr("This window is not in this build"));
+    if (!FDrvInfo) {
+        FDrvInfo = new TfDrvInfo([this] { return Drives(); }, this);
+        connect(FDrvInfo, &TfDrvInfo::TypeRequested, this, [this](const QString& Text) {
+            TypeText(Text.toStdString());
+            activateWindow();
+            FScreen->setFocus();
+        });
+    }
+    FDrvInfo->setVisible(Act("ShowDriveContents1")->isChecked());
+    FDrvInfo->FillInfo(-1);
+}
+
+void TfNewBrain::SaveNewCPMSystem1Click()
+{
+    TDiskDrives* drives = Drives();
+    if (!drives)
+        return;
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, tr("Sys File Name"), tr("Prompt"), QLineEdit::Normal,
+                                               QStringLiteral("System1.dsk"), &ok);
+    if (!ok)
+        return;
+    try {
+        drives->SaveNewSystem(name.toStdString());
+    } catch (const TDiskError& e) {
+        ShowMessage(this, QString::fromStdString(e.what()));
+    }
+}
+
+void TfNewBrain::SaveDiskNow1Click()
+{
+    TDiskDrives* drives = Drives();
+    if (!drives)
+        return;
+    // "temp.dsk" in the program folder: a window's current folder is nobody's choice.
+    const std::filesystem::path file = FHome / "temp.dsk";
+    try {
+        drives->WriteDisk(file);
+        WriteP2(tr("Disk saved in %1").arg(QString::fromStdString(file.string())));
+    } catch (const TDiskError& e) {
+        ShowMessage(this, QString::fromStdString(e.what()));
+    }
+}
+
+void TfNewBrain::EmptyDrives()
+{
+    TDiskDrives* drives = Drives();
+    if (!drives)
+        return;
+    for (int drive = 0; drive < TDiskDrives::DriveCount; ++drive) {
+        try {
+            drives->SetDir(drive, "");
+        } catch (const TDiskError&) {
+            // The disk stays in its image file, which the next packing takes.
+        }
+    }
+}
+
+Tfrmdis* TfNewBrain::Workbench() const
+{
+    return FWorkbench;
+}
+
+void TfNewBrain::AssemblyDisassembly1Click()
+{
+    if (!FWorkbench)
+        FWorkbench = new Tfrmdis(FEmulator, FBreakPoints, FHome, this);
+    FWorkbench->setWindowFlag(Qt::Window);
+    FWorkbench->show();
+    FWorkbench->raise();
 }
 
 void TfNewBrain::DesignCharset1Click()

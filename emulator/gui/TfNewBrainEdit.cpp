@@ -126,8 +126,8 @@ void TfNewBrain::OpenFile(const QString& File)
     TNBMachine* machine = FEmulator.Machine();
     const TDroppedKind kind = DroppedFileKind(path);
     if (kind == TDroppedKind::DiskImage) {
-        ShowMessage(this, tr("%1 is a disk image: this version cannot extract disk images; "
-                             "use Disk Management with a disk folder").arg(name));
+        ShowMessage(this, tr("%1 is a disk image: Disk Management's \"Extract from Disk Image\" "
+                             "turns it into a disk folder (with the disk controller chosen)").arg(name));
         return;
     }
     if (kind == TDroppedKind::Unknown) {

@@ -5,6 +5,7 @@
 #include "gui/KeyCodes.h"
 #include "gui/TJDLed.h"
 #include "gui/TNBScreenView.h"
+#include "gui/TfDrvInfo.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -61,6 +62,11 @@ void TfNewBrain::Start1Click()
         for (const char* name : {"DiskManagement1", "ShowDriveContents1", "SaveDiskNow1"})
             Act(name)->setEnabled(false);
     }
+    // The drive information window shows the new machine's drives.
+    if (FEmulator.Config.WithCPM && Act("ShowDriveContents1")->isChecked())
+        ShowDriveContents();
+    else if (FDrvInfo)
+        FDrvInfo->hide();
     Act("Suspend1")->setChecked(false);
     FFramesShown = -1;
     FTick.start();
@@ -123,6 +129,7 @@ void TfNewBrain::thrEmulateTimer()
 {
     FInTick = true;
     FEmulator.Loop.Tick();
+    FEmulator.Comms.Service();
     FInTick = false;
     ShowTick();
 }

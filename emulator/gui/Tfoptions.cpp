@@ -3,6 +3,7 @@
 #include "foundation/IniFile.h"
 #include "gui/GuiText.h"
 #include "gui/WindowSettings.h"
+#include "hostports/QtHostPorts.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,7 +15,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QNetworkInterface>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -87,8 +87,15 @@ Tfoptions::Tfoptions(TOptionsSettings& Options, std::filesystem::path Home, QWid
     auto* bitsForm = new QFormLayout(bits);
     FStop = new QLineEdit(bits);
     FDataBits = new QLineEdit(bits);
+    // The host device behind the chosen com port; empty: the port's standard
+    // device (/dev/ttyS0 for Com1 on Linux, COM1 on Windows).
+    FDevice = new QComboBox(bits);
+    FDevice->setEditable(true);
+    FDevice->setObjectName(QStringLiteral("cmbDevice"));
+    FDevice->lineEdit()->setPlaceholderText(tr("standard device"));
     bitsForm->addRow(tr("Stop Bits"), FStop);
     bitsForm->addRow(tr("Data Bits"), FDataBits);
+    bitsForm->addRow(tr("Device"), FDevice);
     grid->addWidget(bits, 1, 1);
     FPrinter = RadioGroup(this, grid, 2, 0, tr("Printer"), {tr("File"), tr("LPT1"), tr("LPT2"), tr("WIN PRN")}, 1);
 
@@ -141,6 +148,7 @@ TOptionsSettings Tfoptions::Shown() const
 {
     TOptionsSettings v;
     v.ComPort = FCom->checkedId();
+    v.ComDevice = FDevice->currentText().trimmed().toStdString();
     v.Baud = FBaud->checkedId();
     v.Parity = FParity->checkedId();
     v.StopBits = FStop->text().toStdString();
@@ -160,6 +168,7 @@ TOptionsSettings Tfoptions::Shown() const
 void Tfoptions::Show(const TOptionsSettings& v)
 {
     Check(FCom, v.ComPort);
+    FDevice->setEditText(QString::fromStdString(v.ComDevice));
     Check(FBaud, v.Baud);
     Check(FParity, v.Parity);
     FStop->setText(QString::fromStdString(v.StopBits));
@@ -201,11 +210,13 @@ bool Tfoptions::SaveOptions()
 void Tfoptions::showEvent(QShowEvent* Event)
 {
     QDialog::showEvent(Event);
+    // The same lists the host channels use, so a stored index means the same address.
     FLocalAddr->clear();
-    for (const QHostAddress& address : QNetworkInterface::allAddresses()) {
-        if (address.protocol() == QAbstractSocket::IPv4Protocol)
-            FLocalAddr->addItem(address.toString());
-    }
+    for (const std::string& address : HostAddresses())
+        FLocalAddr->addItem(QString::fromStdString(address));
+    FDevice->clear();
+    for (const std::string& device : SerialDevices())
+        FDevice->addItem(QString::fromStdString(device));
     LoadOptions();
 }
 

@@ -34,6 +34,7 @@ public:
     void Show(const TOptionsSettings& Values);
 
     QButtonGroup& BaudGroup() { return *FBaud; }
+    QComboBox& cmbDevice() { return *FDevice; }
     QCheckBox& chkEnabled() { return *FTcpEnabled; }
     QLineEdit& edAddress() { return *FAddress; }
     QLineEdit& edPort() { return *FPort; }
@@ -55,6 +56,7 @@ private:
     QButtonGroup* FCom;
     QButtonGroup* FBaud;
     QButtonGroup* FParity;
+    QComboBox* FDevice;
     QLineEdit* FStop;
     QLineEdit* FDataBits;
     QButtonGroup* FPrinter;

@@ -80,20 +80,6 @@ void TWindowSettings::Save(TIniFile& Ini, const TMachineConfig& Config) const
     WriteBool(Ini, "DISK", "ShowDriveCont", ShowDriveContents);
 }
 
-std::filesystem::path ConfigIniPath(const std::filesystem::path& Home)
-{
-    return ResolveInFolder(Home, "Config.Ini").value_or(Home / "Config.Ini");
-}
-
-TIniFile ReadConfigIni(const std::filesystem::path& Home)
-{
-    try {
-        return TIniFile::Load(ConfigIniPath(Home));
-    } catch (const std::exception&) {
-        return TIniFile();
-    }
-}
-
 int StoredRomVersionIndex(const TIniFile& Ini)
 {
     const std::string text = Ini.ReadString("ROM", "Version", "-1");

@@ -27,12 +27,6 @@ struct TWindowSettings {
     void Save(TIniFile& Ini, const TMachineConfig& Config) const;
 };
 
-// Reads "Config.Ini" in Home; a missing or unreadable file gives an empty one
-// (so every key takes its default).
-TIniFile ReadConfigIni(const std::filesystem::path& Home);
-// The path "Config.Ini" is read from and written to (found without regard to case).
-std::filesystem::path ConfigIniPath(const std::filesystem::path& Home);
-
 // The "Select Rom Version" list index kept in section ROM, key Version; -1
 // when none is stored or the value is no index of the list.
 int StoredRomVersionIndex(const TIniFile& Ini);

@@ -49,6 +49,7 @@ uint32_t ReadColour(const TIniFile& Ini, const char* Key, uint32_t Default)
 void TOptionsSettings::Load(const TIniFile& Ini)
 {
     ComPort = ReadIndex(Ini, "ComPorts", "Port", ComPort);
+    ComDevice = Ini.ReadString("ComPorts", "Device", ComDevice);
     Baud = ReadIndex(Ini, "ComPorts", "Baud", Baud);
     Parity = ReadIndex(Ini, "ComPorts", "Parity", Parity);
     StopBits = Ini.ReadString("ComPorts", "Stop", StopBits);
@@ -73,6 +74,7 @@ void TOptionsSettings::Save(TIniFile& Ini) const
             Ini.WriteString(Section, Key, std::to_string(Value));
     };
     write("ComPorts", "Port", ComPort);
+    write("ComPorts", "Device", ComDevice);
     write("ComPorts", "Baud", Baud);
     write("ComPorts", "Parity", Parity);
     write("ComPorts", "Stop", StopBits);

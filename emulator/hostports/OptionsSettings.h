@@ -17,6 +17,7 @@ class TIniFile;
 
 struct TOptionsSettings {
     int ComPort = 0;                    // "Com1".."Com4", "No COM"
+    std::string ComDevice;              // the host device for the chosen port; empty: its standard one
     int Baud = 4;                       // index into BaudRates: 19200
     int Parity = 0;                     // "None", "Odd", "Even", "Mark", "Space"
     std::string StopBits = "2";

@@ -1,6 +1,7 @@
 #include "io/NBInOutSupport.h"
 
 #include "cop/Cop420.h"
+#include "disk/NBDISCCtrl.h"
 #include "foundation/HostClock.h"
 #include "foundation/HostFiles.h"
 #include "foundation/LoopValues.h"
@@ -281,8 +282,13 @@ void TNBInOutSupport::WriteCopCommand(uint8_t Value)
 
 void TNBInOutSupport::WriteEnableReg(uint8_t v)
 {
-    if (Bit(v, 4) && Bit(v, 5))
+    if (Bit(v, 4) && Bit(v, 5)) {
         FComms.OpenComm(TPCPort::pcpCOM1);
+        // The line set for sending calls off a receive that has not begun;
+        // otherwise every later byte sent would be lost.
+        if (FComms.recv && FComms.cnt == 0)
+            FComms.readytoreceive(false);
+    }
     if (Bit(v, 7))
         FComms.OpenComm(TPCPort::pcpPRN);
     if (LastDevice != TPCPort::pcpNone) {
@@ -336,7 +342,13 @@ void TNBInOutSupport::WritePagingCommand(uint8_t Value)
 {
     FMemory.SetPageEnabled(Bit(Value, 0));
     FMemory.SetAltSet(Bit(Value, 2));
-    // Bit 9 of BC addresses the disk controller, which is not built yet.
+    // Address line A9 (bit 1 of B) selects the disk controller, when there is one.
+    if (!FDisk || !(Reg(raze::Z80_REG_BC) & 0x0200))
+        return;
+    if (Bit(Value, 7))
+        FDisk->GetReadyForCommand();
+    else if (Bit(Value, 5))
+        FDisk->DoCommand();
 }
 
 void TNBInOutSupport::WriteModulePage(uint8_t Value)

@@ -8,7 +8,7 @@
 // are owned elsewhere and outlive it.
 #pragma once
 
-#include "io/PCPort.h"
+#include "hostports/PCPort.h"
 
 #include <cstdint>
 #include <fstream>
@@ -19,6 +19,7 @@ namespace nb {
 class TNBMemory;
 class TNBScreen;
 class TCop420;
+class TNBDISCCtrl;
 class TdmCommd;
 class THostClock;
 struct TLoopValues;
@@ -28,6 +29,9 @@ class TNBInOutSupport {
 public:
     TNBInOutSupport(TNBMemory& Memory, TNBScreen& Screen, TCop420& Cop, TdmCommd& Comms,
                     TLoopValues& Loop, const TMachineConfig& Config, THostClock& Clock);
+
+    // The disk controller that port 255 drives; null in a machine without one.
+    void SetDiskController(TNBDISCCtrl* Disk) { FDisk = Disk; }
 
     uint8_t NBIn(uint8_t Port);
     void NBout(uint8_t Port, uint8_t Value);
@@ -81,6 +85,7 @@ private:
     TLoopValues& FLoop;
     const TMachineConfig& FConfig;
     THostClock& FClock;
+    TNBDISCCtrl* FDisk = nullptr;
     // The development file device (port 33): two separate channels.
     std::ifstream FDevIn;
     std::ofstream FDevOut;

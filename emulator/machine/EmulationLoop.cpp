@@ -73,8 +73,8 @@ void TEmulationLoop::RunTick()
     }
     if (!FSuspended) {
         if (FValues.Debugging) {
-            if (FDoOne) {
-                FDoOne = false;
+            if (FValues.DoOne) {
+                FValues.DoOne = false;
                 RunSlice();
             }
             FClock.Sleep(StepSleepMs);
@@ -83,13 +83,21 @@ void TEmulationLoop::RunTick()
         }
     }
     if (++FTickCount > 5) {
-        if (FValues.Debugging && StepRun)
-            FDoOne = true;
+        if (FValues.Debugging && FValues.StepRun)
+            FValues.DoOne = true;
         if (FValues.Debugging || !FValues.TickEnabled)
             FValues.ThrottleMs = SteppingThrottleMs;
         else if (Throttled)
             FClock.Sleep(FValues.ThrottleMs);
         FTickCount = 0;
+    }
+    if (OnPaintDebug) {
+        if (FDebugPaintCount > 10) {
+            OnPaintDebug();
+            FDebugPaintCount = 0;
+        } else {
+            FDebugPaintCount += 1;
+        }
     }
 }
 

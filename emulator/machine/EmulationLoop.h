@@ -44,15 +44,15 @@ public:
     void SuspendEmul();
     void ResumeEmul();
     void StartEmul() { FSuspended = false; }
-    void Step() { FDoOne = true; }
+    void Step() { FValues.DoOne = true; }
     bool Suspended() const { return FSuspended; }
 
     // Shows a pending message (a message box in the window, stderr headless).
     std::function<void(const std::string&)> OnMessage;
+    // Paints the debug screen every twelfth tick while set ("Debug Screen On").
+    std::function<void()> OnPaintDebug;
     // False: never sleep to hold the speed (the headless runner's --unthrottled).
     bool Throttled = true;
-    // The debugger's "R": stepping mode runs one instruction every sixth tick.
-    bool StepRun = false;
 
     // Emulated cycles of all slices run since construction.
     int64_t CyclesRun() const { return FCyclesRun; }
@@ -71,7 +71,6 @@ private:
     TNBMachine* FMachine = nullptr;
     TLoopValues FValues;
     bool FSuspended = true;
-    bool FDoOne = false;
     int FCopElapsed = 0;
     int FClockElapsed = 0;
     int FSliceCycles = 0;
@@ -79,6 +78,7 @@ private:
     int64_t FCycleTotal = 0;  // cycles since the last speed measurement
     uint32_t FLastSpeedTick = 0;
     int FTickCount = 0;
+    int FDebugPaintCount = 0;
     int64_t FCyclesRun = 0;
 };
 

@@ -6,7 +6,8 @@
 
 namespace nb {
 
-TEmulator::TEmulator(THostClock& Clock) : Loop(Clock, Keyboard), FClock(Clock)
+TEmulator::TEmulator(THostClock& Clock)
+    : Loop(Clock, Keyboard), Comms(Options, Loop.Values(), Status, Clock), FClock(Clock)
 {
 }
 
@@ -15,7 +16,9 @@ void TEmulator::Start()
     Loop.Values().bootok = false;
     Loop.Attach(nullptr);
     FMachine.reset();
-    FMachine = std::make_unique<TNBMachine>(Config, Loop.Values(), Comms, FClock, Status, CharSet, Surface);
+    Comms.Home = Config.Home;
+    Comms.NewMachine();
+    FMachine = std::make_unique<TNBMachine>(Config, Loop.Values(), Comms, FClock, Status, CharSet, Surface, Debugger);
     FMachine->Screen().WhiteColor = WhiteColor;
     FMachine->Screen().BlackColor = BlackColor;
     try {
@@ -40,6 +43,7 @@ bool TEmulator::Import(const std::string& Text)
     // The timer is off while typing, so the typed text runs at full speed.
     return Keyboard.Import(Text, [this] {
         Loop.TickWhileStopped();
+        Comms.Service();
         return true;
     });
 }
@@ -58,7 +62,7 @@ bool TEmulator::SaveMemoryToDisk()
     constexpr int Count = 11000;
     std::vector<uint8_t> bytes(Count);
     for (int i = 0; i < Count; ++i)
-        bytes[static_cast<size_t>(i)] = FMachine->Memory().GetRom(static_cast<uint16_t>(First + i));
+        bytes[static_cast<size_t>(i)] = FMachine->Memory().Peek(static_cast<uint16_t>(First + i));
     WriteFileAtomically(Config.Home / "nbscreen.bin", bytes);
     return true;
 }

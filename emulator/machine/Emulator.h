@@ -6,6 +6,7 @@
 
 #include "machine/EmulationLoop.h"
 #include "machine/NBMachine.h"
+#include "hostports/OptionsSettings.h"
 #include "hostports/PCComms.h"
 #include "foundation/StatusSink.h"
 #include "display/CharSet.h"
@@ -54,8 +55,12 @@ public:
     TCharSet CharSet{};
     TFrameBuffer Surface;
     TNbKeyBoard Keyboard;
-    TdmCommd Comms;
     TEmulationLoop Loop;
+    // The options window's settings, read by the host channels when they open.
+    TOptionsSettings Options;
+    TdmCommd Comms;
+    // The debugger outlives machines; each new machine checks its breakpoints.
+    TNewDebug Debugger{Loop.Values()};
 
 private:
     THostClock& FClock;

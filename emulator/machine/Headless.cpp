@@ -12,6 +12,7 @@
 #include <cmath>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -42,6 +43,17 @@ struct TOptions {
     std::optional<std::filesystem::path> Screenshot;
     bool PrintScreen = false;
     bool Capture = false;
+    std::vector<std::string> Breaks;  // stop at the first hit of any
+    bool PrintDebug = false;
+    std::optional<std::filesystem::path> Symbols;
+    std::optional<std::string> DiskA;
+    std::optional<std::string> DiskB;
+    std::optional<std::filesystem::path> SaveDisk;
+    // The host channels instead of what Config.Ini chooses.
+    std::optional<std::string> Serial;
+    std::optional<std::pair<std::string, std::string>> Tcp;  // host, port
+    std::optional<std::string> TcpListen;                     // port
+    std::optional<std::filesystem::path> Printer;
 };
 
 class TUsageError : public std::runtime_error {
@@ -60,6 +72,14 @@ T ParseNumber(const std::string& Option, const std::string& Text)
     if (ec != std::errc() || end != Text.data() + Text.size() || value < T{} || !finite)
         throw TUsageError(Option + ": not a valid number: '" + Text + "'");
     return value;
+}
+
+// A TCP port number as the options keep it.
+std::string PortText(const std::string& Option, const std::string& Text)
+{
+    if (const auto port = ParseNumber<int>(Option, Text); port < 1 || port > 65535)
+        throw TUsageError(Option + ": the port must be 1 to 65535, not " + Text);
+    return Text;
 }
 
 // The text of --type: "\r" is the Enter key, "\\" a backslash.
@@ -144,17 +164,92 @@ TOptions ParseOptions(const std::vector<std::string>& Args, const std::filesyste
             o.PrintScreen = true;
         } else if (a == "--capture") {
             o.Capture = true;
+        } else if (a == "--break") {
+            o.Breaks.push_back(value());
+        } else if (a == "--print-debug") {
+            o.PrintDebug = true;
+        } else if (a == "--symbols") {
+            o.Symbols = value();
+        } else if (a == "--disk-a") {
+            o.DiskA = value();
+        } else if (a == "--disk-b") {
+            o.DiskB = value();
+        } else if (a == "--save-disk") {
+            o.SaveDisk = value();
+        } else if (a == "--serial") {
+            o.Serial = value();
+        } else if (a == "--tcp") {
+            const std::string& peer = value();
+            const size_t colon = peer.rfind(':');
+            if (colon == std::string::npos || colon == 0)
+                throw TUsageError("--tcp: expected HOST:PORT, not '" + peer + "'");
+            o.Tcp.emplace(peer.substr(0, colon), PortText(a, peer.substr(colon + 1)));
+        } else if (a == "--tcp-listen") {
+            o.TcpListen = PortText(a, value());
+        } else if (a == "--printer") {
+            o.Printer = value();
         } else {
             throw TUsageError("unknown option '" + a + "'");
         }
     }
+    if ((o.DiskA || o.DiskB || o.SaveDisk) && !o.Cpm)
+        throw TUsageError("--disk-a, --disk-b and --save-disk need --cpm");
+    if (int(o.Serial.has_value()) + int(o.Tcp.has_value()) + int(o.TcpListen.has_value()) > 1)
+        throw TUsageError("choose one of --serial, --tcp and --tcp-listen");
     return o;
+}
+
+// The channel options over what Config.Ini chose. TCP runs through the serial
+// channel, which must not be "No COM" for it.
+void ApplyChannelOptions(const TOptions& o, TEmulator& Emulator)
+{
+    TOptionsSettings& s = Emulator.Options;
+    const bool line = o.Serial || o.Tcp || o.TcpListen;
+    if (line && (s.ComPort < 0 || s.ComPort > 3))
+        s.ComPort = 0;
+    if (o.Serial) {
+        s.ComDevice = *o.Serial;
+        s.TcpEnabled = false;
+    } else if (o.Tcp) {
+        s.TcpEnabled = true;
+        s.ClientServer = 0;
+        s.TcpAddress = o.Tcp->first;
+        s.TcpPort = o.Tcp->second;
+    } else if (o.TcpListen) {
+        s.TcpEnabled = true;
+        s.ClientServer = 1;
+        s.TcpPort = *o.TcpListen;
+    }
+    if (o.Printer) {
+        s.Printer = 0;
+        Emulator.Comms.PrinterFile = *o.Printer;
+    }
 }
 
 std::string ForTerminal(std::string Text)
 {
     std::ranges::replace(Text, '\r', '\n');
     return Text;
+}
+
+// The host's own date and time format, as the window shows it.
+std::string LocalNow()
+{
+    const std::time_t now = std::time(nullptr);
+    char text[64] = "";
+    if (const std::tm* local = std::localtime(&now))
+        std::strftime(text, sizeof text, "%c", local);
+    return text;
+}
+
+void PrintDebugScreen(TEmulator& Emulator, std::ostream& Out)
+{
+    TNBMachine& machine = *Emulator.Machine();
+    Emulator.Debugger.ShowDisasm(machine.Memory());
+    const auto texts =
+        Emulator.Debugger.PaintDebug(machine.Memory(), machine.Screen(), LocalNow(), Emulator.Loop.Suspended());
+    for (const std::string& line : DebugScreenLines(texts))
+        Out << line << "\n";
 }
 
 }  // namespace
@@ -167,6 +262,9 @@ std::string HeadlessUsage()
            "                [--save-memory] [--save-memory-map]\n"
            "                [--tape NAME] [--load FILE] [--type TEXT]\n"
            "                [--print-screen] [--screenshot FILE.png] [--capture]\n"
+           "                [--cpm [--disk-a NAME] [--disk-b NAME] [--save-disk FILE]]\n"
+           "                [--symbols FILE] [--break ADDR]... [--print-debug]\n"
+           "                [--serial DEVICE | --tcp HOST:PORT | --tcp-listen PORT] [--printer FILE]\n"
            "Runs the NewBrain without a window for N cycles or S emulated seconds (default 1 s)\n"
            "at X times the real 4 MHz machine, then prints the speed reached.\n"
            "  --tape NAME         load the tape NAME (a folder under Basic with _Dir.txt)\n"
@@ -177,12 +275,28 @@ std::string HeadlessUsage()
            "  --print-screen      print the screen's text rows, then \"VF: \" and the VF display\n"
            "  --screenshot FILE   save the screen as a PNG picture\n"
            "  --capture           write the raw screen capture ScrRaw.bin to the program folder\n"
+           "  --symbols FILE      label names from FILE (as nbasm --symbols writes it) in the\n"
+           "                      listing; a breakpoint may be a label\n"
+           "  --break ADDR        stop at the first time the CPU reaches ADDR (four hexadecimal\n"
+           "                      digits, or a label); print the debug screen and the listing\n"
+           "  --print-debug       print the debug screen and the listing at the end of the run\n"
+           "  --disk-a NAME       put the disk NAME (a folder under Discs) into drive A\n"
+           "                      instead of cpmmaster; --disk-b NAME into drive B\n"
+           "  --save-disk FILE    at the end, write the image of the drive last addressed\n"
+           "                      to FILE, as \"Save Disk NOW\"; the disks go back into\n"
+           "                      their folders when the run ends\n"
+           "  --serial DEVICE     the serial channel on DEVICE (/dev/ttyUSB0, a pseudo-terminal)\n"
+           "  --tcp HOST:PORT     the serial channel as a TCP connection to HOST\n"
+           "  --tcp-listen PORT   the serial channel as a TCP server on PORT (loopback unless\n"
+           "                      Config.Ini binds another address)\n"
+           "  --printer FILE      what the machine prints is appended to FILE\n"
+           "The channels' other settings come from Config.Ini (sections ComPorts, Printer, TCPIP).\n"
            "Key maps (Keymap.txt, Keymap1.txt) and character sets (CharSet2.chr, CharSet4.chr)\n"
            "are read from the program folder.\n";
 }
 
 int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::path& DefaultHome,
-                std::ostream& Out, std::ostream& Err)
+                std::ostream& Out, std::ostream& Err, THostPorts* Host)
 {
     TOptions options;
     try {
@@ -207,6 +321,9 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
         Err << "emulator: --rom-version: unknown version '" << *options.RomVersion << "'\n" << HeadlessUsage();
         return 2;
     }
+    emulator.Options.Load(ReadConfigIni(config.Home));
+    ApplyChannelOptions(options, emulator);
+    emulator.Comms.SetHost(Host);
     config.WithExpansion = options.Exp;
     config.WithCPM = options.Cpm;
     config.WithPibox = options.Pibox;
@@ -225,6 +342,25 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
     } catch (const std::exception&) {
         // No readable "Config.Ini": the default language.
     }
+    TNewDebug& debugger = emulator.Debugger;
+    try {
+        if (options.Symbols)
+            debugger.LoadSymbols(*options.Symbols);
+    } catch (const std::exception& e) {
+        Err << "emulator: --symbols: " << e.what() << "\n";
+        return 1;
+    }
+    for (const std::string& text : options.Breaks) {
+        if (!debugger.BreakpointAddress(text)) {
+            Err << "emulator: --break: '" << text << "' is neither four hexadecimal digits nor a label of the symbols file\n"
+                << HeadlessUsage();
+            return 2;
+        }
+    }
+    // Breakpoints count as in the window with the debugger shown.
+    debugger.SetBreakpoints(options.Breaks);
+    debugger.SetVisible(!options.Breaks.empty());
+    auto stopped = [&emulator] { return emulator.Loop.Values().Debugging; };
 
     const auto wallStart = std::chrono::steady_clock::now();
     try {
@@ -249,13 +385,18 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
                 return 1;
             }
         }
+        if (options.DiskA)
+            machine.Disk()->Drives().SetDir1(*options.DiskA);
+        if (options.DiskB)
+            machine.Disk()->Drives().SetDir2(*options.DiskB);
         // Throttled, the ticks come about every millisecond, as from the
         // window's timer; unthrottled, back to back.
         auto run = [&](int64_t Cycles) {
             const int64_t end = emulator.Loop.CyclesRun() + Cycles;
             auto nextTick = std::chrono::steady_clock::now();
-            while (emulator.Loop.CyclesRun() < end) {
+            while (emulator.Loop.CyclesRun() < end && !stopped()) {
                 emulator.Loop.Tick();
+                emulator.Comms.Service();
                 if (!options.Unthrottled) {
                     nextTick = std::max(nextTick + std::chrono::milliseconds(1), std::chrono::steady_clock::now());
                     std::this_thread::sleep_until(nextTick);
@@ -263,7 +404,7 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
             }
         };
         run(options.Cycles);
-        if (options.Type) {
+        if (options.Type && !stopped()) {
             if (!emulator.Import(*options.Type))
                 Err << "emulator: --type: the machine took no keys; typing stopped\n";
             if (!emulator.Keyboard.Skipped().empty())
@@ -276,6 +417,11 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
         return 1;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    // A message the last tick left would otherwise never be seen.
+    if (std::string& pending = emulator.Loop.Values().PendingMessage; !pending.empty()) {
+        Err << ForTerminal(pending) << "\n";
+        pending.clear();
+    }
 
     try {
         if (options.SaveMemory)
@@ -292,6 +438,14 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
             WritePng(*options.Screenshot, TFrameBuffer::Width, TFrameBuffer::Height, emulator.Surface.Pixels);
         if (options.Capture)
             Out << screen.CaptureToDisk() << "\n";
+        if (TNBDISCCtrl* disk = emulator.Machine()->Disk()) {
+            if (options.SaveDisk)
+                disk->Drives().WriteDisk(*options.SaveDisk);
+            for (int drive = 0; drive < TDiskDrives::DriveCount; ++drive)
+                disk->Drives().SetDir(drive, "");
+        }
+        if (options.PrintDebug || stopped())
+            PrintDebugScreen(emulator, Out);
     } catch (const std::exception& e) {
         Err << e.what() << "\n";
         return 1;
@@ -303,6 +457,12 @@ int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::pat
     std::snprintf(line, sizeof line, "cycles=%lld emulated_s=%.3f wall_s=%.3f speed=%.2f",
                   static_cast<long long>(cycles), emulated, wall, wall > 0 ? emulated / wall : 0.0);
     Out << line << "\n";
+    if (const auto hit = debugger.LastBreak()) {
+        Out << "break: " << Hex4(*hit) << " reached\n";
+    } else {
+        for (const std::string& text : options.Breaks)
+            Out << "break: " << text << " never reached\n";
+    }
     return 0;
 }
 

@@ -6,15 +6,18 @@
 namespace nb {
 
 TNBMachine::TNBMachine(const TMachineConfig& Config, TLoopValues& Loop, TdmCommd& Comms, THostClock& Clock,
-                       TStatusSink& Status, TCharSet& CharSet, TFrameBuffer& Surface)
+                       TStatusSink& Status, TCharSet& CharSet, TFrameBuffer& Surface, TNewDebug& Debugger)
     : FConfig(Config),
       FLoop(Loop),
+      FDebugger(Debugger),
       FTape(Config.Home, Status),
       FScreen(FMemory, CharSet, Surface, Loop, Clock, Config.Home, Status),
       FMemory(Config, true),
       FIO(FMemory, FScreen, FCop, Comms, Loop, Config, Clock),
-      FCop(FMemory, FIO, FTape, Config.Home, Status)
+      FCop(FMemory, FIO, FTape, Config.Home, Status),
+      FDisk(Config.WithCPM ? std::make_unique<TNBDISCCtrl>(FMemory, Config, Status) : nullptr)
 {
+    FIO.SetDiskController(FDisk.get());
 }
 
 TNBMachine::~TNBMachine()
@@ -68,13 +71,16 @@ void TNBMachine::OutHook(void* Context, uint16_t Port, uint8_t Value)
     static_cast<TNBMachine*>(Context)->FIO.NBout(static_cast<uint8_t>(Port), Value);
 }
 
-void TNBMachine::FetchHook(void* Context, uint16_t /*Pc*/)
+void TNBMachine::FetchHook(void* Context, uint16_t Pc)
 {
-    TLoopValues& loop = static_cast<TNBMachine*>(Context)->FLoop;
+    auto& m = *static_cast<TNBMachine*>(Context);
+    TLoopValues& loop = m.FLoop;
     // No tick may start inside a running slice (a breakpoint's window may run
     // the event loop).
     const bool tickEnabled = loop.TickEnabled;
     loop.TickEnabled = false;
+
+    m.FDebugger.CheckBreak(Pc);
 
     // The interrupt line is level-driven: held while interrupts are enabled
     // and the OS has not acknowledged, lowered otherwise.

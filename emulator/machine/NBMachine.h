@@ -1,18 +1,22 @@
 // TNBMachine: one emulated NewBrain, built by each start of emulation and
 // freed by the next. It owns the machine objects (tape, memory, I/O support,
-// COP, screen) and binds them to the Z80 core through the five CPU hooks; the
-// core's single processor is bound to at most one machine at a time.
+// COP, screen, and the disk controller in the disk configuration) and binds
+// them to the Z80 core through the five CPU hooks; the core's single
+// processor is bound to at most one machine at a time.
 //
 // The hooks run for every memory access and instruction: they allocate nothing.
 #pragma once
 
 #include "cop/Cop420.h"
 #include "cop/TapeInfo.h"
+#include "debug/NewDebug.h"
+#include "disk/NBDISCCtrl.h"
 #include "display/NBScreen.h"
 #include "io/NBInOutSupport.h"
 #include "memory/NBMemory.h"
 
 #include <cstdint>
+#include <memory>
 
 namespace nb {
 
@@ -23,9 +27,10 @@ class TStatusSink;
 
 class TNBMachine {
 public:
-    // CharSet and Surface are the program-wide character set and frame buffer.
+    // CharSet and Surface are the program-wide character set and frame buffer;
+    // Debugger checks the breakpoints before every instruction.
     TNBMachine(const TMachineConfig& Config, TLoopValues& Loop, TdmCommd& Comms, THostClock& Clock,
-               TStatusSink& Status, TCharSet& CharSet, TFrameBuffer& Surface);
+               TStatusSink& Status, TCharSet& CharSet, TFrameBuffer& Surface, TNewDebug& Debugger);
     // Unbinds the Z80 core, which then sees no memory and no ports.
     ~TNBMachine();
     TNBMachine(const TNBMachine&) = delete;
@@ -41,6 +46,8 @@ public:
     TCop420& Cop() { return FCop; }
     TTapeInfo& Tape() { return FTape; }
     TNBScreen& Screen() { return FScreen; }
+    // The disk controller; null unless the configuration has it.
+    TNBDISCCtrl* Disk() { return FDisk.get(); }
 
 private:
     static uint8_t ReadHook(void* Context, uint16_t Address);
@@ -51,6 +58,7 @@ private:
 
     const TMachineConfig& FConfig;
     TLoopValues& FLoop;
+    TNewDebug& FDebugger;
     // The COP comes last: it is freed first and closes its cassette file while
     // the tape, memory and I/O support still exist.
     TTapeInfo FTape;
@@ -58,6 +66,9 @@ private:
     TNBMemory FMemory;
     TNBInOutSupport FIO;
     TCop420 FCop;
+    // Replaced with the COP: freed first, so both disks go back into their
+    // folders before anything else of the machine goes.
+    std::unique_ptr<TNBDISCCtrl> FDisk;
 };
 
 }  // namespace nb

@@ -2,9 +2,12 @@
 // the machine without a window and without any display.
 #include "foundation/ProgramHome.h"
 #include "machine/Headless.h"
+#include "hostports/QtHostPorts.h"
 #ifdef NB_WITH_GUI
 #include "gui/RunWindow.h"
 #endif
+
+#include <QCoreApplication>
 
 #include <algorithm>
 #include <filesystem>
@@ -36,8 +39,13 @@ int main(int argc, char** argv)
         std::cerr << "emulator: " << e.what() << "\n";
         return 1;
     }
-    if (std::ranges::find(args, "--headless") != args.end())
-        return nb::RunHeadless(args, home, std::cout, std::cerr);
+    if (std::ranges::find(args, "--headless") != args.end()) {
+        // No window and no event loop: the host channels run between ticks.
+        int qtArgc = 1;
+        QCoreApplication app(qtArgc, argv);
+        nb::TQtHostPorts host(true);
+        return nb::RunHeadless(args, home, std::cout, std::cerr, &host);
+    }
 #ifdef NB_WITH_GUI
     return nb::RunWindow(argc, argv, args, home);
 #else

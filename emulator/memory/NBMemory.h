@@ -57,6 +57,17 @@ public:
         const uint8_t value = chip->Memory[Addr & (PageSize - 1)];
         return Addr == EnReg1Addr ? TrapEnReg1(*chip, value) : value;
     }
+    // The byte GetRom would give, with no trap run: what every viewer
+    // (screen, debugger, listings) reads, so that looking changes nothing.
+    uint8_t Peek(uint16_t Addr) const
+    {
+        const PNBMemChip chip = CurSlots[Addr >> 13];
+        return chip ? chip->Memory[Addr & (PageSize - 1)] : 0xFF;
+    }
+    uint16_t PeekWord(uint16_t Addr) const
+    {
+        return static_cast<uint16_t>(Peek(Addr) | Peek(static_cast<uint16_t>(Addr + 1)) << 8);
+    }
     void SetRom(uint16_t Addr, uint8_t Value)
     {
         const PNBMemChip chip = CurSlots[Addr >> 13];

@@ -51,13 +51,14 @@ protected:
     }
     void TearDown() override { fs::remove_all(Home); }
 
-    // Runs the headless emulator in Home with Args, as fast as it goes; false (and a failure)
-    // when it fails.
-    bool Run(std::vector<std::string> Args)
+    // Runs the headless emulator in Home with Args, as fast as it goes, with Host's
+    // channels; false (and a failure) when it fails.
+    bool Run(std::vector<std::string> Args, nb::THostPorts* Host = nullptr)
     {
         Args.insert(Args.begin(), {"--headless", "--unthrottled"});
         std::ostringstream out, err;
-        const int status = nb::RunHeadless(Args, Home, out, err);
+        const int status = nb::RunHeadless(Args, Home, out, err, Host);
+        Errors = err.str();
         EXPECT_EQ(status, 0) << err.str();
         Output = out.str();
         return status == 0;
@@ -76,6 +77,7 @@ protected:
 
     fs::path Home;
     std::string Output;
+    std::string Errors;
 };
 
 }  // namespace fwtest

@@ -78,6 +78,25 @@ TEST_F(HomeTest, OptionsLocalIpBeyondTheListSelectsNothing)
     EXPECT_EQ(window.cmbLocalAddr().currentIndex(), -1);
 }
 
+TEST_F(HomeTest, OptionsDeviceAndBoundIpAreTheChannelsOwn)
+{
+    WriteText(Home / "Config.Ini", "[ComPorts]\nDevice=/dev/pts/99\n[TCPIP]\nISEnabled=1\nLocalIP=0\n");
+    nb::TOptionsSettings options;
+    options.Load(nb::ReadConfigIni(Home));
+    nb::Tfoptions window(options, Home);
+    window.show();
+    EXPECT_EQ(window.cmbDevice().currentText(), QStringLiteral("/dev/pts/99"));
+    // "Bound IP" lists what the channels index, loopback first.
+    ASSERT_GT(window.cmbLocalAddr().count(), 0);
+    EXPECT_EQ(window.cmbLocalAddr().itemText(0), QStringLiteral("127.0.0.1"));
+    EXPECT_EQ(window.cmbLocalAddr().currentIndex(), 0);
+
+    window.cmbDevice().setEditText(QStringLiteral("/dev/ttyUSB0"));
+    window.accept();
+    EXPECT_EQ(options.ComDevice, "/dev/ttyUSB0");
+    EXPECT_EQ(nb::ReadConfigIni(Home).ReadString("ComPorts", "Device", ""), "/dev/ttyUSB0");
+}
+
 TEST_F(HomeTest, RomVersionWindowKeepsItsIndexInConfigIni)
 {
     WriteText(Home / "Config.Ini", "[ROM]\nVersion=3\n");

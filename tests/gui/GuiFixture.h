@@ -34,6 +34,18 @@ protected:
     }
     void TearDown() override { fs::remove_all(Home); }
 
+    // What a machine with the disk controller needs: the CP/M ROM and the system
+    // tracks of packed disks (a parameter block for 4 KB blocks).
+    void AddDiskSystem()
+    {
+        WriteFile(Home / "roms" / "31#5#83.CPM", std::vector<uint8_t>(8192, 0));
+        std::vector<uint8_t> system(10240, 0);
+        system[9] = 5;
+        system[10] = 31;
+        system[12] = 196;
+        WriteFile(Home / "Discs" / "System.Dsk", system);
+    }
+
     fs::path Home;
 };
 

@@ -89,7 +89,7 @@ TEST_F(WindowTest, EnablingRulesBeforeAndAfterStart)
 
 TEST_F(WindowTest, CaptionSuffixIsAddedOnce)
 {
-    WriteFile(Home / "roms" / "31#5#83.CPM", std::vector<uint8_t>(8192, 0));
+    AddDiskSystem();
     WriteText(Home / "Config.Ini", "[FILE]\nwithCPM=1\n[OPTIONS]\nShowInst=0\n[ROM]\nVersion=2\n");
     Show();
     EXPECT_EQ(Window->windowTitle(), QStringLiteral("OZMIRA Pro By Quendel"));
@@ -148,7 +148,7 @@ TEST_F(WindowTest, ConfigIniRoundTrip)
 
 TEST_F(WindowTest, ShowDriveContentsCheckMarkIsKeptInConfigIni)
 {
-    WriteFile(Home / "roms" / "31#5#83.CPM", std::vector<uint8_t>(8192, 0));
+    AddDiskSystem();
     WriteText(Home / "Config.Ini", "[FILE]\nwithCPM=1\n[OPTIONS]\nShowInst=0\n[DISK]\nShowDriveCont=1\n");
     Show();
     EXPECT_TRUE(Act("ShowDriveContents1").isChecked());

@@ -117,10 +117,27 @@ TEST_F(LoopTest, SteppingRunsOneInstructionPerStep)
         EXPECT_EQ(raze::_z80_get_reg(raze::Z80_REG_PC), pc);
     }
     // "R": one instruction every sixth tick.
-    Emulator.Loop.StepRun = true;
+    Values().StepRun = true;
     for (int i = 0; i < 12; ++i)
         TimerTick();
     EXPECT_EQ(raze::_z80_get_reg(raze::Z80_REG_PC), 0x0009u);
+}
+
+TEST_F(LoopTest, DebugScreenPaintsEveryTwelfthTickWhileOn)
+{
+    Emulator.Start();
+    int paints = 0;
+    for (int i = 0; i < 30; ++i)
+        TimerTick();  // off: no paints
+    Emulator.Loop.OnPaintDebug = [&paints] { ++paints; };
+    for (int i = 0; i < 11; ++i)
+        TimerTick();
+    EXPECT_EQ(paints, 0);
+    TimerTick();
+    EXPECT_EQ(paints, 1);
+    for (int i = 0; i < 24; ++i)
+        TimerTick();
+    EXPECT_EQ(paints, 3);
 }
 
 TEST_F(LoopTest, ResetKeepsTheLoopStateAndClearsBootOk)

@@ -144,11 +144,12 @@ TEST_F(PortsTest, PrinterBytes)
     IO().NBout(5, 0x01);
     IO().NBout(5, 0xB0);
     IO().NBout(25, 0x41);
-    EXPECT_EQ(Emulator.Comms.Printed, (std::vector<uint8_t>{0x80, 13, 10, 0x41}));
-    // Without a host printer the bytes are kept only up to a limit.
-    for (size_t i = 0; i < nb::TdmCommd::PrintedLimit; ++i)
-        IO().NBout(25, 0x42);
-    EXPECT_EQ(Emulator.Comms.Printed.size(), nb::TdmCommd::PrintedLimit);
+    // After the printer file's four header lines: 0x01 reversed, 0xB0 reversed
+    // (13) with a 10 after it, and port 25's byte as it came.
+    const std::string printed = ReadText(Home / "PrinterNew.Prn");
+    ASSERT_GE(printed.size(), 4u);
+    EXPECT_EQ(printed.substr(printed.size() - 4), std::string("\x80\r\nA"));
+    EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 5);
 }
 
 TEST_F(PortsTest, DevelopmentFileDevice)

@@ -1,0 +1,90 @@
+// The main window's Debug menu: the debugger window ("Debug Screen On"), the
+// CPU and OS windows, the disassembler window and the symbols file.
+#include "gui/TfNewBrain.h"
+
+#include "gui/RegisterWindows.h"
+#include "gui/TfNewDebug.h"
+#include "gui/TfrmDisasm.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QMessageBox>
+
+namespace nb {
+
+void TfNewBrain::CreateDebugWindows()
+{
+    // The debugger lives as long as the program, hidden until its menu item
+    // is checked; closing it takes the check mark away.
+    FDebug = new TfNewDebug(FEmulator, this);
+    connect(FDebug, &TfNewDebug::Closed, this, [this] {
+        Act("DebugScreenOn1")->setChecked(false);
+        DebugScreenOn1Click();
+    });
+
+    FCPUWin = new TfCPUWin(FEmulator, this);
+    FOSWin = new TfOSWin(FEmulator, this);
+    const std::pair<QDockWidget*, const char*> docks[] = {{FCPUWin, "CPUWindow1"}, {FOSWin, "OSWindow1"}};
+    for (const auto& [dock, action] : docks) {
+        addDockWidget(Qt::LeftDockWidgetArea, dock);
+        dock->hide();
+        connect(dock, &QDockWidget::visibilityChanged, this, [this, dock, action](bool) {
+            Act(action)->setChecked(!dock->isHidden());
+        });
+    }
+}
+
+void TfNewBrain::DebugScreenOn1Click()
+{
+    const bool on = Act("DebugScreenOn1")->isChecked();
+    FDebug->setVisible(on);
+    if (on)
+        FEmulator.Loop.OnPaintDebug = [this] { FDebug->PaintDebug(); };
+    else
+        FEmulator.Loop.OnPaintDebug = nullptr;
+}
+
+void TfNewBrain::CPUWindow1Click()
+{
+    FCPUWin->setVisible(Act("CPUWindow1")->isChecked());
+}
+
+void TfNewBrain::OSWindow1Click()
+{
+    FOSWin->setVisible(Act("OSWindow1")->isChecked());
+}
+
+TfrmDisasm& TfNewBrain::Disassembler()
+{
+    if (!FDisasm)
+        FDisasm = new TfrmDisasm(FEmulator, this);
+    return *FDisasm;
+}
+
+void TfNewBrain::Disassembler1Click()
+{
+    TfrmDisasm& window = Disassembler();
+    window.FillPages();  // the pages of the machine running now
+    window.show();
+    window.raise();
+}
+
+void TfNewBrain::LoadSymbols(const QString& File)
+{
+    try {
+        FEmulator.Debugger.LoadSymbols(File.toStdString());
+        WriteP2(tr("%1 symbols loaded").arg(FEmulator.Debugger.Symbols().Count()));
+    } catch (const std::exception& e) {
+        QMessageBox::warning(this, tr("Load Symbols"), QString::fromStdString(e.what()));
+    }
+}
+
+void TfNewBrain::LoadSymbols1Click()
+{
+    const QString file = QFileDialog::getOpenFileName(this, tr("Load Symbols"), QString::fromStdString(FHome.string()),
+                                                      tr("Symbols (*.gsym *.GSYM *.sym);;All files (*)"));
+    if (!file.isEmpty())
+        LoadSymbols(file);
+}
+
+}  // namespace nb

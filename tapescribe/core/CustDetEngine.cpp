@@ -1,0 +1,199 @@
+#include "CustDetEngine.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace nb::scribe {
+
+namespace {
+
+[[noreturn]] void MustOverride()
+{
+    throw std::logic_error("You must override this method");
+}
+
+}  // namespace
+
+TCustomDigitDetection::TCustomDigitDetection(TDigitSettings& Settings, TPatternSet& Patterns)
+    : FSettings(Settings), FPatterns(Patterns)
+{
+}
+
+bool TCustomDigitDetection::MatchPattern(const TCustomPattern&) { MustOverride(); }
+void TCustomDigitDetection::DetectAt(int64_t) { MustOverride(); }
+uint8_t TCustomDigitDetection::Quantize(int) { MustOverride(); }
+
+bool TCustomDigitDetection::IsBlockEnd() const
+{
+    if (!FBytes || FBytes->Count() < 10)
+        return false;
+    int zeros = 0;
+    for (size_t i = FBytes->Count() - 10; i < FBytes->Count(); ++i)
+        zeros += (*FBytes)[i].Value == 0;
+    return zeros >= 9;
+}
+
+void TCustomDigitDetection::LoadWindow(int64_t P, bool Quantized)
+{
+    Window.fill(0);
+    if (FSource)
+        FSource->Read(P, std::span<uint8_t>(Window.data(), WindowSize - 1));
+    if (Quantized)
+        for (uint8_t& sample : Window)
+            sample = Quantize(sample);
+    WindowLoaded();
+}
+
+void TCustomDigitDetection::Attach(const TSampleSource* Source, const TByteList* Bytes)
+{
+    FSource = Source;
+    FBytes = Bytes;
+}
+
+TCustomPattern TCustomDigitDetection::PatternFromSelection(int64_t Start, int Length)
+{
+    // The window holds 101 samples and the loop reads one past the length.
+    Length = std::clamp(Length, 1, WindowSize - 2);
+    TCustomPattern pattern;
+    pattern.PatternLength = Length;
+    LoadWindow(Start, true);
+    int prev = Quantize(Window[0]);
+    int run = 1;
+    for (int i = 1; i <= Length + 1; ++i) {
+        const int cur = Quantize(Window[static_cast<size_t>(i)]);
+        if (cur == prev) {
+            ++run;
+        } else {
+            pattern.Tokens.push_back({prev < cur ? 'L' : 'H', run});
+            run = 1;
+        }
+        prev = cur;
+    }
+    if (run > 2)
+        pattern.Tokens.push_back({prev > 126 ? 'H' : 'L', run});
+    return pattern;
+}
+
+uint8_t TPulseDetEngine::Quantize(int Sample)
+{
+    if (Sample > FSettings.SampleThreshold)
+        FSettings.HoldLevel = 255;
+    else if (Sample < FSettings.SampleThreshold)
+        FSettings.HoldLevel = 0;
+    return static_cast<uint8_t>(FSettings.HoldLevel);
+}
+
+void TPulseDetEngine::MeasureRuns()
+{
+    FMeasured.clear();
+    FEnds.clear();
+    const int threshold = FSettings.SampleThreshold;
+    // The quantizer inlined on a local hold level: this loop is where a
+    // whole recording's time goes.
+    int hold = FSettings.HoldLevel;
+    const auto quantize = [&](int Sample) {
+        if (Sample > threshold)
+            hold = 255;
+        else if (Sample < threshold)
+            hold = 0;
+        return hold;
+    };
+    int prev = quantize(Window[0]);
+    int run = 1;
+    FTransitions = 1;
+    int highest = -5;
+    int lowest = 70000;
+    const int span = FSettings.MeasuringSpan();
+    for (int j = 1; j <= span; ++j) {
+        const int raw = Window[static_cast<size_t>(j)];
+        const int cur = quantize(raw);
+        highest = std::max(highest, raw);
+        lowest = std::min(lowest, raw);
+        if (cur == prev) {
+            ++run;
+            continue;
+        }
+        if (run >= 2) {
+            if (cur > prev)
+                FMeasured.push_back({lowest > threshold - 10 ? 'k' : 'L', run});
+            else
+                FMeasured.push_back({highest < threshold + 10 ? 'j' : 'H', run});
+            FEnds.push_back(j);
+            highest = -5;
+            lowest = 70000;
+        }
+        run = 1;
+        prev = cur;
+        if (++FTransitions > 4)
+            break;
+    }
+    FSettings.HoldLevel = hold;
+    FMeasuredValid = true;
+}
+
+const std::vector<TToken>& TPulseDetEngine::MeasuredRuns()
+{
+    if (!FMeasuredValid)
+        MeasureRuns();
+    return FMeasured;
+}
+
+bool TPulseDetEngine::MatchPattern(const TCustomPattern& Pattern)
+{
+    const std::vector<TToken>& measured = MeasuredRuns();
+    if (measured.empty())
+        return false;
+    // The cell's length runs to the end of its last run, so the samples of a
+    // one-sample run inside it (a noisy edge) count too and the next cell
+    // starts on its own first sample instead of one early.
+    int length = 0;
+    const size_t count = Pattern.Tokens.size();
+    for (size_t k = 0; k < count && k < measured.size(); ++k) {
+        const TToken& p = Pattern.Tokens[k];
+        const TToken& m = measured[k];
+        length = FEnds[k];
+        if (p.Kind == 0 || p.Kind != m.Kind)
+            return false;
+        const bool lastWithMore = k + 1 == count && FTransitions > 4;
+        if (std::abs(p.Run - m.Run) > FSettings.Tolerance && !lastWithMore)
+            return false;
+    }
+    DetLength = length;
+    return true;
+}
+
+void TPulseDetEngine::DetectAt(int64_t Position)
+{
+    LoadWindow(Position, false);
+    bool pilot = IsPilot() && DetLength > FSettings.PilotMinimum();
+    const int lenP = DetLength;
+    bool one = IsOne() && DetLength < FSettings.OneMaximum();
+    const int lenO = DetLength;
+    bool zero = IsZero() && DetLength < FSettings.ZeroMaximum();
+    const int lenZ = DetLength;
+
+    pilot = pilot && !one;
+    if (pilot && zero) {
+        if (PilotMode)
+            zero = false;
+        else
+            pilot = false;
+    }
+    if (one && zero)
+        zero = false;
+
+    DetText.clear();
+    if (pilot) DetText += "Pilot";
+    if (one) DetText += " One";
+    if (zero) DetText += " Zero";
+    if (DetText.empty()) DetText = "Not Detected";
+
+    DetValue = pilot ? CellPilot : one ? CellOne : zero ? CellZero : CellNothing;
+    DetLength = pilot ? lenP : one ? lenO : zero ? lenZ : FSettings.OneLength;
+    Problem = !(pilot || one || zero);
+    if (Problem)
+        DetText += " (PROBLEM)";
+}
+
+}  // namespace nb::scribe

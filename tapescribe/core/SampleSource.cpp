@@ -1,0 +1,59 @@
+#include "SampleSource.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace nb::scribe {
+
+uint8_t TSampleSource::At(int64_t Offset) const
+{
+    uint8_t value = 0;
+    Read(Offset, std::span<uint8_t>(&value, 1));
+    return value;
+}
+
+size_t TMemorySamples::Read(int64_t Offset, std::span<uint8_t> Out) const
+{
+    if (Offset < 0 || Offset >= Size())
+        return 0;
+    const size_t count = std::min(Out.size(), static_cast<size_t>(Size() - Offset));
+    std::memcpy(Out.data(), FBytes.data() + Offset, count);
+    return count;
+}
+
+TFileSamples::TFileSamples(const std::filesystem::path& Path) : FStream(Path, std::ios::binary)
+{
+    if (!FStream)
+        throw std::runtime_error("Cannot open " + Path.string());
+    FStream.seekg(0, std::ios::end);
+    FFileSize = static_cast<int64_t>(FStream.tellg());
+    FEnd = FFileSize;
+}
+
+size_t TFileSamples::Read(int64_t Offset, std::span<uint8_t> Out) const
+{
+    if (Offset < 0 || Offset >= FEnd || Out.empty())
+        return 0;
+    const size_t count = std::min(Out.size(), static_cast<size_t>(FEnd - Offset));
+    const bool inside = Offset >= FBufferStart && Offset + static_cast<int64_t>(count) <= FBufferStart + static_cast<int64_t>(FBuffer.size());
+    if (!inside) {
+        if (count > BufferSize) {
+            FStream.clear();
+            FStream.seekg(Offset);
+            FStream.read(reinterpret_cast<char*>(Out.data()), static_cast<std::streamsize>(count));
+            return static_cast<size_t>(FStream.gcount());
+        }
+        FBuffer.resize(static_cast<size_t>(std::min<int64_t>(BufferSize, FFileSize - Offset)));
+        FStream.clear();
+        FStream.seekg(Offset);
+        FStream.read(reinterpret_cast<char*>(FBuffer.data()), static_cast<std::streamsize>(FBuffer.size()));
+        FBuffer.resize(static_cast<size_t>(FStream.gcount()));
+        FBufferStart = Offset;
+    }
+    const size_t available = std::min(count, static_cast<size_t>(FBufferStart + static_cast<int64_t>(FBuffer.size()) - Offset));
+    std::memcpy(Out.data(), FBuffer.data() + (Offset - FBufferStart), available);
+    return available;
+}
+
+}  // namespace nb::scribe

@@ -1,0 +1,64 @@
+// Where the digitizer's samples come from.
+//
+// A sample is one unsigned 8-bit byte and its number is its byte offset in the
+// recording file, header included, so numbers in messages, lists and part
+// files point straight into the file. A recording of an hour is read through a
+// small sliding buffer: opening is instant and memory use does not grow with
+// the recording's length. The live input monitor hands in its buffers as
+// memory sources with the same numbering.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <vector>
+
+namespace nb::scribe {
+
+class TSampleSource {
+public:
+    virtual ~TSampleSource() = default;
+    // One past the last sample number.
+    virtual int64_t Size() const = 0;
+    // Copies the samples from Offset on into Out; returns how many there were
+    // (fewer at the end, none outside the source).
+    virtual size_t Read(int64_t Offset, std::span<uint8_t> Out) const = 0;
+    // The sample at Offset, 0 outside the source; does not move anything.
+    uint8_t At(int64_t Offset) const;
+};
+
+// Samples held in memory (monitor buffers, captures, tests).
+class TMemorySamples : public TSampleSource {
+public:
+    explicit TMemorySamples(std::vector<uint8_t> Bytes = {}) : FBytes(std::move(Bytes)) {}
+    int64_t Size() const override { return static_cast<int64_t>(FBytes.size()); }
+    size_t Read(int64_t Offset, std::span<uint8_t> Out) const override;
+    std::vector<uint8_t>& Bytes() { return FBytes; }
+    const std::vector<uint8_t>& Bytes() const { return FBytes; }
+
+private:
+    std::vector<uint8_t> FBytes;
+};
+
+// A recording file read through a sliding buffer. Size is the end of the
+// samples that the caller names (the data chunk's end, or the file's size).
+class TFileSamples : public TSampleSource {
+public:
+    // Throws std::runtime_error naming the file when it cannot be opened.
+    explicit TFileSamples(const std::filesystem::path& Path);
+    int64_t Size() const override { return FEnd; }
+    size_t Read(int64_t Offset, std::span<uint8_t> Out) const override;
+    int64_t FileSize() const { return FFileSize; }
+    void SetEnd(int64_t End) { FEnd = std::min(End, FFileSize); }
+
+private:
+    static constexpr size_t BufferSize = 256 * 1024;
+    mutable std::ifstream FStream;
+    mutable std::vector<uint8_t> FBuffer;
+    mutable int64_t FBufferStart = 0;
+    int64_t FFileSize = 0;
+    int64_t FEnd = 0;
+};
+
+}  // namespace nb::scribe

@@ -1,0 +1,189 @@
+// cpmtools as the independent reference: images that nbdisk and the emulator's drives write
+// are read back by cpmls/cpmcp, and images that cpmtools writes (with erased entries and
+// interleaved blocks) come out whole through nbdisk and through a drive. Also nbdisk's
+// commands and exit statuses.
+#include "DiskTestSupport.h"
+
+#include <cstdlib>
+
+namespace nbtest {
+namespace {
+
+std::string Quote(const fs::path& Path)
+{
+    std::string quoted = "'";
+    for (char c : Path.string())
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+class CpmToolsTest : public DiskFolderTest {
+protected:
+    void SetUp() override
+    {
+        DiskFolderTest::SetUp();
+        for (const char* tool : {CPMLS, CPMCP, MKFS_CPM, CPMRM})
+            ASSERT_FALSE(std::string(tool).empty()) << "cpmtools is not installed (scripts/setup.sh installs it)";
+        fs::copy_file(CPM_DISKDEFS, Root / "diskdefs");
+    }
+    // Runs Command in the test's folder (where cpmtools finds its diskdefs); returns the exit status.
+    int Run(const std::string& Command)
+    {
+        const int status = std::system(("cd " + Quote(Root) + " && " + Command + " >out.txt 2>err.txt").c_str());
+        Out = ReadText(Root / "out.txt");
+        Err = ReadText(Root / "err.txt");
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    int Nbdisk(const std::string& Arguments) { return Run(std::string(NBDISK_PATH) + " " + Arguments); }
+
+    // Copies every named file out of Image with cpmcp and compares it with its source:
+    // the same bytes, then the rest of the last 128-byte record.
+    void ExpectCpmtoolsReads(const fs::path& Image, const std::map<std::string, std::vector<uint8_t>>& Expected)
+    {
+        ASSERT_EQ(Run(std::string(CPMLS) + " -f nb800 " + Quote(Image)), 0) << Err;
+        const std::string listing = Out;
+        for (const auto& [name, bytes] : Expected) {
+            EXPECT_NE(listing.find(name), std::string::npos) << name << " not listed:\n" << listing;
+            fs::remove(Root / "copy");
+            ASSERT_EQ(Run(std::string(CPMCP) + " -f nb800 " + Quote(Image) + " 0:" + name + " copy"), 0) << Err;
+            const auto copy = ReadBytes(Root / "copy");
+            ASSERT_EQ(copy.size(), (bytes.size() + 127) / 128 * 128) << name;
+            EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), copy.begin())) << name;
+        }
+    }
+
+    std::map<std::string, std::vector<uint8_t>> SampleFiles(const fs::path& Folder)
+    {
+        const std::map<std::string, std::vector<uint8_t>> files = {
+            {"big.bin", Content(102400, 1)}, {"prog.com", Content(4097, 2)},
+            {"empty.txt", {}}, {"note.txt", Content(100, 3)}, {"exact.dat", Content(65536, 4)}};
+        for (const auto& [name, bytes] : files)
+            WriteFile(Folder / name, bytes);
+        return files;
+    }
+
+    std::string Out;
+    std::string Err;
+};
+
+TEST_F(CpmToolsTest, NbdiskPackReadsBackWithCpmtools)
+{
+    const auto files = SampleFiles(Root / "folder");
+    ASSERT_EQ(Nbdisk("pack folder packed.dsk --system Discs/System.Dsk"), 0) << Err;
+    EXPECT_EQ(Out, "packed 5 files into packed.dsk\n");
+    EXPECT_EQ(fs::file_size(Root / "packed.dsk"), 819200u);
+    ExpectCpmtoolsReads(Root / "packed.dsk", files);
+    EXPECT_EQ(Files(Root / "folder").size(), 5u);  // the tool only reads the folder
+}
+
+TEST_F(CpmToolsTest, DriveImagesReadBackWithCpmtools)
+{
+    const auto files = SampleFiles(Discs / "drive");
+    nb::TStatusSink status;
+    nb::TDiskDrives drives(Discs, status);
+    drives.SetDir2("drive");
+    ExpectCpmtoolsReads(Discs / "drive.dsk", files);
+    drives.WriteDisk(Root / "temp.dsk");
+    ExpectCpmtoolsReads(Root / "temp.dsk", files);
+}
+
+TEST_F(CpmToolsTest, CpmtoolsImagesUnpackWhole)
+{
+    // A formatted disk of the full size, files copied in, one erased, one more copied in
+    // so that its blocks take the erased file's place and the free ones after the others.
+    WriteFile(Root / "cpm.dsk", std::vector<uint8_t>(819200, 0xE5));
+    const std::map<std::string, std::vector<uint8_t>> kept = {
+        {"b.bin", Content(9000, 2)}, {"c.bin", Content(300, 3)}, {"d.bin", Content(150000, 4)}};
+    WriteFile(Root / "a.bin", Content(70000, 1));
+    for (const auto& [name, bytes] : kept)
+        WriteFile(Root / name, bytes);
+    ASSERT_EQ(Run(std::string(MKFS_CPM) + " -f nb800 cpm.dsk"), 0) << Err;
+    ASSERT_EQ(Run(std::string(CPMCP) + " -f nb800 cpm.dsk a.bin b.bin c.bin 0:"), 0) << Err;
+    ASSERT_EQ(Run(std::string(CPMRM) + " -f nb800 cpm.dsk 0:a.bin"), 0) << Err;
+    ASSERT_EQ(Run(std::string(CPMCP) + " -f nb800 cpm.dsk d.bin 0:"), 0) << Err;
+    ASSERT_EQ(fs::file_size(Root / "cpm.dsk"), 819200u);
+
+    ASSERT_EQ(Nbdisk("ls cpm.dsk"), 0) << Err;
+    EXPECT_NE(Out.find("D.BIN          150016   3"), std::string::npos) << Out;
+    EXPECT_EQ(Out.find("A.BIN"), std::string::npos) << Out;
+
+    auto check = [&](const fs::path& Folder) {
+        EXPECT_EQ(Files(Folder), (std::vector<std::string>{"B.BIN", "C.BIN", "D.BIN"}));
+        for (const auto& [name, bytes] : kept) {
+            std::string upper = name;
+            std::ranges::transform(upper, upper.begin(), ::toupper);
+            const auto out = ReadBytes(Folder / upper);
+            ASSERT_EQ(out.size(), (bytes.size() + 127) / 128 * 128) << name;
+            EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), out.begin())) << name;
+        }
+    };
+    ASSERT_EQ(Nbdisk("unpack cpm.dsk out"), 0) << Err;
+    check(Root / "out");
+
+    // Through a drive: an empty folder beside the image takes it in.
+    fs::copy_file(Root / "cpm.dsk", Discs / "cpm.dsk");
+    nb::TStatusSink status;
+    nb::TDiskDrives drives(Discs, status);
+    drives.SetDir1("cpm");
+    drives.SetDir1("");
+    check(Discs / "cpm");
+}
+
+TEST_F(CpmToolsTest, NbdiskExitStatusesAndRefusals)
+{
+    struct Case {
+        std::string Arguments;
+        int Status;
+    };
+    WriteFile(Root / "junk.dsk", PatternImage(819200, 9));
+    WriteFile(Root / "folder" / "a.txt", Content(10, 1));
+    WriteFile(Root / "folder" / "A.TXT", Content(10, 2));  // the same CP/M name
+    const Case cases[] = {
+        {"", 2}, {"frobnicate", 2}, {"ls", 2}, {"ls a b", 2}, {"strip junk.dsk 0 5", 2}, {"strip junk.dsk x 5", 2},
+        {"pack folder x.dsk --bogus", 2}, {"ls missing.dsk", 1}, {"unpack junk.dsk out", 1},
+        {"pack folder x.dsk --system missing.dsk", 1}, {"pack nofolder x.dsk --system Discs/System.Dsk", 1},
+        {"extract junk.dsk", 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Nbdisk(c.Arguments), c.Status) << c.Arguments << "\n" << Err;
+        const std::string start = c.Status == 1 ? "nbdisk: " : "usage: nbdisk";
+        EXPECT_TRUE(Err.starts_with(start)) << c.Arguments << ": " << Err;
+    }
+    EXPECT_EQ(ReadBytes(Root / "junk.dsk"), PatternImage(819200, 9));
+    EXPECT_FALSE(fs::exists(Root / "junk"));
+    EXPECT_FALSE(fs::exists(Root / "out"));
+
+    // A file left out: the image is written, the status says 1 and the line names the file.
+    EXPECT_EQ(Nbdisk("pack folder x.dsk --system Discs/System.Dsk"), 1);
+    EXPECT_EQ(Err, "nbdisk: left out a.txt: another file has the same CP/M name\n");
+    EXPECT_EQ(fs::file_size(Root / "x.dsk"), 819200u);
+}
+
+TEST_F(CpmToolsTest, NbdiskStripsAndExtracts)
+{
+    // A raw image: each 5120 bytes of a 204,800-byte plain image followed by 4096 filler bytes.
+    WriteFile(Root / "plain", std::vector<uint8_t>(204800, 0xE5));
+    ASSERT_EQ(Run(std::string(MKFS_CPM) + " -f nb800 plain"), 0) << Err;
+    const auto plain = ReadBytes(Root / "plain");
+    std::vector<uint8_t> raw;
+    for (size_t run = 0; run * 5120 < plain.size(); ++run) {
+        raw.insert(raw.end(), plain.begin() + run * 5120, plain.begin() + (run + 1) * 5120);
+        raw.insert(raw.end(), 4096, 0);
+    }
+    WriteFile(Root / "raw.img", raw);
+    ASSERT_EQ(Nbdisk("strip raw.img 5120 4096"), 0) << Err;
+    EXPECT_EQ(Out, "raw.img: 209920 bytes\n");
+    const auto stripped = ReadBytes(Root / "raw.img");
+    EXPECT_TRUE(std::equal(plain.begin(), plain.end(), stripped.begin()));
+
+    // extract: a plain image of this system's own size into a disk folder beside it.
+    ASSERT_EQ(Nbdisk("pack folder2 game.dsk --system Discs/System.Dsk"), 1);  // no folder2 yet
+    WriteFile(Root / "folder2" / "GAME.BAS", Content(640, 5));
+    ASSERT_EQ(Nbdisk("pack folder2 game.dsk --system Discs/System.Dsk"), 0) << Err;
+    ASSERT_EQ(Nbdisk("extract game.dsk --into " + Quote(Discs)), 0) << Err;
+    EXPECT_EQ(ReadBytes(Discs / "game" / "GAME.BAS"), Content(640, 5));
+    EXPECT_TRUE(fs::exists(Root / "game.dsk"));
+}
+
+}  // namespace
+}  // namespace nbtest

@@ -1,0 +1,202 @@
+// The disk windows under the offscreen platform: "Disk Management", "Drive
+// Information" and the Disk menu's commands on a machine with the disk controller.
+#include "GuiFixture.h"
+#include "ModalHelper.h"
+
+#include "disk/DiskDrives.h"
+#include "gui/TfDiskMgmt.h"
+#include "gui/TfDrvInfo.h"
+#include "gui/TfNewBrain.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QInputDialog>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <memory>
+
+namespace {
+
+using namespace nbtest;
+
+class DiskWindowTest : public HomeTest {
+protected:
+    void SetUp() override
+    {
+        HomeTest::SetUp();
+        AddDiskSystem();
+        WriteFile(Home / "Discs" / "games" / "GAME.BAS", std::vector<uint8_t>(300, 0x42));
+        WriteFile(Home / "Discs" / "games" / "Intro.bas", std::vector<uint8_t>(20, 0x43));
+        WriteFile(Home / "Discs" / "tools" / "EDIT.COM", std::vector<uint8_t>(5000, 0x44));
+    }
+    void TearDown() override
+    {
+        if (Window) {
+            Window->hide();  // no closing: that writes Config.Ini
+            Window.reset();
+        }
+        HomeTest::TearDown();
+    }
+    // The window with a started machine that has the disk controller.
+    nb::TfNewBrain& Started()
+    {
+        WriteText(Home / "Config.Ini", "[FILE]\nwithCPM=1\n[OPTIONS]\nShowInst=0\n");
+        Window = std::make_unique<nb::TfNewBrain>(Home);
+        Window->show();
+        QCoreApplication::processEvents();
+        Window->Start1Click();
+        return *Window;
+    }
+    QAction& Act(const char* Name) { return *Window->findChild<QAction*>(QString::fromLatin1(Name)); }
+    static QStringList Items(const QListWidget& List)
+    {
+        QStringList items;
+        for (int i = 0; i < List.count(); ++i)
+            items << List.item(i)->text();
+        items.sort();
+        return items;
+    }
+    // Runs "Disk Management", selecting A and B (empty: no selection) and pressing OK.
+    void ChooseDisks(const QString& A, const QString& B)
+    {
+        TModalAnswer answer([&](QWidget& Modal) {
+            auto& window = dynamic_cast<nb::TfDiskMgmt&>(Modal);
+            window.Preselect(A, B);
+            window.accept();
+        });
+        Act("DiskManagement1").trigger();
+        EXPECT_TRUE(answer.Seen);
+    }
+
+    std::unique_ptr<nb::TfNewBrain> Window;
+};
+
+TEST_F(DiskWindowTest, DiskManagementListsPreselectsAndClears)
+{
+    nb::TfDiskMgmt window(Home / "Discs", {});
+    EXPECT_EQ(Items(window.lb1()), (QStringList{QStringLiteral("games"), QStringLiteral("tools")}));
+    EXPECT_EQ(Items(window.lb2()), Items(window.lb1()));
+    window.Preselect(QStringLiteral("tools"), QStringLiteral("gone"));
+    EXPECT_EQ(window.SelectedA(), QStringLiteral("tools"));
+    EXPECT_EQ(window.SelectedB(), QString());
+    // Clicking the heading "Disk A" means no disk in A.
+    window.findChild<QPushButton*>(QStringLiteral("Disk A"))->click();
+    EXPECT_EQ(window.SelectedA(), QString());
+
+    EXPECT_EQ(window.ComboBox1().count(), 5);
+    EXPECT_EQ(window.ComboBox1().currentText(), QStringLiteral("No Strip"));
+    window.SelectPreset(2);
+    EXPECT_EQ(window.vd().value(), 5120);
+    EXPECT_EQ(window.sd().value(), 4608);
+}
+
+TEST_F(DiskWindowTest, ChoosingDisksPacksAndUnpacksThem)
+{
+    Started();
+    ASSERT_TRUE(Act("DiskManagement1").isEnabled());
+    nb::TDiskDrives* drives = Window->Drives();
+    ASSERT_NE(drives, nullptr);
+    EXPECT_EQ(drives->Dir1(), "cpmmaster");
+
+    ChooseDisks(QStringLiteral("tools"), QStringLiteral("games"));
+    EXPECT_EQ(drives->Dir1(), "tools");
+    EXPECT_EQ(drives->Dir2(), "games");
+    EXPECT_TRUE(fs::exists(Home / "Discs" / "games.dsk"));
+    EXPECT_FALSE(fs::exists(Home / "Discs" / "games" / "GAME.BAS"));
+
+    // Drive B's folder is deleted meanwhile: the window shows no selection for B, and OK
+    // takes the disk out, writing its files back into a new folder.
+    fs::remove_all(Home / "Discs" / "games");
+    TModalAnswer check([](QWidget& Modal) {
+        auto& window = dynamic_cast<nb::TfDiskMgmt&>(Modal);
+        EXPECT_EQ(window.SelectedA(), QStringLiteral("tools"));
+        EXPECT_EQ(window.SelectedB(), QString());
+        window.accept();
+    });
+    Act("DiskManagement1").trigger();
+    EXPECT_EQ(drives->Dir2(), "");
+    EXPECT_TRUE(fs::exists(Home / "Discs" / "games" / "GAME.BAS"));
+    EXPECT_TRUE(fs::exists(Home / "Discs" / "games" / "INTRO.BAS"));
+
+    // Cancel changes nothing.
+    TModalAnswer cancel([](QWidget& Modal) { dynamic_cast<nb::TfDiskMgmt&>(Modal).Preselect({}, {}); });
+    Act("DiskManagement1").trigger();
+    EXPECT_EQ(drives->Dir1(), "tools");
+}
+
+TEST_F(DiskWindowTest, DriveInformationListsAndTypesLoad)
+{
+    Started();
+    ChooseDisks(QStringLiteral("tools"), QStringLiteral("games"));
+    Act("ShowDriveContents1").trigger();
+    nb::TfDrvInfo* info = Window->DriveInfo();
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->isVisible());
+    EXPECT_EQ(Items(info->ListBox1()), QStringList{QStringLiteral("EDIT.COM")});
+    EXPECT_EQ(info->x(), Window->frameGeometry().right() + 1 + 3);
+
+    info->DriveB().click();
+    EXPECT_EQ(info->curinfo(), 1);
+    // As found in the folder, letter case kept.
+    EXPECT_EQ(Items(info->ListBox1()), (QStringList{QStringLiteral("GAME.BAS"), QStringLiteral("Intro.bas")}));
+    QString typed;
+    QObject::connect(info, &nb::TfDrvInfo::TypeRequested, [&](const QString& Text) { typed = Text; });
+    info->ListBox1().setCurrentRow(0);
+    emit info->ListBox1().itemDoubleClicked(info->ListBox1().item(0));
+    EXPECT_EQ(typed, QStringLiteral("B:LOAD \"GAME.BAS\"\n\r"));
+    info->FillInfo(0);
+    EXPECT_EQ(info->LoadText(QStringLiteral("X.BAS")), QStringLiteral("LOAD \"X.BAS\"\n\r"));
+
+    Act("ShowDriveContents1").trigger();
+    EXPECT_FALSE(info->isVisible());
+}
+
+TEST_F(DiskWindowTest, SaveDiskNowAndSaveNewSystem)
+{
+    Started();
+    Act("SaveDiskNow1").trigger();
+    EXPECT_EQ(fs::file_size(Home / "temp.dsk"), 819200u);
+
+    TModalAnswer name([](QWidget& Modal) {
+        auto& dialog = dynamic_cast<QInputDialog&>(Modal);
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Sys File Name"));
+        EXPECT_EQ(dialog.textValue(), QStringLiteral("System1.dsk"));
+        dialog.setTextValue(QStringLiteral("Mine.dsk"));
+        dialog.accept();
+    });
+    Act("SaveNewCPMSystem1").trigger();
+    ASSERT_TRUE(name.Seen);
+    EXPECT_EQ(fs::file_size(Home / "Discs" / "Mine.dsk"), 10240u);
+}
+
+TEST_F(DiskWindowTest, ExtractionFromTheWindow)
+{
+    Started();
+    // An image of this system's own kind, packed by another drive set.
+    {
+        nb::TStatusSink status;
+        nb::TDiskDrives other(Home / "Discs", status);
+        WriteFile(Home / "Discs" / "made" / "HELLO.BAS", std::vector<uint8_t>(128, 0x48));
+        other.SetDir1("made");
+        fs::rename(Home / "Discs" / "made.dsk", Home / "fresh.dsk");
+        fs::remove_all(Home / "Discs" / "made");
+    }
+    nb::TfDiskMgmt window(Home / "Discs", [this] { return Window->Drives(); });
+    EXPECT_TRUE(window.Extract(QString::fromStdString((Home / "fresh.dsk").string())));
+    EXPECT_EQ(fs::file_size(Home / "Discs" / "fresh" / "HELLO.BAS"), 128u);
+    EXPECT_FALSE(fs::exists(Home / "fresh.dsk"));  // it is a disk folder now
+    EXPECT_TRUE(window.lb1().findItems(QStringLiteral("fresh"), Qt::MatchExactly).size() == 1);
+    EXPECT_EQ(Window->Drives()->Dir1(), "");
+
+    // A file that is no image: the message says so, the file stays.
+    WriteFile(Home / "junk.img", std::vector<uint8_t>(1000, 0x77));
+    TModalAnswer message;
+    EXPECT_FALSE(window.Extract(QString::fromStdString((Home / "junk.img").string())));
+    EXPECT_EQ(message.Text, QStringLiteral("Cannot auto strip image!!!\rYou can try to strip it manually."));
+    EXPECT_EQ(fs::file_size(Home / "junk.img"), 1000u);
+}
+
+}  // namespace

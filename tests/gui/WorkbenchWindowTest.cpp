@@ -1,0 +1,272 @@
+// The workbench "Newbrain Internal Assembler / Disassembler", opened from the main window:
+// the annotated listing with its comment files and marks, the assembler's outputs, printing,
+// and the "Send to Z80" tab on a real pseudo-terminal pair with a receiver at the far end.
+#include "GuiFixture.h"
+#include "ModalHelper.h"
+#include "PtyPair.h"
+
+#include "DisasmListing.h"
+#include "gui/Tfrmdis.h"
+#include "gui/TfNewBrain.h"
+#include "gui/WorkbenchViews.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+
+#include <memory>
+
+namespace {
+
+using namespace nbtest;
+
+class WorkbenchTest : public HomeTest {
+protected:
+    void SetUp() override
+    {
+        HomeTest::SetUp();
+        WriteText(Home / "Config.Ini", "[OPTIONS]\nShowInst=0\n");
+        Window = std::make_unique<nb::TfNewBrain>(Home);
+        Window->show();
+        Window->Start1Click();
+        Window->findChild<QAction*>(QStringLiteral("AssemblyDisassembly1"))->trigger();
+        Bench = Window->Workbench();
+        ASSERT_NE(Bench, nullptr);
+    }
+    void TearDown() override
+    {
+        Window->hide();
+        Window.reset();
+        HomeTest::TearDown();
+    }
+    template <typename T>
+    T& Child(const char* Name)
+    {
+        T* child = Bench->findChild<T*>(QString::fromLatin1(Name));
+        EXPECT_NE(child, nullptr) << Name;
+        return *child;
+    }
+    void Click(const char* Button) { Child<QPushButton>(Button).click(); }
+    // Clicks Button and answers the message box it shows; its text.
+    QString ClickAndAnswer(const char* Button)
+    {
+        TModalAnswer answer;
+        Click(Button);
+        return answer.Text;
+    }
+    void Mouse(QEvent::Type Type, int X, int Line)
+    {
+        auto& view = Child<nb::TListingView>("pbShow");
+        const QPointF at(X, 15 + view.LineHeight() * (Line - 1) + view.LineHeight() / 2);
+        QMouseEvent event(Type, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&view, &event);
+    }
+    // Types Text into the input dialog that a double-click on the line opens.
+    void DoubleClickAndType(int X, int Line, const QString& Text)
+    {
+        TModalAnswer answer([&](QWidget& Modal) {
+            auto* input = qobject_cast<QInputDialog*>(&Modal);
+            ASSERT_NE(input, nullptr);
+            input->setTextValue(Text);
+            input->accept();
+        });
+        Mouse(QEvent::MouseButtonPress, X, Line);
+        Mouse(QEvent::MouseButtonDblClick, X, Line);
+        EXPECT_TRUE(answer.Seen);
+    }
+    void Compile(const QString& Source)
+    {
+        Child<QPlainTextEdit>("asmText").setPlainText(Source);
+        Click("btCompile");
+        ASSERT_EQ(Bench->Errors(), 0);
+    }
+    nb::TNBMemory& Memory() { return Window->Emulator().Machine()->Memory(); }
+
+    std::unique_ptr<nb::TfNewBrain> Window;
+    nb::Tfrmdis* Bench = nullptr;
+};
+
+TEST_F(WorkbenchTest, CommentsAndLabelsReachThePagesFileWhenAnotherRangeIsListed)
+{
+    EXPECT_EQ(Bench->windowTitle(), QStringLiteral("Newbrain Internal Assembler / Disassembler"));
+    auto& pages = Child<QComboBox>("cbpAGES");
+    EXPECT_EQ(pages.itemText(0), QStringLiteral("-1_NoPaging"));
+    EXPECT_GT(pages.count(), 4);
+
+    Child<QLineEdit>("edStAddr").setText(QStringLiteral("E000"));
+    Child<QLineEdit>("edLines").setText(QStringLiteral("10"));
+    const QString missing = ClickAndAnswer("btDisassembly");
+    EXPECT_TRUE(missing.startsWith(QStringLiteral("Debug File "))) << missing.toStdString();
+    EXPECT_TRUE(missing.endsWith(QStringLiteral("NoPaging.dbg does not exists"))) << missing.toStdString();
+    // The images start DI; HALT; then zeros: one line per byte up to offset 10.
+    ASSERT_EQ(Bench->Instructions().Count(), 11);
+    EXPECT_EQ(Bench->Instructions().GetInstr(2).Instr, "HALT");
+
+    DoubleClickAndType(350, 2, QStringLiteral("stops here"));
+    DoubleClickAndType(200, 2, QStringLiteral("STOP:"));
+    EXPECT_TRUE(Bench->CommentsChanged);
+
+    Child<QLineEdit>("edStAddr").setText(QStringLiteral("$E100"));
+    ClickAndAnswer("btDisassembly");
+    const std::string file = ReadText(Home / "NoPaging.dbg");
+    EXPECT_NE(file.find("57345=stops here\r\n"), std::string::npos) << file;
+    EXPECT_NE(file.find("57345_LB=STOP:\r\n"), std::string::npos) << file;
+
+    // Back at E000 the listing shows them again, and the file is written with the listing.
+    Child<QLineEdit>("edStAddr").setText(QStringLiteral("E000"));
+    EXPECT_EQ(ClickAndAnswer("btDisassembly"), QString()) << "the file exists now";
+    EXPECT_EQ(Bench->Instructions().GetInstr(2).Comments, "stops here");
+    ClickAndAnswer("btPrintFile");
+    const std::string printed = ReadText(Home / "DisAsmPrint.txt");
+    EXPECT_NE(printed.find("Starting Address : $E000  (57344)"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("E001 76                v     STOP:      HALT                 ; stops here"),
+              std::string::npos)
+        << printed;
+}
+
+TEST_F(WorkbenchTest, DocksWindowsOnTheLeft)
+{
+    auto* plain = new QWidget;
+    plain->setObjectName(QStringLiteral("CPUWin"));
+    Bench->DockWindow(plain, QStringLiteral("CPU"));
+    auto* dock = new QDockWidget(QStringLiteral("OS"));
+    Bench->DockWindow(dock, QStringLiteral("OS"));
+    const auto docks = Bench->findChildren<QDockWidget*>();
+    ASSERT_EQ(docks.size(), 2);
+    for (QDockWidget* d : docks) {
+        EXPECT_EQ(Bench->dockWidgetArea(d), Qt::LeftDockWidgetArea);
+        EXPECT_EQ(d->allowedAreas(), Qt::LeftDockWidgetArea);
+    }
+    ASSERT_NE(Bench->findChild<QDockWidget*>(QStringLiteral("CPUWinDock")), nullptr);
+    EXPECT_EQ(Bench->findChild<QDockWidget*>(QStringLiteral("CPUWinDock"))->widget(), plain);
+}
+
+TEST_F(WorkbenchTest, ASecondBreakpointClickRemovesTheMark)
+{
+    ClickAndAnswer("btDisassembly");
+    Mouse(QEvent::MouseButtonPress, 5, 3);
+    EXPECT_TRUE(Window->BreakPoints().Has(0xE002));
+    EXPECT_EQ(Bench->SelectedLine, 3);
+    Mouse(QEvent::MouseButtonPress, 5, 3);
+    EXPECT_FALSE(Window->BreakPoints().Has(0xE002));
+    Mouse(QEvent::MouseButtonPress, 50, 4);
+    EXPECT_TRUE(Window->BreakPoints().Items().empty()) << "only the mark column toggles";
+}
+
+TEST_F(WorkbenchTest, ObjectIntoMemorySkipsTheLowAddresses)
+{
+    Compile(QStringLiteral("  ORG 02F0H\n  DB 11H,22H\n  ORG 7000H\n  LD A,41H\n  RET\n"));
+    Memory().SetRom(0x2F0, 0x99);
+    EXPECT_EQ(ClickAndAnswer("btPutMemory"), QStringLiteral("3 bytes put in memory!!!"));
+    EXPECT_EQ(Memory().GetRom(0x7000), 0x3E);
+    EXPECT_EQ(Memory().GetRom(0x7001), 0x41);
+    EXPECT_EQ(Memory().GetRom(0x7002), 0xC9);
+    EXPECT_EQ(Memory().GetRom(0x2F0), 0x99);
+}
+
+TEST_F(WorkbenchTest, ObjectFileLoaderAndPatch)
+{
+    QString source = QStringLiteral("  ORG 7000H\n  DB ");
+    for (int i = 1; i <= 25; ++i)
+        source += QString::number(i) + (i < 25 ? QStringLiteral(",") : QStringLiteral("\n"));
+    Compile(source);
+    Bench->findChild<QCheckBox*>(QStringLiteral("chkZeroes"))->setChecked(false);
+    {
+        TModalAnswer answer;
+        Bench->PutObjectInFile(QString::fromStdString((Home / "ASM" / "prog.bin").string()));
+        EXPECT_EQ(answer.Text, QStringLiteral("25 bytes put in file!!!"));
+    }
+    EXPECT_EQ(ReadText(Home / "ASM" / "prog.bin").size(), 25u);
+    const std::string loader = ReadText(Home / "ASM" / "prog.txt");
+    EXPECT_NE(loader.find("10 Reserve top-28672\r\n"), std::string::npos) << loader;
+    EXPECT_NE(loader.find("10020 DATA 21,22,23,24,25\r\n"), std::string::npos) << loader;
+    EXPECT_TRUE(fs::exists(Home / "ASM" / "prog.GSYM"));
+    EXPECT_NE(ReadText(Home / "ASM" / "prog.BLST").find("7000"), std::string::npos);
+    EXPECT_FALSE(fs::exists(Home / "ASM" / "prog.ERR"));
+
+    EXPECT_EQ(ClickAndAnswer("btPatch"), QStringLiteral("PATCH FILE CREATED!!!"));
+    const std::string patch = ReadText(Home / "PATCH.txt");
+    EXPECT_EQ(patch.substr(0, 18), "7000=01\r\n7001=02\r\n");
+    EXPECT_NE(patch.find("7018=19\r\n"), std::string::npos);
+
+    Child<QPlainTextEdit>("asmText").setPlainText(QStringLiteral("  LD A,\n"));
+    Click("btCompile");
+    EXPECT_GT(Bench->Errors(), 0);
+    EXPECT_EQ(ClickAndAnswer("btPatch"), QStringLiteral("Errors were found!!"));
+}
+
+TEST_F(WorkbenchTest, PrintsTheListingAndAMemoToPdf)
+{
+    ClickAndAnswer("btDisassembly");
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const fs::path pdf = Home / "listing.pdf";
+    printer.setOutputFileName(QString::fromStdString(pdf.string()));
+    Bench->DoDisAsmPrint(printer);
+    const std::string bytes = ReadText(pdf);
+    ASSERT_GT(bytes.size(), 1000u);
+    EXPECT_EQ(bytes.substr(0, 4), "%PDF");
+    // A page holds at most the lines it has room for; 1001 lines need several.
+    size_t pagesFound = 0;
+    for (size_t at = bytes.find("/Type /Page\n"); at != std::string::npos; at = bytes.find("/Type /Page\n", at + 1))
+        ++pagesFound;
+    const int perPage = Child<QLineEdit>("Edit3").text().toInt();
+    EXPECT_GT(perPage, 8);
+    EXPECT_GE(pagesFound, static_cast<size_t>(1001 / perPage));
+
+    Child<QPlainTextEdit>("asmText").setPlainText(QStringLiteral("  NOP\n"));
+    const fs::path memo = Home / "memo.pdf";
+    printer.setOutputFileName(QString::fromStdString(memo.string()));
+    Bench->PrintMemo(printer);
+    EXPECT_EQ(ReadText(memo).substr(0, 4), "%PDF");
+}
+
+TEST_F(WorkbenchTest, SendToZ80OverAPseudoTerminal)
+{
+    linktest::TPtyPair pty;
+    ASSERT_TRUE(pty.Ready());
+    Bench->OpenPort(QString::fromStdString(pty.Near.string()), false);
+    ASSERT_TRUE(Bench->Port().IsOpen());
+
+    {
+        linktest::TReceiver raw(pty, true);
+        Child<QLineEdit>("Edit1").setText(QStringLiteral("28672"));
+        Child<QLineEdit>("Edit2").setText(QStringLiteral("65"));
+        Click("btSendByte");
+        EXPECT_EQ(raw.ReceivedAtLeast(6), (std::vector<uint8_t>{0x55, 0x00, 0x70, 0x01, 0x00, 0x41}));
+    }
+
+    linktest::TReceiver receiver(pty, false);
+    Compile(QStringLiteral("  ORG 7000H\n  LD A,41H\n  RET\n"));
+    Click("btSendProgram");
+    ASSERT_TRUE(receiver.LoadsReach(1));
+    EXPECT_EQ(receiver.Memory[0x7000], 0x3E);
+    EXPECT_EQ(receiver.Memory[0x7002], 0xC9);
+
+    receiver.WrongCountdown = 100;
+    Click("btTestRecv");
+    EXPECT_EQ(ReadText(Home / "Recverrors.txt"), "100=13\r\n");
+    auto& bytes = Child<QListWidget>("lbBytes");
+    EXPECT_EQ(bytes.item(bytes.count() - 1)->text(), QStringLiteral("Errors:1"));
+
+    Click("btTestComm");
+    EXPECT_EQ(ReadText(Home / "Xmiterrors.txt"), "");
+    EXPECT_EQ(bytes.count(), 256);  // 255 echoes and the count
+    EXPECT_EQ(bytes.item(255)->text(), QStringLiteral("Errors:0"));
+
+    Child<QLineEdit>("Edit6").setText(QStringLiteral("28672"));
+    Child<QLineEdit>("Edit7").setText(QStringLiteral("3"));
+    Click("btGetData");
+    EXPECT_EQ(ReadText(Home / "NBLapMemDump.txt"), "28672=62\r\n28673=65\r\n28674=201\r\n");
+}
+
+}  // namespace

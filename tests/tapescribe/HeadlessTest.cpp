@@ -1,0 +1,248 @@
+// The command line mode on generated recordings, as they come from players:
+// both rates, cells a few percent long or short, noise, level, resampling and
+// inverted polarity made by sox.
+#include "CassetteSignal.h"
+#include "TestFiles.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TRunResult {
+    int Exit = -1;
+    std::string Out;
+};
+
+TRunResult Shell(const std::string& Command)
+{
+    TRunResult result;
+    FILE* pipe = popen((Command + " 2>&1").c_str(), "r");
+    std::array<char, 4096> buffer{};
+    while (size_t n = fread(buffer.data(), 1, buffer.size(), pipe))
+        result.Out.append(buffer.data(), n);
+    const int status = pclose(pipe);
+    result.Exit = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return result;
+}
+
+std::string Quoted(const fs::path& Path)
+{
+    std::string quoted(1, '\'');
+    quoted += Path.string();
+    quoted += '\'';
+    return quoted;
+}
+
+std::string Tapescribe() { return TAPESCRIBE_PROGRAM; }
+
+std::vector<uint8_t> ReadBytes(const fs::path& Path)
+{
+    const std::string text = nbtest::ReadText(Path);
+    return {text.begin(), text.end()};
+}
+
+class ScribeTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        FDir = fs::temp_directory_path() / ("tapescribe_" + std::to_string(getpid()) + "_" + info->name());
+        fs::remove_all(FDir);
+        fs::create_directories(FDir);
+    }
+    void TearDown() override
+    {
+        fs::remove_all(FDir);
+        // Calibration stores its patterns with the recording, in the program's folder.
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(fs::path(TAPESCRIBE_PROGRAM).parent_path() / "wavs", ec))
+            if (entry.path().filename().string().starts_with(FDir.filename().string()))
+                fs::remove(entry.path(), ec);
+    }
+    fs::path Dir() const { return FDir; }
+    // A unique recording name, so patterns stored per recording never meet.
+    fs::path Wav(const std::string& Name) const { return FDir / (FDir.filename().string() + "_" + Name + ".wav"); }
+
+    fs::path FDir;
+};
+
+std::vector<std::vector<uint8_t>> SampleProgram(int DataBlocks)
+{
+    std::vector<std::vector<uint8_t>> data;
+    for (int b = 0; b < DataBlocks; ++b) {
+        std::vector<uint8_t> bytes;
+        for (int i = 0; i < 40 + 13 * b; ++i)
+            bytes.push_back(static_cast<uint8_t>((i * 37 + b * 11) ^ (i >> 2)));
+        data.push_back(bytes);
+    }
+    return nbtest::ProgramBlocks("HELLO", data);
+}
+
+struct TCase {
+    const char* Name;
+    int Rate;
+    double Stretch;
+    int DataBlocks;
+    const char* Sox;  // effect applied with sox, empty for none
+    bool Calibrate;
+};
+
+void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
+
+class ScribeHeadlessDecode : public ScribeTest, public ::testing::WithParamInterface<TCase> {};
+
+TEST_P(ScribeHeadlessDecode, RecordingDecodesToTheExactCassetteFile)
+{
+    const TCase& c = GetParam();
+    const auto blocks = SampleProgram(c.DataBlocks);
+    nbtest::TCassetteSignal signal(c.Rate, c.Stretch);
+    signal.Program(blocks);
+    fs::path wav = Wav("clean");
+    signal.Save(wav);
+    if (std::string(c.Sox).size()) {
+        const fs::path altered = Wav("altered");
+        std::string command = c.Sox;
+        command = std::regex_replace(command, std::regex("IN"), Quoted(wav));
+        command = std::regex_replace(command, std::regex("OUT"), Quoted(altered));
+        command = std::regex_replace(command, std::regex("DIR"), Quoted(Dir()));
+        ASSERT_EQ(Shell(command).Exit, 0) << command;
+        wav = altered;
+    }
+    const fs::path out = Dir() / "out.bas";
+    const auto result = Shell(Tapescribe() + " --headless " + Quoted(wav) + " -o " + Quoted(out) +
+                            (c.Calibrate ? " --calibrate" : ""));
+    EXPECT_EQ(result.Exit, 0) << result.Out;
+    const std::vector<uint8_t> expected = nbtest::Joined(blocks);
+    EXPECT_EQ(ReadBytes(out), expected);
+    std::smatch last;
+    ASSERT_TRUE(std::regex_search(result.Out, last, std::regex("blocks=(\\d+) bad=(\\d+) bytes=(\\d+) seconds=([0-9.]+)\n$")))
+        << result.Out;
+    EXPECT_EQ(std::stoul(last[1]), blocks.size());
+    EXPECT_EQ(last[2], "0");
+    EXPECT_EQ(std::stoul(last[3]), expected.size());
+    EXPECT_EQ(std::count(result.Out.begin(), result.Out.end(), '\n'), static_cast<long>(blocks.size() + 1));
+    const std::string nameBlock = std::string("block 1: start=\\d+ length=5 flag=0x") + (c.DataBlocks ? "81" : "C1");
+    EXPECT_TRUE(std::regex_search(result.Out, std::regex(nameBlock + " checksum=ok\n")))
+        << result.Out;
+}
+
+// Noise: white noise at a tenth of full scale mixed in; level: the signal at
+// 40 %; invert: the polarity turned over, as some players and sound inputs do.
+
+INSTANTIATE_TEST_SUITE_P(
+    Recordings, ScribeHeadlessDecode,
+    ::testing::Values(
+        TCase{"OneBlock22k", 22050, 1.0, 0, "", false},
+        TCase{"ManyBlocks22k", 22050, 1.0, 3, "", false},
+        TCase{"ManyBlocks44kCalibrated", 44100, 1.0, 3, "", true},
+        TCase{"Slow5Percent22kCalibrated", 22050, 1.05, 2, "", true},
+        TCase{"Fast5Percent22kCalibrated", 22050, 0.95, 2, "", true},
+        TCase{"Slow5Percent44kCalibrated", 44100, 1.05, 2, "", true},
+        TCase{"Fast5Percent44kCalibrated", 44100, 0.95, 2, "", true},
+        TCase{"Noise22k", 22050, 1.0, 2, "sox IN -p synth whitenoise vol 0.1 | sox -m IN - -b 8 OUT", false},
+        TCase{"Noise44kCalibrated", 44100, 1.0, 2, "sox IN -p synth whitenoise vol 0.1 | sox -m IN - -b 8 OUT", true},
+        TCase{"LowLevel22k", 22050, 1.0, 2, "sox IN -b 8 OUT vol 0.4", false},
+        TCase{"Resampled22To44Calibrated", 22050, 1.0, 2, "sox IN -b 8 -r 44100 OUT", true},
+        TCase{"Resampled44To22Calibrated", 44100, 1.0, 2, "sox IN -b 8 -r 22050 OUT", true},
+        TCase{"Inverted22kCalibrated", 22050, 1.0, 2, "sox IN -b 8 OUT vol -1", true},
+        TCase{"Inverted44kCalibrated", 44100, 1.03, 2, "sox IN -b 8 OUT vol -1", true}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+}  // namespace
+
+namespace {
+
+// A burst of silence over the middle of the second block: that block is
+// reported bad, the blocks around it still decode, and the exit status says so.
+TEST_F(ScribeTest, DamagedBlockIsReportedAndTheOthersDecode)
+{
+    const auto blocks = SampleProgram(2);
+    nbtest::TCassetteSignal signal(22050);
+    signal.Silence(0.05);
+    signal.Block(blocks[0]);
+    const size_t secondStart = signal.Samples.size();
+    signal.Block(blocks[1]);
+    const size_t thirdStart = signal.Samples.size();
+    signal.Block(blocks[2]);
+    const size_t middle = (secondStart + thirdStart) / 2;
+    std::fill(signal.Samples.begin() + static_cast<std::ptrdiff_t>(middle),
+              signal.Samples.begin() + static_cast<std::ptrdiff_t>(middle + 300), 128);
+    const fs::path wav = Wav("damaged");
+    signal.Save(wav);
+    const auto result = Shell(Tapescribe() + " --headless " + Quoted(wav));
+    EXPECT_EQ(result.Exit, 1) << result.Out;
+    EXPECT_TRUE(std::regex_search(result.Out, std::regex("block 1: start=\\d+ length=5 flag=0x81 checksum=ok\n"
+                                                         "block 2: start=\\d+ length=40 flag=\\?\\? checksum=bad\n"
+                                                         "block 3: start=\\d+ length=53 flag=0x41 checksum=ok\n"
+                                                         "blocks=3 bad=1 ")))
+        << result.Out;
+    // The good blocks are in the file as they were recorded.
+    const std::vector<uint8_t> written = ReadBytes(fs::path(wav).replace_extension(".bas"));
+    ASSERT_GE(written.size(), blocks[0].size() + blocks[2].size());
+    EXPECT_TRUE(std::equal(blocks[0].begin(), blocks[0].end(), written.begin()));
+    EXPECT_TRUE(std::equal(blocks[2].rbegin(), blocks[2].rend(), written.rbegin()));
+}
+
+TEST_F(ScribeTest, UnusableRecordingsWriteNothing)
+{
+    nbtest::TCassetteSignal signal(22050);
+    signal.Program(SampleProgram(0));
+    const fs::path good = Wav("good");
+    signal.Save(good);
+    const std::string wav = nbtest::ReadText(good);
+    struct TCase {
+        const char* Name;
+        std::string Command;  // makes BAD from GOOD
+        const char* Message;
+    } cases[] = {
+        {"truncated", "head -c 30 GOOD > BAD", "truncated"},
+        {"lying", "head -c 2000 GOOD > BAD", "promises"},
+        {"wide", "sox GOOD -b 16 BAD", "16-bit"},
+        {"stereo", "sox GOOD -c 2 BAD", "2 channels"},
+        {"float", "sox GOOD -e floating-point BAD", "not plain PCM"},
+    };
+    for (const TCase& c : cases) {
+        const fs::path bad = Wav(c.Name);
+        std::string command = std::regex_replace(c.Command, std::regex("GOOD"), Quoted(good));
+        command = std::regex_replace(command, std::regex("BAD"), Quoted(bad));
+        ASSERT_EQ(Shell(command).Exit, 0) << command;
+        const fs::path out = Dir() / (std::string(c.Name) + ".bas");
+        const auto result = Shell(Tapescribe() + " --headless " + Quoted(bad) + " -o " + Quoted(out));
+        EXPECT_EQ(result.Exit, 2) << c.Name << ": " << result.Out;
+        EXPECT_NE(result.Out.find(c.Message), std::string::npos) << c.Name << ": " << result.Out;
+        EXPECT_FALSE(fs::exists(out)) << c.Name;
+    }
+    for (const char* arguments : {"", " --sensitivity 9 x.wav", " --bogus x.wav"})
+        EXPECT_EQ(Shell(Tapescribe() + " --headless" + arguments).Exit, 2) << arguments;
+}
+
+// A second conversion keeps the first file as ".bak"; named patterns are used.
+TEST_F(ScribeTest, PatternFileAndBackup)
+{
+    const auto blocks = SampleProgram(1);
+    nbtest::TCassetteSignal signal(44100);
+    signal.Program(blocks);
+    const fs::path wav = Wav("named");
+    signal.Save(wav);
+    const fs::path out = Dir() / "prog.bas";
+    nbtest::WriteText(out, "older");
+    // 44100 Hz cells are twice the default patterns.
+    nbtest::WriteText(Dir() / "fast_Pilot.txt", "60\nH14\nL12\nH16\nL18\n");
+    nbtest::WriteText(Dir() / "fast_One.txt", "36\nH10\nL8\nH10\nL8\n");
+    nbtest::WriteText(Dir() / "fast_Zero.txt", "34\nH18\nL16\n");
+    const auto result = Shell(Tapescribe() + " --headless " + Quoted(wav) + " -o " + Quoted(out) + " --patterns " +
+                              Quoted(Dir() / "fast_Pilot.txt"));
+    EXPECT_EQ(result.Exit, 0) << result.Out;
+    EXPECT_EQ(ReadBytes(out), nbtest::Joined(blocks));
+    EXPECT_EQ(nbtest::ReadText(Dir() / "prog.bas.bak"), "older");
+}
+
+}  // namespace
