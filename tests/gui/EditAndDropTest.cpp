@@ -137,13 +137,23 @@ TEST_F(EditAndDropTest, EscapeCancelsALongPaste)
 {
     StartFirmware();
     QGuiApplication::clipboard()->setText(QString(400, QLatin1Char('X')));
-    // Esc arrives while the paste types: the keys are events the typing loop handles.
-    QTimer::singleShot(300, Window.get(), [this] {
+    // Esc arrives while the paste types, as soon as its first key shows on the
+    // screen (not after a fixed time, which a busy host may outrun): the keys
+    // are events the typing loop handles.
+    QTimer poll;
+    bool pressed = false;
+    QObject::connect(&poll, &QTimer::timeout, Window.get(), [this, &poll, &pressed] {
+        if (pressed || !ScreenText().contains(QLatin1Char('X')))
+            return;
+        pressed = true;
+        poll.stop();
         EXPECT_TRUE(Window->Typing());
         EXPECT_TRUE(Act("CancelPaste1").isEnabled());
         Key(QEvent::KeyPress, Qt::Key_Escape, QStringLiteral("\x1b"), Qt::NoModifier, 9);
     });
+    poll.start(5);
     Window->Paste1Click();
+    EXPECT_TRUE(pressed);
     EXPECT_FALSE(Window->Typing());
     EXPECT_EQ(Status1(), QStringLiteral("Paste cancelled"));
     EXPECT_LT(ScreenText().count(QLatin1Char('X')), 400);
