@@ -93,6 +93,7 @@ TfNewBrain::TfNewBrain(std::filesystem::path Home, QWidget* Parent)
     setCentralWidget(centre);
 
     CreateMenus();
+    setAcceptDrops(true);
     CreateToolBar();
     CreateStatusBar();
     CreateDebugWindows();
@@ -134,6 +135,7 @@ TfNewBrain::TfNewBrain(std::filesystem::path Home, QWidget* Parent)
                              "SaveNewCPMSystem1", "LoadBinaryFile1", "ImportFromTextFile1", "Restart1",
                              "AssemblyDisassembly1"})
         Act(name)->setEnabled(false);
+    UpdateEditItems();
     FEmulator.Loop.Values().MHz = 1.0;
     resize(sizeHint());
 }
@@ -176,7 +178,11 @@ void TfNewBrain::CreateMenus()
         Action->setChecked(Checked);
         return Action;
     };
-    QMenu* m = menuBar()->addMenu(tr("Emulation"));
+    QMenu* m = menuBar()->addMenu(tr("File"));
+    FRecentMenu = m->addMenu(tr("Recent Files"));
+    FRecentMenu->setObjectName(QStringLiteral("RecentFiles1"));
+
+    m = menuBar()->addMenu(tr("Emulation"));
     AddAction(m, "Start1", tr("Start Emulation"), &TfNewBrain::Start1Click, Qt::Key_F5)->setToolTip(tr("Start Emulation"));
     AddAction(m, "Reset1", tr("Reset"), &TfNewBrain::Reset1Click)->setToolTip(tr("Reset Newbrain"));
     checkable(AddAction(m, "Suspend1", tr("Suspend Emulation"), &TfNewBrain::Suspend1Click));
@@ -184,6 +190,14 @@ void TfNewBrain::CreateMenus()
     AddAction(m, "Restart1", tr("Restart"), &TfNewBrain::Restart1Click, Qt::Key_F12);
     m->addSeparator();
     AddAction(m, "Exit1", tr("Exit"), &TfNewBrain::Exit1Click);
+
+    m = menuBar()->addMenu(tr("Edit"));
+    AddAction(m, "Paste1", tr("Paste"), &TfNewBrain::Paste1Click, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_V))
+        ->setToolTip(tr("Types the clipboard's text into the machine"));
+    AddAction(m, "CancelPaste1", tr("Cancel Paste"), &TfNewBrain::CancelPaste1Click);
+    AddAction(m, "CopyScreenText1", tr("Copy Screen Text"), &TfNewBrain::CopyScreenText1Click,
+              QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    AddAction(m, "CopyScreenImage1", tr("Copy Screen Image"), &TfNewBrain::CopyScreenImage1Click);
 
     m = menuBar()->addMenu(tr("NB Setup"));
     checkable(AddAction(m, "WithExp1", tr("With Expansion Interface Module"), &TfNewBrain::WithExp1Click));
@@ -197,6 +211,9 @@ void TfNewBrain::CreateMenus()
     checkable(AddAction(m, "ShowInstructions1", tr("Show Instructions"), &TfNewBrain::ShowInstructions1Click), true);
     checkable(AddAction(m, "IntegerScale1", tr("Crisp Integer Scaling"), &TfNewBrain::IntegerScale1Click))
         ->setToolTip(tr("Shows the screen at a whole multiple of its size, pixels kept sharp"));
+    checkable(AddAction(m, "SymbolicKeyboard1", tr("Type By Character (Any Layout)"), &TfNewBrain::SymbolicKeyboard1Click), true)
+        ->setToolTip(tr("A key types the character it shows on this computer's layout; "
+                        "off: keys go by their place, through the key maps"));
 
     m = menuBar()->addMenu(tr("Tape"));
     AddAction(m, "TapeManagement1", tr("Tape Management"), &TfNewBrain::TapeManagement1Click)
@@ -358,6 +375,8 @@ void TfNewBrain::ReadSettings()
     Act("ShowInstructions1")->setChecked(FSettings.ShowInstructions);
     Act("ShowDriveContents1")->setChecked(FSettings.ShowDriveContents);
     Act("IntegerScale1")->setChecked(FSettings.IntegerScale);
+    Act("SymbolicKeyboard1")->setChecked(FSettings.SymbolicKeyboard);
+    FillRecentMenu();
     FScreen->SetIntegerScale(FSettings.IntegerScale);
     ApplyVFDispPosition();
 }
@@ -397,8 +416,10 @@ void TfNewBrain::showEvent(QShowEvent* Event)
 void TfNewBrain::changeEvent(QEvent* Event)
 {
     QMainWindow::changeEvent(Event);
-    if (Event->type() == QEvent::ActivationChange && !isActiveWindow())
+    if (Event->type() == QEvent::ActivationChange && !isActiveWindow()) {
         FHeldKeys.Clear();  // the releases go elsewhere now
+        FEmulator.Keyboard.ReleaseCharKeys();
+    }
 }
 
 void TfNewBrain::FirstActivation()

@@ -25,6 +25,8 @@
 #include <filesystem>
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QMenu;
 class QVBoxLayout;
@@ -87,8 +89,10 @@ public:
     void LoadBinaryFile(const QString& LdrFile);
     // Types the text file into the machine ("Import From TextFile" after its dialog).
     void ImportTextFile(const QString& File);
-    // Types Text on the NewBrain keyboard, running the ticks meanwhile.
-    void TypeText(const std::string& Text);
+    // Types Text (CR for NEW LINE) on the NewBrain keyboard, running the ticks
+    // meanwhile; Esc or "Cancel Paste" stops it, and panel 1 names the
+    // characters no key types. False when typing stopped early.
+    bool TypeText(const std::string& Text);
     // The running machine's disk drives; null without a disk controller.
     TDiskDrives* Drives();
     // The drive information window, once "Show Drive Contents" made it.
@@ -99,11 +103,23 @@ public:
     // The breakpoint marks set in the workbench.
     TBreakPointList& BreakPoints() { return FBreakPoints; }
 
+    // Edit menu: the clipboard's text typed into the machine, cancelled by Esc
+    // or "Cancel Paste"; the screen's text rows or frame to the clipboard.
+    void Paste1Click();
+    void CancelPaste1Click();
+    void CopyScreenText1Click();
+    void CopyScreenImage1Click();
+    bool Typing() const { return FTyping; }
+    // A file dropped on the window or picked from File > Recent files.
+    void OpenFile(const QString& File);
+
 protected:
     void showEvent(QShowEvent* Event) override;
     void changeEvent(QEvent* Event) override;
     void closeEvent(QCloseEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    void dragEnterEvent(QDragEnterEvent* Event) override;
+    void dropEvent(QDropEvent* Event) override;
 
 private:
     QAction* Act(const char* Name) const;
@@ -122,6 +138,12 @@ private:
     void FirstActivation();
     void KeyDown(QKeyEvent* Event);
     void KeyUp(QKeyEvent* Event);
+    // Symbolic mode: the key's character typed by the NewBrain key for it;
+    // false when the key has no character the maps type.
+    bool CharKeyDown(const QKeyEvent& Event);
+    void UpdateEditItems();
+    void AddRecent(const QString& File);
+    void FillRecentMenu();
     void thrEmulateTimer();
     void ImportTick();
     void ShowTick();  // panels, frame rate and screen after a tick
@@ -155,6 +177,7 @@ private:
     void Tapescribe1Click();
     void CheckRoms1Click();
     void KeyboardMapping1Click();
+    void SymbolicKeyboard1Click();
     void RunTool(const char* Name);
     void ShowFPS1Click();
     void IntegerScale1Click();
@@ -198,6 +221,9 @@ private:
     QPointer<Tfrmdis> FWorkbench;
     TBreakPointList FBreakPoints;
     int FDesignChar = 0;  // the designer's character, kept across its openings
+    bool FTyping = false;       // a paste or text import is being typed
+    bool FCancelTyping = false;
+    QMenu* FRecentMenu = nullptr;
     TfNewDebug* FDebug = nullptr;
     TfCPUWin* FCPUWin = nullptr;
     TfOSWin* FOSWin = nullptr;

@@ -319,7 +319,7 @@ void TfNewBrain::ImportFromTextFile1Click()
 
 void TfNewBrain::ImportTextFile(const QString& File)
 {
-    if (!FEmulator.Machine())
+    if (!FEmulator.Machine() || FTyping)
         return;
     // Read as bytes: the line ends, of whichever kind, become NEW LINE keys.
     QFile file(File);
@@ -329,23 +329,6 @@ void TfNewBrain::ImportTextFile(const QString& File)
     }
     const QByteArray bytes = file.readAll();
     TypeText(TNbKeyBoard::ImportedText(std::string(bytes.constData(), static_cast<size_t>(bytes.size()))));
-}
-
-void TfNewBrain::TypeText(const std::string& Text)
-{
-    if (!FEmulator.Machine())
-        return;
-    // Import runs the ticks itself while it types; the window stays responsive.
-    FTick.stop();
-    FEmulator.Keyboard.Import(Text, [this] {
-        ImportTick();
-        QCoreApplication::processEvents();
-        return isVisible() && FEmulator.Machine() != nullptr;
-    });
-    if (!FEmulator.Keyboard.Skipped().empty())
-        WriteP2(tr("No NewBrain key: %1").arg(QString::fromStdString(nb::TNbKeyBoard::Readable(FEmulator.Keyboard.Skipped()))));
-    if (FEmulator.Machine() && !FEmulator.Loop.Suspended())
-        FTick.start();
 }
 
 void TfNewBrain::LoadBinaryFile1Click()

@@ -25,6 +25,12 @@ constexpr int VkF9 = 0x78;
 constexpr int VkF10 = 0x79;
 constexpr int VkCapsLock = 20;
 
+unsigned HostKeyOf(const QKeyEvent& Event)
+{
+    // The scan code names the key whatever it produces; without one, Qt's key.
+    return Event.nativeScanCode() != 0 ? Event.nativeScanCode() : static_cast<unsigned>(Event.key()) | 0x80000000u;
+}
+
 }  // namespace
 
 void TfNewBrain::Start1Click()
@@ -64,6 +70,7 @@ void TfNewBrain::Start1Click()
     Act("Suspend1")->setChecked(false);
     FFramesShown = -1;
     FTick.start();
+    UpdateEditItems();
     FScreen->setFocus();
 }
 
@@ -84,6 +91,7 @@ void TfNewBrain::Suspend1Click()
         FEmulator.Loop.ResumeEmul();
         FTick.start();
     }
+    UpdateEditItems();
 }
 
 void TfNewBrain::Restart1Click()
@@ -182,22 +190,47 @@ bool TfNewBrain::eventFilter(QObject* Watched, QEvent* Event)
 
 void TfNewBrain::KeyDown(QKeyEvent* Event)
 {
+    if (FTyping) {
+        // While a text is typed the keys wait; Esc stops the typing.
+        if (Event->key() == Qt::Key_Escape)
+            FCancelTyping = true;
+        return;
+    }
     const int vk = WindowsVirtualKey(*Event);
     if (vk == VkCapsLock && !Event->isAutoRepeat())
         FHeldKeys.CapsLock = !FHeldKeys.CapsLock;
     if (const auto caps = CapsLockFromText(*Event))
         FHeldKeys.CapsLock = *caps;
-    if (vk == 0)
-        return;
     FHeldKeys.Press(vk);
     FEmulator.Keyboard.CapsLock = FHeldKeys.CapsLock;
+    // A key the US layout does not know (AltGr+Q's @) may still type its character.
+    if (FSettings.SymbolicKeyboard && CharKeyDown(*Event))
+        return;
+    if (vk == 0)
+        return;
     FEmulator.Keyboard.PCKeyDown(FHeldKeys.Bits());
+}
+
+bool TfNewBrain::CharKeyDown(const QKeyEvent& Event)
+{
+    const QString text = Event.text();
+    if (text.size() != 1)
+        return false;
+    const char16_t c = text.at(0).unicode();
+    // Control characters (Enter, Esc, Ctrl+letter) keep going by the key's place.
+    if (c < 0x20 || c == 0x7F || c > 0xFF)
+        return false;
+    const Qt::KeyboardModifiers mods = Event.modifiers();
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier))
+        return false;
+    return FEmulator.Keyboard.CharKeyDown(HostKeyOf(Event), static_cast<char>(c));
 }
 
 void TfNewBrain::KeyUp(QKeyEvent* Event)
 {
     const int vk = WindowsVirtualKey(*Event);
     FHeldKeys.Release(vk);
+    FEmulator.Keyboard.CharKeyUp(HostKeyOf(*Event));
     TLoopValues& loop = FEmulator.Loop.Values();
     switch (vk) {
     case VkF7:

@@ -60,6 +60,11 @@ void TWindowSettings::Load(const TIniFile& Ini, TMachineConfig& Config)
     ShowInstructions = ReadBool(Ini, "OPTIONS", "ShowInst", true);
     ShowDriveContents = ReadBool(Ini, "DISK", "ShowDriveCont", false);
     IntegerScale = ReadBool(Ini, "OPTIONS", "IntegerScale", false);
+    SymbolicKeyboard = ReadBool(Ini, "OPTIONS", "SymbolicKeys", true);
+    RecentFiles.clear();
+    for (size_t i = 1; i <= MaxRecentFiles; ++i)
+        if (std::string file = Ini.ReadString("RECENT", "File" + std::to_string(i), ""); !file.empty())
+            RecentFiles.push_back(std::move(file));
 }
 
 void TWindowSettings::Save(TIniFile& Ini, const TMachineConfig& Config) const
@@ -69,6 +74,9 @@ void TWindowSettings::Save(TIniFile& Ini, const TMachineConfig& Config) const
     WriteBool(Ini, "FILE", "withCPM", Config.WithCPM);
     WriteBool(Ini, "OPTIONS", "ShowInst", ShowInstructions);
     WriteBool(Ini, "OPTIONS", "IntegerScale", IntegerScale);
+    WriteBool(Ini, "OPTIONS", "SymbolicKeys", SymbolicKeyboard);
+    for (size_t i = 0; i < MaxRecentFiles; ++i)
+        Ini.WriteString("RECENT", "File" + std::to_string(i + 1), i < RecentFiles.size() ? RecentFiles[i] : "");
     WriteBool(Ini, "DISK", "ShowDriveCont", ShowDriveContents);
 }
 

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace nb {
 
@@ -16,6 +17,10 @@ struct TWindowSettings {
     bool ShowInstructions = true;  // OPTIONS ShowInst
     bool ShowDriveContents = false;  // DISK ShowDriveCont
     bool IntegerScale = false;     // OPTIONS IntegerScale: the screen at whole multiples
+    bool SymbolicKeyboard = true;  // OPTIONS SymbolicKeys: keys typed by their character
+    std::vector<std::string> RecentFiles;  // RECENT File1..File8, newest first
+
+    static constexpr size_t MaxRecentFiles = 8;
 
     // Reads the window's keys and the configuration's FILE keys (withExp, withCPM).
     void Load(const TIniFile& Ini, TMachineConfig& Config);

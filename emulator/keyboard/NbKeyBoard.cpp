@@ -229,15 +229,7 @@ std::string TNbKeyBoard::CharKeyID() const
 
 std::string TNbKeyBoard::ImportedText(const std::string& FileText)
 {
-    std::string text = "\r\nOpen#0,0,\"l200\"\r\n";
-    text.reserve(text.size() + FileText.size() + 24);
-    for (size_t i = 0; i < FileText.size(); ++i) {
-        const char c = FileText[i];
-        if (c == '\r' && i + 1 < FileText.size() && FileText[i + 1] == '\n')
-            continue;  // the LF that follows makes the one NEW LINE
-        text += c == '\n' ? '\r' : c;
-    }
-    return text + "\r\nImporting Finished...";
+    return "\r\nOpen#0,0,\"l200\"\r\n" + NewLines(FileText) + "\r\nImporting Finished...";
 }
 
 bool TNbKeyBoard::Import(const std::string& s, const std::function<bool()>& Tick)
@@ -283,6 +275,44 @@ bool TNbKeyBoard::Import(const std::string& s, const std::function<bool()>& Tick
         }
     }
     return true;
+}
+
+std::string TNbKeyBoard::NewLines(const std::string& Text)
+{
+    std::string text;
+    text.reserve(Text.size());
+    for (size_t i = 0; i < Text.size(); ++i) {
+        if (Text[i] == '\r' && i + 1 < Text.size() && Text[i + 1] == '\n')
+            continue;  // the LF that follows makes the one NEW LINE
+        text += Text[i] == '\n' ? '\r' : Text[i];
+    }
+    return text;
+}
+
+bool TNbKeyBoard::CharKeyDown(unsigned HostKey, char c)
+{
+    if (CapsLock && std::isalpha(static_cast<unsigned char>(c)))
+        c = static_cast<char>(std::islower(static_cast<unsigned char>(c)) ? std::toupper(c) : std::tolower(c));
+    if (!TranslateChar(c))
+        return false;
+    const std::string id = CharKeyID();
+    if (bool shifted = false; KeyCode(id, shifted) == NoKey)
+        return false;
+    FHeldChars[HostKey] = id;
+    AKey = id;
+    NBAddKey();
+    return true;
+}
+
+void TNbKeyBoard::CharKeyUp(unsigned HostKey)
+{
+    FHeldChars.erase(HostKey);
+}
+
+std::string TNbKeyBoard::HeldCharKey(unsigned HostKey) const
+{
+    const auto it = FHeldChars.find(HostKey);
+    return it == FHeldChars.end() ? std::string() : it->second;
 }
 
 std::string TNbKeyBoard::Readable(const std::string& Chars)

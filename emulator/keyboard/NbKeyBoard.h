@@ -68,6 +68,22 @@ public:
     // then "Importing Finished...".
     static std::string ImportedText(const std::string& FileText);
 
+    // Text with every line end (CR LF, LF or CR) as the one CR that types NEW LINE.
+    static std::string NewLines(const std::string& Text);
+
+    // Typing by character, whatever the host's layout: the host key HostKey
+    // (any number that tells the host's keys apart) went down producing c.
+    // Queues the NewBrain key that types c, as Import would, and holds it
+    // until CharKeyUp(HostKey); a repeat while held queues it again. False,
+    // with nothing queued or held, when no key of the maps types c. With Caps
+    // Lock on a letter's case is turned, as the OS turns it back.
+    bool CharKeyDown(unsigned HostKey, char c);
+    void CharKeyUp(unsigned HostKey);
+    // The key ID held for HostKey; empty when none is.
+    std::string HeldCharKey(unsigned HostKey) const;
+    // Lets every held character key go (the window lost the focus).
+    void ReleaseCharKeys() { FHeldChars.clear(); }
+
     bool NBSHIFTED() const { return FNBSHIFTED; }
     size_t QueueLength() const { return NBkeyList.size(); }
 
@@ -102,6 +118,7 @@ private:
     std::array<TKeyMap, 2> keymap;
     std::deque<std::string> NBkeyList;
     std::string FSkipped;
+    std::unordered_map<unsigned, std::string> FHeldChars;  // host key -> key ID
 };
 
 }  // namespace nb

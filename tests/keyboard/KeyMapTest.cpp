@@ -138,6 +138,37 @@ TEST_F(KeyMapTest, CharactersToKeyIds)
     EXPECT_FALSE(Keyboard.TranslateChar('\n'));
 }
 
+TEST_F(KeyMapTest, LineEndsOfEveryKindBecomeOneNewLine)
+{
+    EXPECT_EQ(nb::TNbKeyBoard::NewLines("a\r\nb\nc\rd\n\n"), "a\rb\rc\rd\r\r");
+    EXPECT_EQ(nb::TNbKeyBoard::NewLines("\r"), "\r");
+}
+
+// A character key is held per host key, whatever the Shift it took to type it.
+TEST_F(KeyMapTest, CharacterKeysAreHeldUntilTheirHostKeyGoesUp)
+{
+    ASSERT_TRUE(Maps("K#65=27\nK#191=49\n", "SHFT_K#57=10\n").empty());
+    ASSERT_TRUE(Keyboard.CharKeyDown(16, '/'));
+    ASSERT_TRUE(Keyboard.CharKeyDown(6, '('));
+    EXPECT_EQ(Keyboard.HeldCharKey(16), "K#191");
+    EXPECT_EQ(Keyboard.HeldCharKey(6), "SHFT_K#57");
+    EXPECT_EQ(Keyboard.NBGetKey(), nb::NBKeyCodes()[49]);
+    EXPECT_EQ(Keyboard.NBGetKey(), nb::NBKeyCodes()[10] | 0x40);  // from the shifted map: with NewBrain Shift
+    ASSERT_TRUE(Keyboard.CharKeyDown(16, '/'));  // the host's repeat
+    EXPECT_EQ(Keyboard.QueueLength(), 1u);
+    Keyboard.CharKeyUp(16);
+    EXPECT_EQ(Keyboard.HeldCharKey(16), "");
+    EXPECT_EQ(Keyboard.HeldCharKey(6), "SHFT_K#57");
+    // No key types it: nothing is queued or held, so the caller can use the key's place.
+    EXPECT_FALSE(Keyboard.CharKeyDown(20, '{'));
+    EXPECT_EQ(Keyboard.HeldCharKey(20), "");
+    EXPECT_EQ(Keyboard.QueueLength(), 1u);
+    // With Caps Lock on the OS turns a letter's case, so the key is sent the other way.
+    Keyboard.CapsLock = true;
+    ASSERT_TRUE(Keyboard.CharKeyDown(30, 'A'));
+    EXPECT_EQ(Keyboard.HeldCharKey(30), "K#65");
+}
+
 // The key maps shipped beside the emulator reach every NewBrain key.
 TEST_F(KeyMapTest, DefaultMapsReachEveryKey)
 {

@@ -1,0 +1,211 @@
+// The main window's comforts: paste and copy through the clipboard, files
+// dropped on the window and the recent files they leave, and typing by
+// character whatever the host's keyboard layout.
+#include "gui/TfNewBrain.h"
+
+#include "foundation/HostFiles.h"
+#include "gui/DroppedFile.h"
+#include "gui/GuiText.h"
+#include "gui/TNBScreenView.h"
+#include "machine/NBMachine.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+
+#include <algorithm>
+
+namespace nb {
+
+namespace fs = std::filesystem;
+
+void TfNewBrain::UpdateEditItems()
+{
+    const bool running = FEmulator.Machine() && !FEmulator.Loop.Suspended();
+    Act("Paste1")->setEnabled(running && !FTyping);
+    Act("CancelPaste1")->setEnabled(FTyping);
+    for (const char* name : {"CopyScreenText1", "CopyScreenImage1"})
+        Act(name)->setEnabled(FEmulator.Machine() != nullptr);
+}
+
+bool TfNewBrain::TypeText(const std::string& Text)
+{
+    FTyping = true;
+    FCancelTyping = false;
+    UpdateEditItems();
+    // Import runs the ticks itself while it types; the window stays responsive.
+    FTick.stop();
+    const bool complete = FEmulator.Keyboard.Import(Text, [this] {
+        ImportTick();
+        QCoreApplication::processEvents();
+        return !FCancelTyping && isVisible() && FEmulator.Machine() != nullptr;
+    });
+    FTyping = false;
+    if (FCancelTyping)
+        WriteP2(tr("Paste cancelled"));
+    else if (!FEmulator.Keyboard.Skipped().empty())
+        WriteP2(tr("No NewBrain key: %1").arg(QString::fromStdString(TNbKeyBoard::Readable(FEmulator.Keyboard.Skipped()))));
+    if (FEmulator.Machine() && !FEmulator.Loop.Suspended())
+        FTick.start();
+    UpdateEditItems();
+    return complete && !FCancelTyping;
+}
+
+void TfNewBrain::Paste1Click()
+{
+    if (FTyping || !FEmulator.Machine() || FEmulator.Loop.Suspended())
+        return;
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    // The NewBrain's characters are one byte each; others are named as skipped.
+    const QByteArray bytes = text.toLatin1();
+    TypeText(TNbKeyBoard::NewLines(std::string(bytes.constData(), static_cast<size_t>(bytes.size()))));
+}
+
+void TfNewBrain::CancelPaste1Click()
+{
+    FCancelTyping = true;
+}
+
+void TfNewBrain::CopyScreenText1Click()
+{
+    TNBMachine* machine = FEmulator.Machine();
+    if (!machine)
+        return;
+    QString text;
+    for (const std::string& row : machine->Screen().TextRows())
+        text += QString::fromLatin1(row.data(), static_cast<qsizetype>(row.size())) + QLatin1Char('\n');
+    QGuiApplication::clipboard()->setText(text);
+}
+
+void TfNewBrain::CopyScreenImage1Click()
+{
+    if (FEmulator.Machine())
+        QGuiApplication::clipboard()->setImage(FScreen->Frame());
+}
+
+void TfNewBrain::SymbolicKeyboard1Click()
+{
+    FSettings.SymbolicKeyboard = Act("SymbolicKeyboard1")->isChecked();
+    FEmulator.Keyboard.ReleaseCharKeys();
+}
+
+void TfNewBrain::dragEnterEvent(QDragEnterEvent* Event)
+{
+    if (Event->mimeData()->hasUrls())
+        Event->acceptProposedAction();
+}
+
+void TfNewBrain::dropEvent(QDropEvent* Event)
+{
+    const QList<QUrl> urls = Event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return;
+    Event->acceptProposedAction();
+    OpenFile(urls.first().toLocalFile());
+}
+
+void TfNewBrain::OpenFile(const QString& File)
+{
+    const fs::path path = File.toStdString();
+    const QString name = QFileInfo(File).fileName();
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) {
+        WriteP2(tr("%1 is no file").arg(name));
+        return;
+    }
+    TNBMachine* machine = FEmulator.Machine();
+    const TDroppedKind kind = DroppedFileKind(path);
+    if (kind == TDroppedKind::DiskImage) {
+        ShowMessage(this, tr("%1 is a disk image: Disk Management's \"Extract from Disk Image\" "
+                             "turns it into a disk folder (with the disk controller chosen)").arg(name));
+        return;
+    }
+    if (kind == TDroppedKind::Unknown) {
+        ShowMessage(this, tr("%1 is none of the files the emulator opens: a cassette file (.bas, .bin), "
+                             "a .LDR with its .BIN, or a text file (.txt) to type").arg(name));
+        return;
+    }
+    if (!machine) {
+        WriteP2(tr("Start the emulation first, then drop %1").arg(name));
+        return;
+    }
+    switch (kind) {
+    case TDroppedKind::Cassette: {
+        // The next LOAD reads from the tape folder: a file of a tape becomes the
+        // loaded tape's file; any other is copied in, never over another file.
+        if (const std::string tape = TapeOf(FHome, path); !tape.empty())
+            machine->Tape().LoadTape(tape);
+        const fs::path root = machine->Cop().Root();
+        auto present = ResolveInFolder(root, path.filename().string());
+        if (present && !fs::exists(*present, ec))
+            present.reset();
+        const bool same = present && fs::equivalent(*present, path, ec);
+        if (!same) {
+            if (present) {
+                WriteP2(tr("%1 is in the tape folder already as another file: not replaced").arg(name));
+                return;
+            }
+            fs::copy_file(path, root / path.filename(), ec);
+            if (ec) {
+                WriteP2(tr("Cannot copy %1: %2").arg(name, QString::fromStdString(ec.message())));
+                return;
+            }
+        }
+        if (!machine->Cop().SelectFile(path.filename())) {
+            WriteP2(tr("%1 is no cassette file (.bas or .bin)").arg(name));
+            return;
+        }
+        WriteP2(tr("LOAD reads %1 next").arg(name));
+        break;
+    }
+    case TDroppedKind::BinaryPair: {
+        QString ldr = File;
+        if (QFileInfo(File).suffix().compare(QStringLiteral("bin"), Qt::CaseInsensitive) == 0)
+            ldr = QString::fromStdString(ResolveInFolder(path.parent_path(), path.stem().string() + ".LDR")->string());
+        LoadBinaryFile(ldr);
+        break;
+    }
+    case TDroppedKind::Text:
+        if (QMessageBox::question(this, QCoreApplication::applicationName(),
+                                  tr("Type %1 into the machine?").arg(name)) != QMessageBox::Yes)
+            return;
+        ImportTextFile(File);
+        break;
+    default:
+        return;
+    }
+    AddRecent(QFileInfo(File).absoluteFilePath());
+}
+
+void TfNewBrain::AddRecent(const QString& File)
+{
+    std::vector<std::string>& recent = FSettings.RecentFiles;
+    const std::string file = File.toStdString();
+    std::erase(recent, file);
+    recent.insert(recent.begin(), file);
+    if (recent.size() > TWindowSettings::MaxRecentFiles)
+        recent.resize(TWindowSettings::MaxRecentFiles);
+    FillRecentMenu();
+}
+
+void TfNewBrain::FillRecentMenu()
+{
+    FRecentMenu->clear();
+    for (const std::string& file : FSettings.RecentFiles) {
+        const QString path = QString::fromStdString(file);
+        FRecentMenu->addAction(path, this, [this, path] { OpenFile(path); });
+    }
+    FRecentMenu->setEnabled(!FSettings.RecentFiles.empty());
+}
+
+}  // namespace nb

@@ -1,0 +1,271 @@
+// The main window's comforts on the open firmware: paste and copy through the
+// clipboard, files dropped on the window, recent files, and keys typed by the
+// character a German or French layout gives them.
+#include "GuiFixture.h"
+#include "ModalHelper.h"
+
+#include "gui/TNBScreenView.h"
+#include "gui/TfNewBrain.h"
+#include "machine/NBMachine.h"
+#include "memory/NBMemory.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+using namespace nbtest;
+
+class EditAndDropTest : public HomeTest {
+protected:
+    void SetUp() override
+    {
+        HomeTest::SetUp();
+        for (const char* name : {"Aben191.rom", "ZRT20AB.rom", "cd.rom", "ef1x.rom"})
+            fs::copy_file(fs::path(FIRMWARE_IMAGE_DIR) / name, Home / "roms" / name, fs::copy_options::overwrite_existing);
+        for (const char* name : {"Keymap.txt", "Keymap1.txt"})
+            fs::copy_file(fs::path(KEYMAP_DIR) / name, Home / name);
+        fs::copy_file(fs::path(CHARSET_DIR) / "CharSet2.chr", Home / "CharSet2.chr");
+        fs::create_directories(Home / "Basic");
+        Window = std::make_unique<nb::TfNewBrain>(Home);
+        Window->show();
+        QCoreApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        Window->hide();  // no closing: that writes Config.Ini
+        Window.reset();
+        HomeTest::TearDown();
+    }
+    // Starts the machine and runs it until the firmware's prompt shows.
+    void StartFirmware()
+    {
+        Window->Start1Click();
+        QElapsedTimer waited;
+        waited.start();
+        while (!ScreenText().contains(QLatin1Char('>')) && waited.elapsed() < 20000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(ScreenText().contains(QLatin1Char('>'))) << ScreenText().toStdString();
+    }
+    // The screen's rows without the spaces that pad them.
+    QString Rows() { return ScreenText().replace(QRegularExpression(QStringLiteral(" +\n")), QStringLiteral("\n")); }
+    QString ScreenText()
+    {
+        QString text;
+        if (nb::TNBMachine* machine = Window->Emulator().Machine())
+            for (const std::string& row : machine->Screen().TextRows())
+                text += QString::fromLatin1(row.data(), static_cast<qsizetype>(row.size())) + QLatin1Char('\n');
+        return text;
+    }
+    QString Status1() { return QString::fromStdString(Window->Emulator().Status.Panel(1)); }
+    QAction& Act(const char* Name) { return *Window->findChild<QAction*>(QString::fromLatin1(Name)); }
+    void Key(QEvent::Type Type, int Key, const QString& Text, Qt::KeyboardModifiers Modifiers, quint32 ScanCode)
+    {
+        QKeyEvent event(Type, Key, Modifiers, ScanCode, 0, 0, Text);
+        QCoreApplication::sendEvent(Window->findChild<nb::TNBScreenView*>(), &event);
+    }
+    void Drop(const fs::path& File)
+    {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(QString::fromStdString(File.string()))});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Window.get(), &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(Window.get(), &event);
+        ASSERT_TRUE(event.isAccepted()) << File;
+    }
+
+    std::unique_ptr<nb::TfNewBrain> Window;
+};
+
+TEST_F(EditAndDropTest, PasteTypesTheWholeTextAndCopyReadsTheScreenBack)
+{
+    EXPECT_FALSE(Act("Paste1").isEnabled());  // no machine runs yet
+    StartFirmware();
+    ASSERT_TRUE(Act("Paste1").isEnabled());
+    // Six lines, 216 characters, ended the three ways platforms end lines.
+    std::vector<std::string> lines;
+    std::string clip;
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    for (int i = 0; i < 6; ++i) {
+        std::string payload;
+        for (int k = 0; k < 30; ++k)
+            payload += "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"[(i * 7 + k * 5) % 36];
+        lines.push_back(payload);
+        clip += "PRINT " + payload + ends[i % 3];
+    }
+    ASSERT_GE(clip.size(), 200u);
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(clip.data(), static_cast<qsizetype>(clip.size())));
+    Window->Paste1Click();
+    EXPECT_TRUE(Act("Paste1").isEnabled());
+    EXPECT_FALSE(Window->Typing());
+
+    const QString screen = Rows();
+    for (const std::string& line : lines) {
+        EXPECT_TRUE(screen.contains(QString::fromStdString("> PRINT " + line))) << line << "\n" << screen.toStdString();
+        EXPECT_TRUE(screen.contains(QString::fromStdString("\n" + line + "\n"))) << line << "\n" << screen.toStdString();
+    }
+
+    Window->CopyScreenText1Click();
+    const QString copied = QGuiApplication::clipboard()->text();
+    EXPECT_EQ(copied, ScreenText());
+    for (const std::string& line : lines)
+        EXPECT_TRUE(copied.contains(QString::fromStdString(line)));
+    Window->CopyScreenImage1Click();
+    const QImage image = QGuiApplication::clipboard()->image();
+    EXPECT_EQ(image.size(), Window->findChild<nb::TNBScreenView*>()->Frame().size());
+    EXPECT_FALSE(image.isNull());
+
+    Act("Suspend1").trigger();
+    EXPECT_FALSE(Act("Paste1").isEnabled());
+}
+
+TEST_F(EditAndDropTest, EscapeCancelsALongPaste)
+{
+    StartFirmware();
+    QGuiApplication::clipboard()->setText(QString(400, QLatin1Char('X')));
+    // Esc arrives while the paste types: the keys are events the typing loop handles.
+    QTimer::singleShot(300, Window.get(), [this] {
+        EXPECT_TRUE(Window->Typing());
+        EXPECT_TRUE(Act("CancelPaste1").isEnabled());
+        Key(QEvent::KeyPress, Qt::Key_Escape, QStringLiteral("\x1b"), Qt::NoModifier, 9);
+    });
+    Window->Paste1Click();
+    EXPECT_FALSE(Window->Typing());
+    EXPECT_EQ(Status1(), QStringLiteral("Paste cancelled"));
+    EXPECT_LT(ScreenText().count(QLatin1Char('X')), 400);
+}
+
+// Key events as X11 gives them for German and French layouts: the scan code
+// names the key's place, the text what the layout makes of it.
+TEST_F(EditAndDropTest, SymbolicModeTypesTheCharacterOfAnyLayout)
+{
+    Window->Start1Click();
+    nb::TNbKeyBoard& keyboard = Window->Emulator().Keyboard;
+    ASSERT_TRUE(Act("SymbolicKeyboard1").isChecked());
+    struct TCase {
+        const char* What;
+        int UsKey;  // the key a US user presses for the character, with Shift when UsShift
+        bool UsShift;
+        int Key;
+        QString Text;
+        Qt::KeyboardModifiers Modifiers;
+        quint32 ScanCode;
+    };
+    const TCase cases[] = {
+        {"German AltGr+Q", Qt::Key_2, true, Qt::Key_At, QStringLiteral("@"), Qt::GroupSwitchModifier, 24},
+        {"German Shift+7", Qt::Key_Slash, false, Qt::Key_Slash, QStringLiteral("/"), Qt::ShiftModifier, 16},
+        {"French 5", Qt::Key_9, true, Qt::Key_ParenLeft, QStringLiteral("("), Qt::NoModifier, 14},
+    };
+    for (const TCase& c : cases) {
+        // What the key maps give a US user for the character, by the key's place.
+        Act("SymbolicKeyboard1").trigger();
+        ASSERT_FALSE(Act("SymbolicKeyboard1").isChecked());
+        const Qt::KeyboardModifiers usMods = c.UsShift ? Qt::ShiftModifier : Qt::NoModifier;
+        if (c.UsShift)
+            Key(QEvent::KeyPress, Qt::Key_Shift, {}, Qt::ShiftModifier, 50);
+        Key(QEvent::KeyPress, c.UsKey, c.Text, usMods, 0);
+        Key(QEvent::KeyRelease, c.UsKey, c.Text, usMods, 0);
+        if (c.UsShift)
+            Key(QEvent::KeyRelease, Qt::Key_Shift, {}, Qt::NoModifier, 50);
+        const uint8_t expected = keyboard.NBGetKey();
+        ASSERT_NE(expected, nb::TNbKeyBoard::NoKey) << c.What;
+
+        Act("SymbolicKeyboard1").trigger();
+        ASSERT_TRUE(Act("SymbolicKeyboard1").isChecked());
+        if (c.Modifiers & Qt::ShiftModifier)
+            Key(QEvent::KeyPress, Qt::Key_Shift, {}, Qt::ShiftModifier, 50);
+        Key(QEvent::KeyPress, c.Key, c.Text, c.Modifiers, c.ScanCode);
+        EXPECT_NE(keyboard.HeldCharKey(c.ScanCode), "") << c.What;
+        // Shift let go first: the key stays held until its own release.
+        if (c.Modifiers & Qt::ShiftModifier)
+            Key(QEvent::KeyRelease, Qt::Key_Shift, {}, Qt::NoModifier, 50);
+        EXPECT_NE(keyboard.HeldCharKey(c.ScanCode), "") << c.What;
+        EXPECT_EQ(keyboard.QueueLength(), 1u) << c.What;
+        EXPECT_EQ(keyboard.NBGetKey(), expected) << c.What;
+        Key(QEvent::KeyRelease, c.Key, QString(), Qt::NoModifier, c.ScanCode);
+        EXPECT_EQ(keyboard.HeldCharKey(c.ScanCode), "") << c.What;
+    }
+    // Keys without a character keep their place: Enter goes through the key maps.
+    Key(QEvent::KeyPress, Qt::Key_Return, QStringLiteral("\r"), Qt::NoModifier, 36);
+    EXPECT_EQ(keyboard.GetPCKeyID(), "ENTER");
+    EXPECT_EQ(keyboard.QueueLength(), 1u);
+}
+
+TEST_F(EditAndDropTest, DroppedFilesOfEachKind)
+{
+    StartFirmware();
+    nb::TNBMachine& machine = *Window->Emulator().Machine();
+    const fs::path outside = Home / "downloads";
+    // A cassette file from elsewhere is copied into the folder LOAD reads.
+    WriteText(outside / "game.bas", "one");
+    Drop(outside / "game.bas");
+    EXPECT_EQ(machine.Cop().Filename(), "game") << Status1().toStdString();
+    EXPECT_TRUE(fs::exists(machine.Cop().Root() / "game.bas"));
+    // Never over another file of that name.
+    WriteText(Home / "other" / "game.bas", "two");
+    Drop(Home / "other" / "game.bas");
+    EXPECT_TRUE(Status1().contains(QStringLiteral("not replaced"))) << Status1().toStdString();
+    EXPECT_EQ(ReadText(machine.Cop().Root() / "game.bas"), "one");
+    // A file of a tape folder loads that tape.
+    WriteText(Home / "Basic" / "Space" / "_Dir.txt", "rock.bas\n");
+    WriteText(Home / "Basic" / "Space" / "rock.bas", "x");
+    Drop(Home / "Basic" / "Space" / "rock.bas");
+    EXPECT_EQ(machine.Cop().Filename(), "rock");
+    EXPECT_TRUE(machine.Tape().TapeLoaded());
+    EXPECT_EQ(machine.Cop().Root().filename(), "Space");
+
+    // A .LDR with its .BIN goes into memory (dropping either of the two).
+    WriteText(outside / "code.ldr", "ADDRESS=7000H\nLENGTH=3\n");
+    WriteFile(outside / "CODE.BIN", std::vector<uint8_t>{0x11, 0x22, 0x33});
+    {
+        TModalAnswer answer;
+        Drop(outside / "CODE.BIN");
+        EXPECT_TRUE(answer.Seen);
+    }
+    EXPECT_EQ(machine.Memory().GetRom(0x7001), 0x22);
+
+    // A text file is typed when the user says yes.
+    WriteText(outside / "hello.txt", "PRINT DROPPED\n");
+    {
+        TModalAnswer answer([](QWidget& Box) { qobject_cast<QMessageBox*>(&Box)->button(QMessageBox::Yes)->click(); });
+        Drop(outside / "hello.txt");
+        EXPECT_TRUE(answer.Text.contains(QStringLiteral("hello.txt")));
+    }
+    EXPECT_TRUE(Rows().contains(QStringLiteral("\nDROPPED\n"))) << ScreenText().toStdString();
+
+    // Disk images and anything else get a message that says what the window takes.
+    for (const char* name : {"disk.dsk", "picture.png"}) {
+        WriteText(outside / name, "?");
+        TModalAnswer answer;
+        Drop(outside / name);
+        EXPECT_TRUE(answer.Text.contains(QString::fromLatin1(name))) << name;
+    }
+
+    // The files opened are the recent files, newest first, kept in Config.Ini.
+    const std::vector<std::string>& recent = Window->Settings().RecentFiles;
+    ASSERT_EQ(recent.size(), 4u);
+    EXPECT_EQ(fs::path(recent[0]).filename(), "hello.txt");
+    EXPECT_EQ(fs::path(recent[3]).filename(), "game.bas");
+    QString error;
+    ASSERT_TRUE(Window->WriteSettings(error));
+    nb::TfNewBrain again(Home);
+    again.ReadSettings();
+    EXPECT_EQ(again.Settings().RecentFiles, recent);
+    EXPECT_TRUE(again.Settings().SymbolicKeyboard);
+}
+
+}  // namespace
