@@ -1,41 +1,25 @@
 #include "CommandLine.h"
 
 #include "RomHeader.h"
+#include "cli/Program.h"
 
 #include <filesystem>
 
 namespace nb {
 
-namespace {
-
-const char* const Usage =
-    "usage: chipaudit [FILE...]\n"
-    "Lists the header table of each NewBrain ROM image FILE; without files it opens its window.\n"
-    "  -h, --help     this text\n"
-    "  --version      the program's version\n";
-
-}  // namespace
-
 int ChipAuditCommandLine(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& Err)
 {
+    cli::TProgram program("chipaudit", "list the header tables of NewBrain ROM images");
+    program.Synopsis = {"[FILE...]"};
+    program.Description =
+        "Lists the header table of each NewBrain ROM image FILE, as the window shows it. Without files it opens "
+        "its window on the emulator's roms folder.";
+    program.ManSections = {{"Exit status", "0 every file listed; 1 a file that could not be listed; 2 a wrong "
+                                           "command line."}};
     std::vector<std::filesystem::path> files;
-    bool optionsEnd = false;
-    for (const std::string& arg : Args) {
-        if (!optionsEnd && arg == "--") {
-            optionsEnd = true;
-        } else if (!optionsEnd && (arg == "-h" || arg == "--help")) {
-            Out << Usage;
-            return 0;
-        } else if (!optionsEnd && arg == "--version") {
-            Out << "chipaudit " << NB_VERSION << '\n';
-            return 0;
-        } else if (!optionsEnd && arg.size() > 1 && arg[0] == '-') {
-            Err << "chipaudit: unknown option " << arg << '\n' << Usage;
-            return 2;
-        } else {
-            files.emplace_back(arg);
-        }
-    }
+    program.App.add_option("FILE", files, "a ROM image to list")->type_name("");
+    if (const auto status = program.Parse(Args, Out, Err))
+        return *status;
     const TRomReport report = ReportRomFiles(files);
     for (const std::string& line : report.Lines)
         Out << line << '\n';

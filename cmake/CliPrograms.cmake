@@ -1,8 +1,9 @@
 # The suite's command line programs. Registering one is a single line beside
 # its add_executable (the target's name is the program's name):
 #
-#   nb_cli_program(<target>)
+#   nb_cli_program(<target> [NOT_INSTALLED])
 #
+# NOT_INSTALLED: a program that stays in the build tree (its manual page too).
 # The program parses its arguments with nb::cli::TProgram (emulator/cli). After
 # every link it writes its manual page build/man/<target>.1 from its own option
 # declarations, the page is installed into share/man/man1, and the command line
@@ -14,12 +15,15 @@ file(MAKE_DIRECTORY ${NB_MAN_DIR})
 set(NB_CLI_TABLE ${CMAKE_BINARY_DIR}/cli-programs.txt)
 
 function(nb_cli_program target)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "NOT_INSTALLED" "" "")
   set(page ${NB_MAN_DIR}/${target}.1)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${target} --man-page ${page}
     COMMENT "Writing the manual page ${target}.1"
     VERBATIM)
-  install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  if(NOT arg_NOT_INSTALLED)
+    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
   set_property(GLOBAL APPEND PROPERTY NB_CLI_PROGRAMS ${target})
 endfunction()
 

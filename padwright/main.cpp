@@ -1,13 +1,22 @@
 // padwright: edits the emulator's key maps. The emulator starts it with its
 // tools folder as the current folder; the key maps are in the folder above.
 #include "TfPadwright.h"
+#include "cli/Program.h"
 
 #include <QApplication>
 
 #include <filesystem>
+#include <iostream>
 
 int main(int argc, char** argv)
 {
+    nb::cli::TProgram program("padwright", "edit the emulator's key maps");
+    program.Synopsis = {""};
+    program.Description =
+        "Opens the key map editor on the key maps in the folder above the current folder; the emulator starts it "
+        "in its tools folder. It takes no arguments.";
+    if (const auto status = program.Parse(argc, argv, std::cout, std::cerr))
+        return *status;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("padwright"));
     nb::TfPadwright window(std::filesystem::current_path());

@@ -5,12 +5,9 @@
 #include "RunScribeWindow.h"
 #endif
 
-#include <algorithm>
 #include <filesystem>
 #include <iostream>
-#include <string>
 #include <system_error>
-#include <vector>
 
 namespace {
 
@@ -27,15 +24,16 @@ std::filesystem::path ExecutableFolder(const char* Argv0)
 
 int main(int argc, char** argv)
 {
-    std::vector<std::string> args(argv + 1, argv + argc);
-    if (const auto at = std::ranges::find(args, "--headless"); at != args.end()) {
-        args.erase(at);
-        return nb::scribe::RunHeadless(args, ExecutableFolder(argv[0]), std::cout, std::cerr);
-    }
+    nb::scribe::THeadlessOptions options;
+    const auto program = nb::scribe::CommandLine(options);
+    if (const auto status = program->Parse(argc, argv, std::cout, std::cerr))
+        return *status;
+    if (options.Headless)
+        return nb::scribe::RunHeadless(options, ExecutableFolder(argv[0]), std::cout, std::cerr);
 #ifdef NB_WITH_GUI
     return nb::scribe::RunScribeWindow(argc, argv, ExecutableFolder(argv[0]));
 #else
-    std::cerr << "usage: tapescribe --headless REC.wav [-o OUT.bas] [--patterns FILE] [--sensitivity N] [--calibrate]\n";
+    std::cerr << "tapescribe: this build has no window; use --headless\n" << program->Usage();
     return nb::scribe::ExitUnusable;
 #endif
 }

@@ -1,14 +1,8 @@
 // nbdisk: converts between disk folders and 800 KB CP/M disk images without
-// starting the emulator, with the same code the emulator's drives use.
-//
-//   nbdisk pack FOLDER IMAGE [--system FILE]
-//   nbdisk unpack IMAGE FOLDER
-//   nbdisk ls IMAGE
-//   nbdisk extract IMAGE [--into DIR]
-//   nbdisk strip IMAGE VALID STRIP
-//
-// Exit status: 0 done, 1 an input refused (one line says why), 2 a wrong
-// command line.
+// starting the emulator, with the same code the emulator's drives use. Its
+// command line is declared in CommandLine below (and shown by --help and its
+// manual page).
+#include "cli/Program.h"
 #include "disk/DiskDrives.h"
 
 #include "foundation/HostFiles.h"
@@ -17,6 +11,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <iostream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,14 +21,36 @@ namespace {
 namespace fs = std::filesystem;
 using namespace nb;
 
-constexpr const char* UsageText =
-    "usage: nbdisk pack FOLDER IMAGE [--system FILE]   store the folder's files in a new image\n"
-    "       nbdisk unpack IMAGE FOLDER                 write the image's files into the folder\n"
-    "       nbdisk ls IMAGE                            list names, sizes and directory entries\n"
-    "       nbdisk extract IMAGE [--into DIR]          make the disk folder DIR/<image name>,\n"
-    "                                                  stripping raw images when needed\n"
-    "       nbdisk strip IMAGE VALID STRIP             keep VALID bytes, drop STRIP, and so on\n"
-    "FILE defaults to Discs/System.Dsk beside nbdisk; DIR to the image's folder.\n";
+struct TOptions {
+    std::vector<std::string> Words;  // the command and its operands
+    std::optional<fs::path> System;
+    std::optional<fs::path> Into;
+};
+
+// The command line, filling Options as it parses; the command's operands are
+// checked by main, which knows what each command takes.
+std::unique_ptr<cli::TProgram> CommandLine(TOptions& Options)
+{
+    auto program = std::make_unique<cli::TProgram>("nbdisk", "convert between disk folders and CP/M disk images");
+    program->Synopsis = {"pack FOLDER IMAGE [--system FILE]", "unpack IMAGE FOLDER", "ls IMAGE",
+                         "extract IMAGE [--into DIR]", "strip IMAGE VALID STRIP"};
+    program->Description =
+        "pack stores the files of FOLDER in a new 800 KB image IMAGE, its system tracks taken from FILE "
+        "(default: Discs/System.Dsk beside nbdisk). unpack writes the files of IMAGE into FOLDER. ls lists the "
+        "names, sizes and directory entries of IMAGE. extract makes the disk folder DIR/<image name> (DIR "
+        "defaults to the image's folder), stripping raw images when needed. strip keeps VALID bytes of IMAGE, "
+        "drops the next STRIP, and so on to its end.";
+    program->ManSections = {{"Exit status", "0 done; 1 an input refused (one line says why); 2 a wrong command "
+                                            "line."}};
+    CLI::App& app = program->App;
+    app.add_option("COMMAND", Options.Words, "pack, unpack, ls, extract or strip, then its operands")
+        ->type_name("")
+        ->required();
+    app.add_option("--system", Options.System, "pack: the image whose system tracks the new image gets")
+        ->type_name("FILE");
+    app.add_option("--into", Options.Into, "extract: the folder that gets the disk folder")->type_name("DIR");
+    return program;
+}
 
 fs::path ExecutableFolder(const char* Argv0)
 {
@@ -132,30 +149,23 @@ int Strip(const fs::path& Image, int Valid, int Strip)
     return 0;
 }
 
-int Usage()
+int Usage(const cli::TProgram& Program, const std::string& Problem)
 {
-    std::cerr << UsageText;
-    return 2;
+    std::cerr << "nbdisk: " << Problem << "\n" << Program.Usage() << "Try 'nbdisk --help' for more information.\n";
+    return cli::ExitUsage;
 }
 
 }  // namespace
 
 int main(int Argc, char** Argv)
 {
-    std::vector<std::string> words;
-    std::optional<fs::path> system;
-    std::optional<fs::path> into;
-    for (int i = 1; i < Argc; ++i) {
-        const std::string arg = Argv[i];
-        if ((arg == "--system" || arg == "--into") && i + 1 < Argc)
-            (arg == "--system" ? system : into) = Argv[++i];
-        else if (arg.starts_with("-"))
-            return Usage();
-        else
-            words.push_back(arg);
-    }
-    if (words.empty())
-        return Usage();
+    TOptions options;
+    const auto program = CommandLine(options);
+    if (const auto status = program->Parse(Argc, Argv, std::cout, std::cerr))
+        return *status;
+    const std::vector<std::string>& words = options.Words;
+    const std::optional<fs::path>& system = options.System;
+    const std::optional<fs::path>& into = options.Into;
     const std::string& command = words[0];
     const size_t operands = words.size() - 1;
     try {
@@ -173,12 +183,15 @@ int main(int Argc, char** Argv)
             const auto valid = Count(words[2]);
             const auto strip = Count(words[3]);
             if (!valid || !strip || *valid == 0)
-                return Usage();
+                return Usage(*program, "strip takes a VALID above 0 and a STRIP of 0 or more bytes");
             return Strip(words[1], *valid, *strip);
         }
     } catch (const TDiskError& e) {
         std::cerr << "nbdisk: " << OneLine(e.what()) << "\n";
         return 1;
     }
-    return Usage();
+    const bool known = command == "pack" || command == "unpack" || command == "ls" || command == "extract" ||
+                       command == "strip";
+    return Usage(*program, known ? "wrong operands or options for '" + command + "'"
+                                 : "unknown command '" + command + "'");
 }

@@ -5,7 +5,6 @@
 #include "CassetteOutput.h"
 #include "WavHeader.h"
 
-#include <charconv>
 #include <cstdio>
 #include <optional>
 #include <ostream>
@@ -16,53 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct TOptions {
-    fs::path Recording;
-    std::optional<fs::path> Output;
-    std::optional<fs::path> Patterns;
-    std::optional<int> Sensitivity;
-    bool Calibrate = false;
-};
-
-std::optional<TOptions> Parse(const std::vector<std::string>& Args, std::string& Error)
-{
-    TOptions options;
-    for (size_t i = 0; i < Args.size(); ++i) {
-        const std::string& arg = Args[i];
-        const bool hasValue = i + 1 < Args.size();
-        if (arg == "-o" && hasValue) {
-            options.Output = Args[++i];
-        } else if (arg == "--patterns" && hasValue) {
-            options.Patterns = Args[++i];
-        } else if (arg == "--sensitivity" && hasValue) {
-            const std::string& text = Args[++i];
-            int value = 0;
-            const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-            if (ec != std::errc() || end != text.data() + text.size() || value < MinSensitivity || value > MaxSensitivity) {
-                Error = "--sensitivity takes a number from 1 to 5";
-                return std::nullopt;
-            }
-            options.Sensitivity = value;
-        } else if (arg == "--calibrate") {
-            options.Calibrate = true;
-        } else if (!arg.empty() && arg[0] != '-' && options.Recording.empty()) {
-            options.Recording = arg;
-        } else {
-            Error = "unexpected argument '" + arg + "'";
-            return std::nullopt;
-        }
-    }
-    if (options.Recording.empty()) {
-        Error = "no recording given";
-        return std::nullopt;
-    }
-    if (options.Calibrate && options.Patterns) {
-        Error = "--calibrate and --patterns exclude each other";
-        return std::nullopt;
-    }
-    return options;
-}
-
 void ReadPatternSet(TPatternSet& Set, const TPatternFiles& Files)
 {
     Set.Pilot = ReadPatternFile(Files.Pilot);
@@ -72,42 +24,74 @@ void ReadPatternSet(TPatternSet& Set, const TPatternFiles& Files)
 
 }  // namespace
 
-int RunHeadless(const std::vector<std::string>& Args, const fs::path& ProgramFolder, std::ostream& Out,
+std::unique_ptr<cli::TProgram> CommandLine(THeadlessOptions& Options)
+{
+    auto program = std::make_unique<cli::TProgram>("tapescribe", "turn cassette recordings into cassette files");
+    program->Synopsis = {"[REC.wav]", "--headless REC.wav [-o OUT.bas] [--patterns FILE] [--sensitivity N] [--calibrate]"};
+    program->Description =
+        "Without --headless, opens the window, with REC.wav in it when given. With --headless, detects the whole "
+        "recording REC.wav without a window and writes its blocks to a cassette file: one line per block, then "
+        "\"blocks=N bad=M bytes=K seconds=S\" (S the recording's length). A damaged block is reported and "
+        "detection goes on at the next leader. The patterns are read from the program's folder unless --patterns "
+        "or --calibrate says otherwise.";
+    program->ManSections = {{"Exit status", "With --headless: 0 every block good; 1 a bad block or none found; 2 a "
+                                            "recording that cannot be read or a wrong command line, and then "
+                                            "nothing is written."}};
+    CLI::App& app = program->App;
+    app.add_option("REC.wav", Options.Recording, "the recording (a WAV file)")->type_name("");
+    CLI::Option* headless =
+        app.add_flag("--headless", Options.Headless, "convert REC.wav without a window")->group("Conversion");
+    const auto conversion = [&](CLI::Option* Option) { Option->needs(headless)->group("Conversion"); };
+    conversion(app.add_option("-o", Options.Output, "write the cassette file OUT.bas (default: REC.bas)")
+                   ->type_name("OUT.bas"));
+    CLI::Option* patterns = app.add_option("--patterns", Options.Patterns,
+                                           "the pilot pattern file FILE; its one and zero files lie beside it")
+                                ->type_name("FILE");
+    conversion(patterns);
+    conversion(app.add_option("--sensitivity", Options.Sensitivity, "the detection's sensitivity, 1 to 5")
+                   ->type_name("N")
+                   ->check(CLI::Range(MinSensitivity, MaxSensitivity)));
+    CLI::Option* calibrate =
+        app.add_flag("--calibrate", Options.Calibrate, "find the patterns in the recording and keep them beside it");
+    conversion(calibrate);
+    calibrate->excludes(patterns);
+    // A conversion needs its recording; the window does not.
+    app.final_callback([&Options] {
+        if (Options.Headless && Options.Recording.empty())
+            throw CLI::ValidationError("--headless", "needs the recording REC.wav");
+    });
+    return program;
+}
+
+int RunHeadless(const THeadlessOptions& Options, const fs::path& ProgramFolder, std::ostream& Out,
                 std::ostream& Err, const std::string& ProgramName, TDigitizer::TEngineFactory Factory)
 {
-    std::string error;
-    const auto options = Parse(Args, error);
-    if (!options) {
-        Err << ProgramName << ": " << error << "\nusage: " << ProgramName
-            << " --headless REC.wav [-o OUT.bas] [--patterns FILE] [--sensitivity N] [--calibrate]\n";
-        return ExitUnusable;
-    }
-    const TWavInfo info = ReadWavInfo(options->Recording);
+    const TWavInfo info = ReadWavInfo(Options.Recording);
     if (!info.Usable()) {
-        Err << ProgramName << ": " << options->Recording.string() << ": " << info.Problem << "\n";
+        Err << ProgramName << ": " << Options.Recording.string() << ": " << info.Problem << "\n";
         return ExitUnusable;
     }
     try {
-        TFileSamples samples(options->Recording);
+        TFileSamples samples(Options.Recording);
         samples.SetEnd(info.SamplesEnd());
         TDigitizer digitizer(std::move(Factory));
         digitizer.Settings.RateCode = info.RateCode();
-        if (options->Patterns) {
-            ReadPatternSet(digitizer.Patterns, PatternFilesFromPilot(*options->Patterns));
-        } else if (options->Calibrate) {
+        if (Options.Patterns) {
+            ReadPatternSet(digitizer.Patterns, PatternFilesFromPilot(*Options.Patterns));
+        } else if (Options.Calibrate) {
             const TCalibration calibration = Calibrate(samples, FirstPosition, info.RateCode());
             if (!calibration.Found) {
-                Err << ProgramName << ": " << options->Recording.string() << ": " << calibration.Error << "\n";
+                Err << ProgramName << ": " << Options.Recording.string() << ": " << calibration.Error << "\n";
                 return ExitUnusable;
             }
             digitizer.Patterns = calibration.Patterns;
             digitizer.Sensitivity = calibration.Sensitivity;
-            SavePatterns(digitizer.Patterns, RecordingPatternFiles(ProgramFolder, options->Recording));
+            SavePatterns(digitizer.Patterns, RecordingPatternFiles(ProgramFolder, Options.Recording));
         } else {
-            LoadPatterns(digitizer.Patterns, PatternFilesFor(ProgramFolder, options->Recording));
+            LoadPatterns(digitizer.Patterns, PatternFilesFor(ProgramFolder, Options.Recording));
         }
-        if (options->Sensitivity)
-            digitizer.Sensitivity = *options->Sensitivity;
+        if (Options.Sensitivity)
+            digitizer.Sensitivity = *Options.Sensitivity;
         digitizer.TakeLengthsFromPatterns();
         digitizer.Attach(&samples);
         // Each block is reported and its bytes kept as soon as it is read; a
@@ -134,7 +118,7 @@ int RunHeadless(const std::vector<std::string>& Args, const fs::path& ProgramFol
         };
         digitizer.DetectAll();
         if (!bytes.empty())
-            SaveKeepingBackup(options->Output.value_or(WithExtension(options->Recording, ".bas")), bytes);
+            SaveKeepingBackup(Options.Output.value_or(WithExtension(Options.Recording, ".bas")), bytes);
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.2f",
                       static_cast<double>(info.SamplesEnd() - info.DataOffset) / info.SampleRate);

@@ -12,11 +12,13 @@
 #pragma once
 
 #include "Digitizer.h"
+#include "cli/Program.h"
 
 #include <filesystem>
 #include <iosfwd>
+#include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
 namespace nb::scribe {
 
@@ -24,9 +26,22 @@ inline constexpr int ExitGood = 0;
 inline constexpr int ExitBadBlocks = 1;
 inline constexpr int ExitUnusable = 2;
 
-// Args are the words after "--headless". ProgramFolder holds the pattern files.
-// Factory picks the engine (the pulse engine when empty).
-int RunHeadless(const std::vector<std::string>& Args, const std::filesystem::path& ProgramFolder, std::ostream& Out,
+struct THeadlessOptions {
+    bool Headless = false;
+    std::filesystem::path Recording;  // without --headless: the recording the window opens
+    std::optional<std::filesystem::path> Output;
+    std::optional<std::filesystem::path> Patterns;
+    std::optional<int> Sensitivity;
+    bool Calibrate = false;
+};
+
+// tapescribe's command line, filling Options as it parses. Options other than
+// REC.wav are refused without --headless, and --headless needs REC.wav.
+std::unique_ptr<cli::TProgram> CommandLine(THeadlessOptions& Options);
+
+// ProgramFolder holds the pattern files. Factory picks the engine (the pulse
+// engine when empty).
+int RunHeadless(const THeadlessOptions& Options, const std::filesystem::path& ProgramFolder, std::ostream& Out,
                 std::ostream& Err, const std::string& ProgramName = "tapescribe",
                 TDigitizer::TEngineFactory Factory = {});
 

@@ -98,7 +98,7 @@ TEST(ChipAuditTool, Options)
     EXPECT_TRUE(std::regex_match(version.Out, std::regex("chipaudit [0-9]+\\.[0-9]+.*\n"))) << version.Out;
     const TRun bad = RunChipAudit("--frobnicate");
     EXPECT_EQ(bad.Status, 2);
-    EXPECT_NE(bad.Err.find("unknown option --frobnicate"), std::string::npos);
+    EXPECT_NE(bad.Err.find("unknown argument '--frobnicate'"), std::string::npos) << bad.Err;
     EXPECT_EQ(bad.Out, "");
 }
 

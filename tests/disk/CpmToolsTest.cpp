@@ -146,8 +146,11 @@ TEST_F(CpmToolsTest, NbdiskExitStatusesAndRefusals)
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Nbdisk(c.Arguments), c.Status) << c.Arguments << "\n" << Err;
-        const std::string start = c.Status == 1 ? "nbdisk: " : "usage: nbdisk";
-        EXPECT_TRUE(Err.starts_with(start)) << c.Arguments << ": " << Err;
+        // A refusal is one line naming the program; a wrong command line shows the usage.
+        EXPECT_EQ(Err.find("usage: nbdisk") != std::string::npos, c.Status == 2) << c.Arguments << ": " << Err;
+        if (c.Status == 1) {
+            EXPECT_TRUE(Err.starts_with("nbdisk: ")) << c.Arguments << ": " << Err;
+        }
     }
     EXPECT_EQ(ReadBytes(Root / "junk.dsk"), PatternImage(819200, 9));
     EXPECT_FALSE(fs::exists(Root / "junk"));
