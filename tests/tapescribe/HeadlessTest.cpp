@@ -147,13 +147,13 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"Fast5Percent22kCalibrated", 22050, 0.95, 2, "", true},
         TCase{"Slow5Percent44kCalibrated", 44100, 1.05, 2, "", true},
         TCase{"Fast5Percent44kCalibrated", 44100, 0.95, 2, "", true},
-        TCase{"Noise22k", 22050, 1.0, 2, "sox IN -p synth whitenoise vol 0.1 | sox -m IN - -b 8 OUT", false},
-        TCase{"Noise44kCalibrated", 44100, 1.0, 2, "sox IN -p synth whitenoise vol 0.1 | sox -m IN - -b 8 OUT", true},
-        TCase{"LowLevel22k", 22050, 1.0, 2, "sox IN -b 8 OUT vol 0.4", false},
-        TCase{"Resampled22To44Calibrated", 22050, 1.0, 2, "sox IN -b 8 -r 44100 OUT", true},
-        TCase{"Resampled44To22Calibrated", 44100, 1.0, 2, "sox IN -b 8 -r 22050 OUT", true},
-        TCase{"Inverted22kCalibrated", 22050, 1.0, 2, "sox IN -b 8 OUT vol -1", true},
-        TCase{"Inverted44kCalibrated", 44100, 1.03, 2, "sox IN -b 8 OUT vol -1", true}),
+        TCase{"Noise22k", 22050, 1.0, 2, "sox -R IN -p synth whitenoise vol 0.1 | sox -R -m IN - -b 8 OUT", false},
+        TCase{"Noise44kCalibrated", 44100, 1.0, 2, "sox -R IN -p synth whitenoise vol 0.1 | sox -R -m IN - -b 8 OUT", true},
+        TCase{"LowLevel22k", 22050, 1.0, 2, "sox -R IN -b 8 OUT vol 0.4", false},
+        TCase{"Resampled22To44Calibrated", 22050, 1.0, 2, "sox -R IN -b 8 -r 44100 OUT", true},
+        TCase{"Resampled44To22Calibrated", 44100, 1.0, 2, "sox -R IN -b 8 -r 22050 OUT", true},
+        TCase{"Inverted22kCalibrated", 22050, 1.0, 2, "sox -R IN -b 8 OUT vol -1", true},
+        TCase{"Inverted44kCalibrated", 44100, 1.03, 2, "sox -R IN -b 8 OUT vol -1", true}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 }  // namespace
