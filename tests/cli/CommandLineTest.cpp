@@ -111,7 +111,11 @@ TEST_P(CommandLineTest, HelpListsEveryOptionOfTheManualPage)
     const TRun help = RunCommand({GetParam().Program.string(), "--help"});
     EXPECT_EQ(help.Status, 0) << help.Err;
     EXPECT_EQ(help.Err, "");
-    EXPECT_EQ(help.Out.rfind("usage: " + GetParam().Name + " ", 0), 0u) << help.Out;
+    // "usage: NAME", then its arguments, or the line's end for a program that takes none.
+    const std::string usage = "usage: " + GetParam().Name;
+    EXPECT_EQ(help.Out.rfind(usage, 0), 0u) << help.Out;
+    EXPECT_TRUE(help.Out.size() > usage.size() && (help.Out[usage.size()] == ' ' || help.Out[usage.size()] == '\n'))
+        << help.Out;
 
     const TRun page = RenderedManPage(GetParam());
     const std::set<std::string> documented = OptionNames(Section(page.Out, "OPTIONS"));
