@@ -75,10 +75,11 @@ std::vector<std::string> TNewDebug::Search(const TNBMemory& Memory, const std::s
         const PNBMemChip chip = Memory.Chip(page);
         if (!chip)
             continue;
-        const auto found = std::ranges::search(chip->Memory, pattern);
-        if (!found.empty())
+        // std::search rather than its ranges form, which clang's checks of the fuzz build refuse.
+        const auto found = std::search(chip->Memory.begin(), chip->Memory.end(), pattern.begin(), pattern.end());
+        if (!pattern.empty() && found != chip->Memory.end())
             lines.push_back("Found at Page:" + std::to_string(page) + " Offset:" +
-                            std::to_string(found.begin() - chip->Memory.begin()));
+                            std::to_string(found - chip->Memory.begin()));
     }
     lines.push_back("============= Search End ===========");
     return lines;
