@@ -52,12 +52,6 @@ std::unique_ptr<cli::TProgram> CommandLine(TOptions& Options)
     return program;
 }
 
-fs::path ExecutableFolder(const char* Argv0)
-{
-    std::error_code ec;
-    const auto self = fs::canonical("/proc/self/exe", ec);
-    return ec ? fs::absolute(Argv0, ec).parent_path() : self.parent_path();
-}
 
 std::optional<int> Count(const std::string& Text)
 {
@@ -170,7 +164,7 @@ int main(int Argc, char** Argv)
     const size_t operands = words.size() - 1;
     try {
         if (command == "pack" && operands == 2 && !into)
-            return Pack(words[1], words[2], system.value_or(ExecutableFolder(Argv[0]) / "Discs" / "System.Dsk"));
+            return Pack(words[1], words[2], system.value_or(nb::ExecutableFolder(Argv[0]) / "Discs" / "System.Dsk"));
         if (command == "unpack" && operands == 2 && !system && !into)
             return Unpack(words[1], words[2]);
         if (command == "ls" && operands == 1 && !system && !into)

@@ -86,4 +86,13 @@ void WriteFileAtomically(const fs::path& Path, const std::string& Text)
     WriteFileAtomically(Path, std::span(reinterpret_cast<const uint8_t*>(Text.data()), Text.size()));
 }
 
+std::filesystem::path ExecutableFolder(const char* Argv0)
+{
+    std::error_code ec;
+    const auto self = std::filesystem::canonical("/proc/self/exe", ec);
+    if (!ec)
+        return self.parent_path();
+    return std::filesystem::absolute(Argv0, ec).parent_path();
+}
+
 }  // namespace nb

@@ -16,6 +16,9 @@ namespace nb {
 // Compares two names ignoring ASCII letter case.
 bool SameTextIgnoringCase(const std::string& a, const std::string& b);
 
+// The folder of the running program (Argv0 when the system cannot tell).
+std::filesystem::path ExecutableFolder(const char* Argv0);
+
 // Resolves Name (folders separated by '\' or '/') inside Folder, matching each
 // part without regard to case. Returns the exact path when it exists, the path
 // as written when nothing matches, and nullopt when Name has a drive letter or

@@ -1,6 +1,7 @@
 // emulator: the NewBrain emulator. Opens the main window; "--headless" runs
 // the machine without a window and without any display.
 #include "cli/Program.h"
+#include "foundation/HostFiles.h"
 #include "foundation/ProgramHome.h"
 #include "hostports/QtHostPorts.h"
 #include "machine/Headless.h"
@@ -12,26 +13,13 @@
 
 #include <filesystem>
 #include <iostream>
-#include <system_error>
 
-namespace {
-
-std::filesystem::path ExecutableFolder(const char* Argv0)
-{
-    std::error_code ec;
-    const auto self = std::filesystem::canonical("/proc/self/exe", ec);
-    if (!ec)
-        return self.parent_path();
-    return std::filesystem::absolute(Argv0, ec).parent_path();
-}
-
-}  // namespace
 
 int main(int argc, char** argv)
 {
     nb::TEmulatorOptions options;
     try {
-        options.Home = nb::FindProgramHome(ExecutableFolder(argv[0]));
+        options.Home = nb::FindProgramHome(nb::ExecutableFolder(argv[0]));
     } catch (const std::exception& e) {
         std::cerr << "emulator: " << e.what() << "\n";
         return 1;

@@ -38,12 +38,13 @@ inline std::vector<uint8_t> PatternImage(size_t Size, uint8_t Salt = 0)
 }
 
 // Count bytes of pseudo-random content (a file's bytes the test can tell apart).
-inline std::vector<uint8_t> Content(size_t Count, uint32_t Seed)
+inline std::vector<uint8_t> Content(size_t Count, uint32_t Start)
 {
     std::vector<uint8_t> bytes(Count);
+    uint32_t state = Start;
     for (uint8_t& b : bytes) {
-        Seed = Seed * 1103515245u + 12345u;
-        b = static_cast<uint8_t>(Seed >> 16);
+        state = state * 1103515245u + 12345u;
+        b = static_cast<uint8_t>(state >> 16);
     }
     return bytes;
 }
