@@ -1,6 +1,8 @@
 #include "BlockCheck.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace nb::scribe {
 
@@ -10,14 +12,21 @@ constexpr uint16_t ChecksumBase = 0x3B;
 
 TBlockCheck CheckBlock(const TByteList& Bytes, size_t First, size_t End)
 {
+    std::vector<TBlockByte> bytes;
+    for (size_t i = First; i < std::min(End, Bytes.Count()); ++i)
+        bytes.push_back({static_cast<uint8_t>(Bytes[i].Value), Bytes[i].Valid});
+    return CheckBlock(bytes);
+}
+
+TBlockCheck CheckBlock(std::span<const TBlockByte> Bytes)
+{
     TBlockCheck check;
-    End = std::min(End, Bytes.Count());
-    if (First + 3 > End)
+    if (Bytes.size() < 3)
         return check;
-    auto value = [&](size_t i) { return static_cast<uint16_t>(Bytes[First + i].Value & 0xFF); };
+    auto value = [&](size_t i) { return static_cast<uint16_t>(Bytes[i].Value); };
     check.Length = value(1) | (value(2) << 8);
     const size_t n = static_cast<size_t>(check.Length);
-    if (First + n + 6 > End)
+    if (n + 6 > Bytes.size())
         return check;
     check.Complete = true;
     check.Flag = value(3 + n);
@@ -28,7 +37,7 @@ TBlockCheck CheckBlock(const TByteList& Bytes, size_t First, size_t End)
     check.Computed = sum;
     check.AllValid = true;
     for (size_t i = 0; i < n + 6; ++i)
-        check.AllValid = check.AllValid && Bytes[First + i].Valid;
+        check.AllValid = check.AllValid && Bytes[i].Valid;
     return check;
 }
 

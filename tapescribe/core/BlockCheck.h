@@ -7,9 +7,20 @@
 #include "ByteDetected.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 namespace nb::scribe {
+
+// The bytes of a block besides its data: sync, two length bytes, flag, two
+// checksum bytes and the nine closing zeros.
+inline constexpr size_t BlockFrame = 1 + 2 + 1 + 2 + 9;
+
+// One decoded byte as a block check reads it.
+struct TBlockByte {
+    uint8_t Value = 0;
+    bool Valid = false;
+};
 
 struct TBlockCheck {
     bool Complete = false;    // enough bytes for the length the block states
@@ -24,6 +35,8 @@ struct TBlockCheck {
 // The block whose sync byte is entry First of Bytes, using no entry at or
 // beyond End.
 TBlockCheck CheckBlock(const TByteList& Bytes, size_t First, size_t End);
+// The block whose sync byte is Bytes' first.
+TBlockCheck CheckBlock(std::span<const TBlockByte> Bytes);
 
 // Four upper-case hexadecimal digits.
 std::string Hex4(uint16_t Value);

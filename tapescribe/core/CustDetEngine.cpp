@@ -37,11 +37,12 @@ bool TCustomDigitDetection::IsBlockEnd() const
 void TCustomDigitDetection::LoadWindow(int64_t P, bool Quantized)
 {
     Window.fill(0);
+    const size_t samples = static_cast<size_t>(WindowSamples());
     if (FSource)
-        FSource->Read(P, std::span<uint8_t>(Window.data(), WindowSize - 1));
+        FSource->Read(P, std::span<uint8_t>(Window.data(), samples));
     if (Quantized)
-        for (uint8_t& sample : Window)
-            sample = Quantize(sample);
+        for (size_t i = 0; i <= samples; ++i)
+            Window[i] = Quantize(Window[i]);
     WindowLoaded();
 }
 
@@ -53,8 +54,8 @@ void TCustomDigitDetection::Attach(const TSampleSource* Source, const TByteList*
 
 TCustomPattern TCustomDigitDetection::PatternFromSelection(int64_t Start, int Length)
 {
-    // The window holds 101 samples and the loop reads one past the length.
-    Length = std::clamp(Length, 1, WindowSize - 2);
+    // The loop reads one past the length, which must stay inside the samples loaded.
+    Length = std::clamp(Length, 1, WindowSamples() - 1);
     TCustomPattern pattern;
     pattern.PatternLength = Length;
     LoadWindow(Start, true);
@@ -166,6 +167,7 @@ bool TPulseDetEngine::MatchPattern(const TCustomPattern& Pattern)
 void TPulseDetEngine::DetectAt(int64_t Position)
 {
     LoadWindow(Position, false);
+    DetStart = Position;
     bool pilot = IsPilot() && DetLength > FSettings.PilotMinimum();
     const int lenP = DetLength;
     bool one = IsOne() && DetLength < FSettings.OneMaximum();

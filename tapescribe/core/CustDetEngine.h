@@ -28,6 +28,9 @@ public:
     std::array<uint8_t, WindowSize> Window{};
     uint8_t DetValue = CellNothing;
     int DetLength = 0;
+    // Where the classified cell begins: the position asked for, or a little
+    // later when the engine slid over noise onto the cell.
+    int64_t DetStart = 0;
     std::string DetText;
     bool Problem = false;
     bool PilotMode = false;  // prefer a pilot over a zero when both match
@@ -44,16 +47,22 @@ public:
     // True when at least 9 of the last 10 detected bytes are 0: the zeros
     // that close every block on tape.
     virtual bool IsBlockEnd() const;
+    // The tolerance for a sensitivity setting: by default s samples at
+    // 22050 Hz and 2s at 44100.
+    virtual void ApplySensitivity(int Sensitivity) { FSettings.SetToleranceFromSensitivity(Sensitivity); }
 
-    // Window[0..99] from P on (0 past the end), all 101 quantized when Quantize.
+    // Window[0..n-1] from P on, n = WindowSamples() (0 past the end); when
+    // Quantized, entries 0..n are replaced by their quantized levels.
     void LoadWindow(int64_t P, bool Quantized);
     void Attach(const TSampleSource* Source, const TByteList* Bytes);
-    // A pattern with the runs of Length samples (at most 99) from Start.
+    // A pattern with the runs of Length samples (at most WindowSamples() - 1) from Start.
     TCustomPattern PatternFromSelection(int64_t Start, int Length);
 
     const TSampleSource* Source() const { return FSource; }
 
 protected:
+    // How many samples a window load reads.
+    virtual int WindowSamples() const { return WindowSize - 1; }
     // Called after every window load.
     virtual void WindowLoaded() {}
 

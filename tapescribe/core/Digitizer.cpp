@@ -75,7 +75,7 @@ bool TDigitizer::PilotSearch()
 {
     TCustomDigitDetection& engine = *FEngine;
     engine.PilotMode = true;
-    Settings.SetToleranceFromSensitivity(DefaultSensitivity);
+    engine.ApplySensitivity(DefaultSensitivity);
     int misses = 0;
     int pilots = 0;
     int shown = -1;
@@ -84,15 +84,16 @@ bool TDigitizer::PilotSearch()
         SelStart = FPos;
         engine.DetectAt(FPos);
         if (engine.DetValue == CellPilot || engine.DetValue == CellZero) {
-            SetPosition(FPos + engine.DetLength);
+            SetPosition(engine.DetStart + engine.DetLength);
             misses = 0;
             ++pilots;
         } else if (engine.DetValue == CellOne) {
             if (pilots > PilotsBeforeData) {
+                SetPosition(engine.DetStart);
                 found = true;
                 break;
             }
-            SetPosition(FPos + 1);
+            SetPosition(engine.DetStart + 1);
         } else {
             SetPosition(FPos + 1);
             ++misses;
@@ -128,8 +129,9 @@ void TDigitizer::Redetect(TByteDetected& Byte)
         FEngine->DetectAt(running);
         bit.BitValue = FEngine->DetValue;
         bit.Clean = !FEngine->Problem;
+        // A cell the engine slid onto keeps the samples it slid over.
         if (FEngine->DetValue != CellPilot)
-            bit.EndSample = static_cast<int32_t>(running + FEngine->DetLength);
+            bit.EndSample = static_cast<int32_t>(FEngine->DetStart + FEngine->DetLength);
         running = bit.EndSample;
     }
     SetPosition(running);
@@ -145,14 +147,25 @@ void TDigitizer::EndBlockAtClosingZeros(TByteDetected& Failed)
 {
     // The cell after a block's closing zeros belongs to the gap or the next
     // leader: the byte tried there was never on tape, so it leaves the list
-    // and the file keeps exactly the nine zeros that close the block.
-    if (Bytes.Last() == &Failed) {
+    // and the file keeps exactly the nine zeros that close the block. A byte
+    // that the block's length still counts among its closing zeros was on
+    // tape, its last cell spoilt by the silence behind it: it stays as 0.
+    if (Bytes.Last() == &Failed && !WithinBlock(Bytes.Count() - 1)) {
         Bytes.Truncate(Bytes.Count() - 1);
     } else {
         Failed.Value = 0;
         Failed.ErrorText.clear();
     }
     ByteInProgress = nullptr;
+}
+
+bool TDigitizer::WithinBlock(size_t Index) const
+{
+    if (Runs.empty() || !Runs.back().HaveFirst || Index < Runs.back().FirstByte)
+        return false;
+    const size_t first = Runs.back().FirstByte;
+    const TBlockCheck check = CheckBlock(Bytes, first, Index);
+    return check.Complete && Index - first < static_cast<size_t>(check.Length) + BlockFrame;
 }
 
 bool TDigitizer::DetectBytes()
@@ -349,6 +362,7 @@ std::string TDigitizer::DetectSelection(int64_t From, int Length, bool PilotMode
     ApplySensitivity();
     FEngine->PilotMode = PilotMode;
     FEngine->DetectAt(FPos);
+    SetPosition(FEngine->DetStart);
     FEngine->PilotMode = false;
     return FEngine->DetText;
 }

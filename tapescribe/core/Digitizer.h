@@ -79,7 +79,7 @@ public:
 
     // After loading patterns: the three cell lengths follow them.
     void TakeLengthsFromPatterns();
-    void ApplySensitivity() { Settings.SetToleranceFromSensitivity(Sensitivity); }
+    void ApplySensitivity() { FEngine->ApplySensitivity(Sensitivity); }
 
     bool PilotSearch();
     // One block's data from the current position; true when it ended with a
@@ -124,6 +124,8 @@ private:
     void Step() const;
     void BeginBlock(int64_t PilotEnd);
     void EndBlockAtClosingZeros(TByteDetected& Failed);
+    // Whether byte Index lies inside the current block as its length states it.
+    bool WithinBlock(size_t Index) const;
 
     std::unique_ptr<TCustomDigitDetection> FEngine;
     const TSampleSource* FSource = nullptr;

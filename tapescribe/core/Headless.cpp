@@ -1,39 +1,25 @@
 #include "Headless.h"
 
 #include "BlockCheck.h"
-#include "Calibration.h"
 #include "CassetteOutput.h"
-#include "WavHeader.h"
+#include "foundation/HostFiles.h"
 
 #include <cstdio>
-#include <optional>
+#include <iostream>
 #include <ostream>
 
 namespace nb::scribe {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-void ReadPatternSet(TPatternSet& Set, const TPatternFiles& Files)
+std::unique_ptr<cli::TProgram> CommandLine(const TScribeEdition& Edition, THeadlessOptions& Options)
 {
-    Set.Pilot = ReadPatternFile(Files.Pilot);
-    Set.One = ReadPatternFile(Files.One);
-    Set.Zero = ReadPatternFile(Files.Zero);
-}
-
-}  // namespace
-
-std::unique_ptr<cli::TProgram> CommandLine(THeadlessOptions& Options)
-{
-    auto program = std::make_unique<cli::TProgram>("tapescribe", "turn cassette recordings into cassette files");
-    program->Synopsis = {"[REC.wav]", "--headless REC.wav [-o OUT.bas] [--patterns FILE] [--sensitivity N] [--calibrate]"};
-    program->Description =
-        "Without --headless, opens the window, with REC.wav in it when given. With --headless, detects the whole "
-        "recording REC.wav without a window and writes its blocks to a cassette file: one line per block, then "
-        "\"blocks=N bad=M bytes=K seconds=S\" (S the recording's length). A damaged block is reported and "
-        "detection goes on at the next leader. The patterns are read from the program's folder unless --patterns "
-        "or --calibrate says otherwise.";
+    auto program = std::make_unique<cli::TProgram>(Edition.Program, Edition.Summary);
+    const std::string out = "OUT" + Edition.OutputExtension;
+    program->Synopsis = {"[REC.wav]", "--headless REC.wav [-o " + out + "] [--patterns FILE]" +
+                                          std::string(Edition.HasSensitivity() ? " [--sensitivity N]" : "") +
+                                          " [--calibrate]"};
+    program->Description = Edition.Description;
     program->ManSections = {{"Exit status", "With --headless: 0 every block good; 1 a bad block or none found; 2 a "
                                             "recording that cannot be read or a wrong command line, and then "
                                             "nothing is written."}};
@@ -42,15 +28,16 @@ std::unique_ptr<cli::TProgram> CommandLine(THeadlessOptions& Options)
     CLI::Option* headless =
         app.add_flag("--headless", Options.Headless, "convert REC.wav without a window")->group("Conversion");
     const auto conversion = [&](CLI::Option* Option) { Option->needs(headless)->group("Conversion"); };
-    conversion(app.add_option("-o", Options.Output, "write the cassette file OUT.bas (default: REC.bas)")
-                   ->type_name("OUT.bas"));
-    CLI::Option* patterns = app.add_option("--patterns", Options.Patterns,
-                                           "the pilot pattern file FILE; its one and zero files lie beside it")
-                                ->type_name("FILE");
+    conversion(app.add_option("-o", Options.Output, "write the file " + out + " (default: REC" + Edition.OutputExtension + ")")
+                   ->type_name(out));
+    CLI::Option* patterns = app.add_option("--patterns", Options.Patterns, Edition.PatternsHelp)->type_name("FILE");
     conversion(patterns);
-    conversion(app.add_option("--sensitivity", Options.Sensitivity, "the detection's sensitivity, 1 to 5")
-                   ->type_name("N")
-                   ->check(CLI::Range(MinSensitivity, MaxSensitivity)));
+    if (Edition.HasSensitivity())
+        conversion(app.add_option("--sensitivity", Options.Sensitivity,
+                                  "the detection's sensitivity, " + std::to_string(Edition.MinSensitivity) + " to " +
+                                      std::to_string(Edition.MaxSensitivity))
+                       ->type_name("N")
+                       ->check(CLI::Range(Edition.MinSensitivity, Edition.MaxSensitivity)));
     CLI::Option* calibrate =
         app.add_flag("--calibrate", Options.Calibrate, "find the patterns in the recording and keep them beside it");
     conversion(calibrate);
@@ -63,71 +50,63 @@ std::unique_ptr<cli::TProgram> CommandLine(THeadlessOptions& Options)
     return program;
 }
 
-int RunHeadless(const THeadlessOptions& Options, const fs::path& ProgramFolder, std::ostream& Out,
-                std::ostream& Err, const std::string& ProgramName, TDigitizer::TEngineFactory Factory)
+int RunHeadless(const TScribeEdition& Edition, const THeadlessOptions& Options, const fs::path& ProgramFolder,
+                std::ostream& Out, std::ostream& Err)
 {
-    const TWavInfo info = ReadWavInfo(Options.Recording);
+    TWavInfo info = ReadWavInfo(Options.Recording);
+    if (info.Usable())
+        info.Problem = Edition.RateProblem(info.SampleRate);
     if (!info.Usable()) {
-        Err << ProgramName << ": " << Options.Recording.string() << ": " << info.Problem << "\n";
+        Err << Edition.Program << ": " << Options.Recording.string() << ": " << info.Problem << "\n";
         return ExitUnusable;
     }
     try {
         TFileSamples samples(Options.Recording);
         samples.SetEnd(info.SamplesEnd());
-        TDigitizer digitizer(std::move(Factory));
-        digitizer.Settings.RateCode = info.RateCode();
-        if (Options.Patterns) {
-            ReadPatternSet(digitizer.Patterns, PatternFilesFromPilot(*Options.Patterns));
-        } else if (Options.Calibrate) {
-            const TCalibration calibration = Calibrate(samples, FirstPosition, info.RateCode());
-            if (!calibration.Found) {
-                Err << ProgramName << ": " << Options.Recording.string() << ": " << calibration.Error << "\n";
-                return ExitUnusable;
-            }
-            digitizer.Patterns = calibration.Patterns;
-            digitizer.Sensitivity = calibration.Sensitivity;
-            SavePatterns(digitizer.Patterns, RecordingPatternFiles(ProgramFolder, Options.Recording));
-        } else {
-            LoadPatterns(digitizer.Patterns, PatternFilesFor(ProgramFolder, Options.Recording));
-        }
-        if (Options.Sensitivity)
-            digitizer.Sensitivity = *Options.Sensitivity;
-        digitizer.TakeLengthsFromPatterns();
-        digitizer.Attach(&samples);
-        // Each block is reported and its bytes kept as soon as it is read; a
-        // block that ended well is then forgotten, so memory stays flat
-        // however long the recording.
+        // Each block is reported and its bytes kept as soon as it ends, so
+        // memory stays flat however long the recording.
         std::vector<uint8_t> bytes;
         int bad = 0;
         int number = 0;
-        digitizer.OnBlockDone = [&] {
-            const TBlockRun& run = digitizer.Runs.back();
-            const TBlockCheck check = CheckBlock(digitizer.Bytes, run.FirstByte, run.EndByte);
-            const bool good = !run.Problem && check.Ok();
+        Edition.Decode(samples, info, Options, ProgramFolder, [&](TDecodedBlock Block) {
+            const TBlockCheck check = CheckBlock(Block.Bytes);
+            const bool good = !Block.Problem && check.Ok();
             bad += !good;
             char flag[16] = "??";
             if (check.Flag >= 0)
                 std::snprintf(flag, sizeof flag, "0x%02X", check.Flag);
-            Out << "block " << ++number << ": start=" << run.PilotEnd << " length="
+            Out << "block " << ++number << ": start=" << Block.Start << " length="
                 << (check.Length >= 0 ? std::to_string(check.Length) : std::string("?")) << " flag=" << flag
                 << " checksum=" << (good ? "ok" : "bad") << "\n";
-            for (size_t i = run.FirstByte; i < run.EndByte; ++i)
-                bytes.push_back(static_cast<uint8_t>(digitizer.Bytes[i].Value));
-            if (!run.Problem)
-                digitizer.ForgetBytes();
-        };
-        digitizer.DetectAll();
+            for (const TBlockByte& byte : Block.Bytes)
+                bytes.push_back(byte.Value);
+        });
         if (!bytes.empty())
-            SaveKeepingBackup(Options.Output.value_or(WithExtension(Options.Recording, ".bas")), bytes);
+            SaveKeepingBackup(Options.Output.value_or(WithExtension(Options.Recording, Edition.OutputExtension)), bytes);
         char seconds[32];
         std::snprintf(seconds, sizeof seconds, "%.2f",
                       static_cast<double>(info.SamplesEnd() - info.DataOffset) / info.SampleRate);
         Out << "blocks=" << number << " bad=" << bad << " bytes=" << bytes.size() << " seconds=" << seconds << "\n";
         return bad > 0 || number == 0 ? ExitBadBlocks : ExitGood;
     } catch (const std::exception& e) {
-        Err << ProgramName << ": " << e.what() << "\n";
+        Err << Edition.Program << ": " << e.what() << "\n";
         return ExitUnusable;
     }
+}
+
+int ScribeMain(const TScribeEdition& Edition, int Argc, char** Argv, TWindowMain Window)
+{
+    THeadlessOptions options;
+    const auto program = CommandLine(Edition, options);
+    if (const auto status = program->Parse(Argc, Argv, std::cout, std::cerr))
+        return *status;
+    if (options.Headless)
+        return RunHeadless(Edition, options, ExecutableFolder(Argv[0]), std::cout, std::cerr);
+    if (!Window) {
+        std::cerr << Edition.Program << ": this build has no window; use --headless\n" << program->Usage();
+        return ExitUnusable;
+    }
+    return Window(Argc, Argv, ExecutableFolder(Argv[0]));
 }
 
 }  // namespace nb::scribe

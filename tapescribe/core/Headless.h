@@ -1,24 +1,21 @@
-// The command line mode: a whole recording into a cassette file, for scripts
-// and batch conversion.
+// The command line mode of the three digitizer programs: a whole recording
+// into a file, for scripts and batch conversion.
 //
-//   tapescribe --headless REC.wav [-o OUT.bas] [--patterns FILE] [--sensitivity N] [--calibrate]
+//   PROGRAM --headless REC.wav [-o OUT] [--patterns FILE] [--sensitivity N] [--calibrate]
 //
-// Detection runs from the start to the end of the recording as "START" does;
-// a damaged block is reported and detection goes on at the next leader. One
-// line per block, then "blocks=N bad=M bytes=K seconds=S" (S the recording's
-// length). Exit 0 when every block is good, 1 when a block is bad or none was
-// found, 2 for a recording that cannot be read or a wrong command line; with 2
-// nothing is written.
+// The edition's decoder hands over each block as it ends; one line per block,
+// then "blocks=N bad=M bytes=K seconds=S" (S the recording's length). Exit 0
+// when every block is good, 1 when a block is bad or none was found, 2 for a
+// recording that cannot be read or a wrong command line; with 2 nothing is
+// written.
 #pragma once
 
-#include "Digitizer.h"
+#include "Edition.h"
 #include "cli/Program.h"
 
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
-#include <optional>
-#include <string>
 
 namespace nb::scribe {
 
@@ -26,23 +23,17 @@ inline constexpr int ExitGood = 0;
 inline constexpr int ExitBadBlocks = 1;
 inline constexpr int ExitUnusable = 2;
 
-struct THeadlessOptions {
-    bool Headless = false;
-    std::filesystem::path Recording;  // without --headless: the recording the window opens
-    std::optional<std::filesystem::path> Output;
-    std::optional<std::filesystem::path> Patterns;
-    std::optional<int> Sensitivity;
-    bool Calibrate = false;
-};
+// The edition's command line, filling Options as it parses. Options other
+// than REC.wav are refused without --headless, and --headless needs REC.wav.
+std::unique_ptr<cli::TProgram> CommandLine(const TScribeEdition& Edition, THeadlessOptions& Options);
 
-// tapescribe's command line, filling Options as it parses. Options other than
-// REC.wav are refused without --headless, and --headless needs REC.wav.
-std::unique_ptr<cli::TProgram> CommandLine(THeadlessOptions& Options);
+// ProgramFolder holds the pattern files.
+int RunHeadless(const TScribeEdition& Edition, const THeadlessOptions& Options,
+                const std::filesystem::path& ProgramFolder, std::ostream& Out, std::ostream& Err);
 
-// ProgramFolder holds the pattern files. Factory picks the engine (the pulse
-// engine when empty).
-int RunHeadless(const THeadlessOptions& Options, const std::filesystem::path& ProgramFolder, std::ostream& Out,
-                std::ostream& Err, const std::string& ProgramName = "tapescribe",
-                TDigitizer::TEngineFactory Factory = {});
+// A program's main: parses the command line, runs the headless mode, or
+// opens the window through Window (null in a build without windows).
+using TWindowMain = int (*)(int& Argc, char** Argv, const std::filesystem::path& ProgramFolder);
+int ScribeMain(const TScribeEdition& Edition, int Argc, char** Argv, TWindowMain Window);
 
 }  // namespace nb::scribe

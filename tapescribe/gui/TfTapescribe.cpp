@@ -45,10 +45,10 @@ QPushButton* Button(const QString& Text, const QString& Hint, QWidget* Parent)
 
 }  // namespace
 
-TfTapescribe::TfTapescribe(fs::path ProgramFolder, QWidget* Parent)
-    : QMainWindow(Parent), FProgramFolder(std::move(ProgramFolder)), FMonitor(new TAudioMonitor(this))
+TfTapescribe::TfTapescribe(fs::path ProgramFolder, const TScribeEdition& Edition, QWidget* Parent)
+    : QMainWindow(Parent), FEdition(Edition), FDigitizer(Edition.Factory), FProgramFolder(std::move(ProgramFolder))
 {
-    setWindowTitle(QStringLiteral("Tapescribe 3.0"));
+    setWindowTitle(Q(Edition.Caption));
     FCaption = windowTitle();
     FDigitizer.OnMessage = [this](const std::string& Text) { Message(Q(Text)); };
     FDigitizer.OnPilots = [this](int Pilots) { FPilots->setText(QStringLiteral("%1 Pilots").arg(Pilots)); };
@@ -78,11 +78,20 @@ TfTapescribe::TfTapescribe(fs::path ProgramFolder, QWidget* Parent)
     FTabs = new QTabWidget(bottom);
     FTabs->addTab(BuildSelectionTab(), QStringLiteral("Selection Tools"));
     FTabs->addTab(BuildPatternsTab(), QStringLiteral("Patterns"));
-    FTabs->addTab(BuildPartsTab(), QStringLiteral("Parts"));
-    FTabs->addTab(BuildBytesTab(), QStringLiteral("Bytes Detected"));
-    FTabs->addTab(BuildRecordTab(), QStringLiteral("Record Tape"));
-    FTabs->setCurrentIndex(4);
-    bottomLayout->addWidget(FTabs, 3);
+    if (Edition.ButtonPanel) {
+        // The 2.7 layout: the part panel beside the messages, the buttons
+        // beside the tabs.
+        bottomLayout->addWidget(BuildPartsTab(), 2);
+        bottomLayout->addWidget(FTabs, 3);
+        bottomLayout->addWidget(BuildButtonPanel());
+    } else {
+        FMonitor = new TAudioMonitor(this);
+        FTabs->addTab(BuildPartsTab(), QStringLiteral("Parts"));
+        FTabs->addTab(BuildBytesTab(), QStringLiteral("Bytes Detected"));
+        FTabs->addTab(BuildRecordTab(), QStringLiteral("Record Tape"));
+        FTabs->setCurrentIndex(4);
+        bottomLayout->addWidget(FTabs, 3);
+    }
     layout->addWidget(bottom);
     setCentralWidget(central);
 
@@ -93,7 +102,8 @@ TfTapescribe::TfTapescribe(fs::path ProgramFolder, QWidget* Parent)
         statusBar()->addWidget(FStatus[i], i == 2 ? 1 : 0);
     }
     FStatus[2]->setAlignment(Qt::AlignCenter);
-    BuildMenus();
+    if (!Edition.ButtonPanel)
+        BuildMenus();
 
     connect(ScrollBar1, &QScrollBar::valueChanged, this, [this](int Value) {
         if (ScrollBar1->maximum() > 100 && !FDetecting) {
@@ -115,9 +125,13 @@ TfTapescribe::TfTapescribe(fs::path ProgramFolder, QWidget* Parent)
         if (FDigitizer.SelectedBit)
             Edit2->setText(QString::number(FDigitizer.Bytes[FDigitizer.SelectedBit->first].FirstSample()));
     });
-    connect(FMonitor, &TAudioMonitor::BufferReady, this, &TfTapescribe::MonitorBuffer);
-    connect(FMonitor, &TAudioMonitor::Stopped, this, &TfTapescribe::MonitorStopped);
-    resize(1100, 720);
+    if (FMonitor) {
+        connect(FMonitor, &TAudioMonitor::BufferReady, this, &TfTapescribe::MonitorBuffer);
+        connect(FMonitor, &TAudioMonitor::Stopped, this, &TfTapescribe::MonitorStopped);
+        resize(1100, 720);
+    } else {
+        resize(1024, 572);
+    }
 }
 
 TfTapescribe::~TfTapescribe()
@@ -130,11 +144,7 @@ TfTapescribe::~TfTapescribe()
 void TfTapescribe::BuildMenus()
 {
     QMenu* file = menuBar()->addMenu(QStringLiteral("File"));
-    file->addAction(QStringLiteral("Open"), this, [this] {
-        const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Wav File"), {}, QStringLiteral("WAV (*.wav)"));
-        if (!path.isEmpty())
-            OpenFile(path.toStdString());
-    });
+    file->addAction(QStringLiteral("Open"), this, &TfTapescribe::OpenClick);
     file->addAction(QStringLiteral("Save"), this, &TfTapescribe::SaveClick);
     file->addAction(QStringLiteral("Save By Part"), this, &TfTapescribe::SaveByPartClick);
     file->addAction(QStringLiteral("Save Part List"), this, &TfTapescribe::SavePartListClick);
@@ -154,6 +164,63 @@ void TfTapescribe::BuildMenus()
     detection->addAction(QStringLiteral("Calibrate"), this, &TfTapescribe::CalibrateClick);
 }
 
+void TfTapescribe::OpenClick()
+{
+    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Wav File"), {}, QStringLiteral("WAV (*.wav)"));
+    if (!path.isEmpty())
+        OpenFile(path.toStdString());
+}
+
+QWidget* TfTapescribe::BuildButtonPanel()
+{
+    auto* box = new QWidget;
+    auto* grid = new QGridLayout(box);
+    grid->setContentsMargins(0, 0, 0, 0);
+    const auto add = [&](const QString& Text, const QString& Hint, int Row, int Column, auto Action) {
+        auto* button = Button(Text, Hint, box);
+        grid->addWidget(button, Row, Column);
+        connect(button, &QPushButton::clicked, this, Action);
+        return button;
+    };
+    add(QStringLiteral("Select File"), QStringLiteral("Select a Wav File for Open"), 0, 0, &TfTapescribe::OpenClick);
+    add(QStringLiteral("Save File"), QStringLiteral("Save the detected file"), 0, 1, &TfTapescribe::SaveClick);
+    auto* step = new QSlider(Qt::Horizontal, box);
+    step->setRange(TSignalView::MinZoom, TSignalView::MaxZoom);
+    step->setToolTip(QStringLiteral("Step"));
+    step->setValue(FView->PixelsPerSample());
+    grid->addWidget(step, 1, 1);
+    connect(FView, &TSignalView::ZoomChanged, step, &QSlider::setValue);
+    add(QStringLiteral("Repaint"), {}, 1, 0, [this, step] {
+        FView->SetPixelsPerSample(step->value());
+        Repaint();
+    });
+    const auto page = [this] { return std::max<int64_t>(1, FView->width() / 5); };
+    add(QStringLiteral("<<"), QStringLiteral("Previous Page"), 2, 0, [this, page] { Page(-page()); });
+    add(QStringLiteral(">>"), QStringLiteral("Next Page"), 2, 1, [this, page] { Page(page()); });
+    add(QStringLiteral("<"), QStringLiteral("Previous Sample"), 3, 0, [this] { Page(-1); });
+    add(QStringLiteral(">"), QStringLiteral("Next Sample"), 3, 1, [this] { Page(1); });
+    add(QStringLiteral("Do Detection"), QStringLiteral("Start"), 4, 0, &TfTapescribe::StartClick);
+    add(QStringLiteral("Continue"), QStringLiteral("Continue"), 4, 1, &TfTapescribe::ContClick);
+    add(QStringLiteral("Stop"), {}, 5, 0, &TfTapescribe::StopClick);
+    auto* filtered = new QCheckBox(QStringLiteral("Filtered Samples"), box);
+    FNameByPart = new QCheckBox(QStringLiteral("NamebyPart"), box);
+    grid->addWidget(filtered, 5, 1);
+    grid->addWidget(FNameByPart, 6, 1);
+    connect(filtered, &QCheckBox::toggled, this, [this](bool On) {
+        FView->Filtered = On;
+        Repaint();
+    });
+    filtered->setChecked(true);
+    grid->addWidget(BuildBytesTab(), 0, 2, 7, 1);
+    return box;
+}
+
+void TfTapescribe::Page(int64_t Samples)
+{
+    SetPosition(FDigitizer.CurrentPos() + Samples);
+    Repaint();
+}
+
 QWidget* TfTapescribe::BuildDetectionPanel()
 {
     auto* box = new QGroupBox(QStringLiteral("DETECTION"));
@@ -161,8 +228,9 @@ QWidget* TfTapescribe::BuildDetectionPanel()
     FPilots = new QLabel(QStringLiteral("0 Pilots"), box);
     lblprc = new QLabel(QStringLiteral("0.00 %"), box);
     Sens = new QSlider(Qt::Horizontal, box);
-    Sens->setRange(MinSensitivity, MaxSensitivity);
-    Sens->setValue(DefaultSensitivity);
+    Sens->setRange(FEdition.MinSensitivity, FEdition.MaxSensitivity);
+    Sens->setValue(FEdition.DefaultSensitivity);
+    FDigitizer.Sensitivity = FEdition.DefaultSensitivity;
     Sens->setTickPosition(QSlider::TicksAbove);
     connect(Sens, &QSlider::valueChanged, this, [this](int Value) {
         FDigitizer.Sensitivity = Value;
@@ -299,7 +367,8 @@ QWidget* TfTapescribe::BuildPartsTab()
     Edit4 = new QLineEdit(tab);
     Edit4->setToolTip(QStringLiteral("Enter Replace value"));
     auto* part = Button(QStringLiteral("Detect Part"), QStringLiteral("Detect Selected Part Only"), tab);
-    auto* all = Button(QStringLiteral("Detect all Parts"), QStringLiteral("Detect all Parts"), tab);
+    auto* all = Button(FEdition.ButtonPanel ? QStringLiteral("AllParts") : QStringLiteral("Detect all Parts"),
+                       QStringLiteral("Detect all Parts"), tab);
     auto* checksum = Button(QStringLiteral("CHKSUM -- >"), QStringLiteral("Works Only for the First detected part"), tab);
     grid->addWidget(PartList, 0, 0, 4, 1);
     grid->addWidget(new QLabel(QStringLiteral("No of Parts"), tab), 0, 1);
@@ -455,10 +524,12 @@ bool TfTapescribe::OpenFile(const fs::path& Path)
         RefreshParts();
     }
     LoadPatternsForRecording();
-    if (FInfo.RateCode() != 0)
+    if (FInfo.RateCode() != 0 && FEdition.RateProblem(FInfo.SampleRate).empty())
         FDigitizer.Settings.RateCode = FInfo.RateCode();
     for (const std::string& line : HeaderLines(FInfo))
         ListBox1->addItem(Q(line));
+    if (FInfo.Usable() && !FEdition.RateProblem(FInfo.SampleRate).empty())
+        ListBox1->addItem(Q(FEdition.RateProblem(FInfo.SampleRate)));
     FDigitizer.Saved = false;
     SetPosition(FirstPosition);
     Repaint();
@@ -473,6 +544,10 @@ bool TfTapescribe::CanDetect()
     }
     if (FFile && FDigitizer.Source() == FFile.get() && !FInfo.Usable()) {
         ShowError(Q(FInfo.Problem));
+        return false;
+    }
+    if (FFile && FDigitizer.Source() == FFile.get() && !FEdition.RateProblem(FInfo.SampleRate).empty()) {
+        ShowError(Q(FEdition.RateProblem(FInfo.SampleRate)));
         return false;
     }
     return true;
@@ -539,29 +614,35 @@ bool TfTapescribe::SaveClick()
         ShowError(QStringLiteral("Open a recording first"));
         return false;
     }
-    try {
-        SaveKeepingBackup(WithExtension(FRecording, ".bas"), FDigitizer.Bytes.FileBytes());
-    } catch (const std::exception& e) {
-        ShowError(Q(e.what()));
-        return false;
+    if (FNameByPart && FNameByPart->isChecked()) {
+        if (!SaveByPartClick())
+            return false;
+    } else {
+        try {
+            SaveKeepingBackup(WithExtension(FRecording, ".bas"), FDigitizer.Bytes.FileBytes());
+        } catch (const std::exception& e) {
+            ShowError(Q(e.what()));
+            return false;
+        }
     }
     FDigitizer.Saved = true;
     return true;
 }
 
-void TfTapescribe::SaveByPartClick()
+bool TfTapescribe::SaveByPartClick()
 {
     if (FRecording.empty())
-        return;
+        return false;
     const fs::path path = FRecording.parent_path() /
                           (FRecording.stem().string() + std::to_string(PartList->currentRow()) + ".bas");
     try {
         SaveKeepingBackup(path, FDigitizer.Bytes.FileBytes());
     } catch (const std::exception& e) {
         ShowError(Q(e.what()));
-        return;
+        return false;
     }
     DeleteBytesClick();
+    return true;
 }
 
 void TfTapescribe::SavePartListClick()

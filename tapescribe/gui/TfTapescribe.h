@@ -1,10 +1,13 @@
 // The digitizer's main window, "Tapescribe 3.0": the signal view over the
 // message list, the detection panel and the tabs of tools. The window owns
 // one digitizing session and the recording it reads; its commands are thin
-// calls into the session.
+// calls into the session. The 2.7 build's window is the same window with its
+// engine and its commands on a panel of buttons instead of menus, and no
+// sound input.
 #pragma once
 
 #include "Digitizer.h"
+#include "Edition.h"
 #include "SampleSource.h"
 #include "WavHeader.h"
 
@@ -32,7 +35,8 @@ class TfTapescribe : public QMainWindow {
     Q_OBJECT
 
 public:
-    explicit TfTapescribe(std::filesystem::path ProgramFolder, QWidget* Parent = nullptr);
+    explicit TfTapescribe(std::filesystem::path ProgramFolder, const TScribeEdition& Edition = Tapescribe(),
+                          QWidget* Parent = nullptr);
     ~TfTapescribe() override;
 
     TDigitizer& Digitizer() { return FDigitizer; }
@@ -47,7 +51,7 @@ public:
     void ContClick();
     void CalibrateClick();
     bool SaveClick();
-    void SaveByPartClick();
+    bool SaveByPartClick();
     void SavePartListClick();
     void DetectSelectionClick();
     void NxtClick();
@@ -65,6 +69,9 @@ private:
     QWidget* BuildBytesTab();
     QWidget* BuildRecordTab();
     void BuildMenus();
+    QWidget* BuildButtonPanel();
+    void OpenClick();
+    void Page(int64_t Samples);
 
     void Message(const QString& Text);
     void UpdateScrollBar();
@@ -89,6 +96,7 @@ private:
     void MonitorBuffer();
     void MonitorStopped(const QString& Path);
 
+    const TScribeEdition& FEdition;
     TDigitizer FDigitizer;
     std::filesystem::path FProgramFolder;
     std::filesystem::path FRecording;
@@ -106,6 +114,7 @@ private:
     QSlider* Sens;
     QTabWidget* FTabs;
     QAction* FFilteredAction = nullptr;
+    QCheckBox* FNameByPart = nullptr;  // the 2.7 panel: Save names the file by the selected part
     // Selection tools
     QLineEdit* frmsampl;
     QLineEdit* lenSampl;
@@ -122,8 +131,8 @@ private:
     // Bytes
     QLineEdit* Edit1;
     // Recording
-    TAudioMonitor* FMonitor;
-    QPushButton* FRecordButton;
+    TAudioMonitor* FMonitor = nullptr;
+    QPushButton* FRecordButton = nullptr;
 };
 
 }  // namespace nb::scribe

@@ -79,8 +79,10 @@ public:
             (Value >> bit) & 1 ? One() : Zero();
         Zero();
     }
-    // Leader, the block's bytes and a gap, as a player gives one block.
-    void Block(std::span<const uint8_t> Bytes, int LeaderCells = 40, double Gap = 0.05)
+    // Leader, the block's bytes and a gap, as a player gives one block. The
+    // leader is longer than the 61 pilot cells that the version 1 digitizer
+    // waits for.
+    void Block(std::span<const uint8_t> Bytes, int LeaderCells = 80, double Gap = 0.05)
     {
         for (int i = 0; i < LeaderCells; ++i)
             Pilot();

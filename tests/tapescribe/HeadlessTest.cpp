@@ -1,6 +1,6 @@
-// The command line mode on generated recordings, as they come from players:
-// both rates, cells a few percent long or short, noise, level, resampling and
-// inverted polarity made by sox.
+// The command line mode of the three digitizer programs on generated
+// recordings, as they come from players: both rates, cells a few percent long
+// or short, noise, level, resampling and inverted polarity made by sox.
 #include "CassetteSignal.h"
 #include "TestFiles.h"
 
@@ -42,6 +42,11 @@ std::string Quoted(const fs::path& Path)
 }
 
 std::string Tapescribe() { return TAPESCRIBE_PROGRAM; }
+
+std::string ProgramPath(const std::string& Name)
+{
+    return Name == "tapescribe" ? TAPESCRIBE_PROGRAM : Name == "edgescribe" ? EDGESCRIBE_PROGRAM : RUNSCRIBE_PROGRAM;
+}
 
 std::vector<uint8_t> ReadBytes(const fs::path& Path)
 {
@@ -97,11 +102,56 @@ struct TCase {
 
 void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
-class ScribeHeadlessDecode : public ScribeTest, public ::testing::WithParamInterface<TCase> {};
+// The rate of the recording a case decodes: sox's "-r N" when it resamples.
+int RecordedRate(const TCase& Case)
+{
+    std::cmatch rate;
+    return std::regex_search(Case.Sox, rate, std::regex("-r (\\d+)")) ? std::stoi(rate[1]) : Case.Rate;
+}
+
+// What a program makes of a case: the exact cassette file; or, where its
+// engine cannot read the case, the exit status and the text that say so; or,
+// where it loses leaders, only whole recorded blocks and none reported bad.
+struct TExpectation {
+    enum { Exact, Refused, WholeBlocksOnly } Kind = Exact;
+    int Exit = 0;
+    const char* Shows = "";  // a text the program prints
+    const char* Why = "";
+};
+
+TExpectation Expected(const std::string& Program, const TCase& Case)
+{
+    if (Program == "edgescribe" && RecordedRate(Case) == 44100)
+        return {TExpectation::Refused, 2, "reads recordings of 22050 Hz",
+                "the 2.7 build's 50-sample window holds less than a pilot cell at 44100 Hz, so it refuses the recording"};
+    if (Program == "runscribe" && !Case.Calibrate)
+        return {TExpectation::Refused, 1, "blocks=0 bad=0 bytes=0",
+                "runscribe's built-in pilot pattern wants a first rise of 10 to 14 samples; the generated pilot cells "
+                "rise in 7 and 8, so without --calibrate no leader is found"};
+    if (Program == "runscribe" && (std::string(Case.Name) == "Noise44kCalibrated" || std::string(Case.Name) == "Inverted44kCalibrated"))
+        return {TExpectation::WholeBlocksOnly, 0, "bad=0 ",
+                "runscribe's pilot search steps a whole cell of four half cycles at a time and starts counting again "
+                "at the first cell that fails; the generated pilot's half cycles differ little from one another, and "
+                "with noise or this inverted, stretched signal it falls out of step over some leaders and misses "
+                "their blocks"};
+    return {};
+}
+
+// Whether File is some of Blocks, whole and in order.
+bool WholeBlocks(const std::vector<uint8_t>& File, const std::vector<std::vector<uint8_t>>& Blocks)
+{
+    size_t at = 0;
+    for (const auto& block : Blocks)
+        if (File.size() - at >= block.size() && std::equal(block.begin(), block.end(), File.begin() + static_cast<std::ptrdiff_t>(at)))
+            at += block.size();
+    return at == File.size();
+}
+
+class ScribeHeadlessDecode : public ScribeTest, public ::testing::WithParamInterface<std::tuple<std::string, TCase>> {};
 
 TEST_P(ScribeHeadlessDecode, RecordingDecodesToTheExactCassetteFile)
 {
-    const TCase& c = GetParam();
+    const auto& [program, c] = GetParam();
     const auto blocks = SampleProgram(c.DataBlocks);
     nbtest::TCassetteSignal signal(c.Rate, c.Stretch);
     signal.Program(blocks);
@@ -117,17 +167,29 @@ TEST_P(ScribeHeadlessDecode, RecordingDecodesToTheExactCassetteFile)
         wav = altered;
     }
     const fs::path out = Dir() / "out.bas";
-    const auto result = Shell(Tapescribe() + " --headless " + Quoted(wav) + " -o " + Quoted(out) +
-                            (c.Calibrate ? " --calibrate" : ""));
+    const auto result = Shell(ProgramPath(program) + " --headless " + Quoted(wav) + " -o " + Quoted(out) +
+                              (c.Calibrate ? " --calibrate" : ""));
+    const TExpectation expected = Expected(program, c);
+    if (expected.Kind == TExpectation::Refused) {
+        EXPECT_EQ(result.Exit, expected.Exit) << expected.Why << "\n" << result.Out;
+        EXPECT_NE(result.Out.find(expected.Shows), std::string::npos) << expected.Why << "\n" << result.Out;
+        EXPECT_FALSE(fs::exists(out)) << expected.Why;
+        return;
+    }
+    if (expected.Kind == TExpectation::WholeBlocksOnly) {
+        EXPECT_NE(result.Out.find(expected.Shows), std::string::npos) << expected.Why << "\n" << result.Out;
+        EXPECT_TRUE(WholeBlocks(fs::exists(out) ? ReadBytes(out) : std::vector<uint8_t>{}, blocks)) << expected.Why;
+        return;
+    }
     EXPECT_EQ(result.Exit, 0) << result.Out;
-    const std::vector<uint8_t> expected = nbtest::Joined(blocks);
-    EXPECT_EQ(ReadBytes(out), expected);
+    const std::vector<uint8_t> expectedBytes = nbtest::Joined(blocks);
+    EXPECT_EQ(ReadBytes(out), expectedBytes);
     std::smatch last;
     ASSERT_TRUE(std::regex_search(result.Out, last, std::regex("blocks=(\\d+) bad=(\\d+) bytes=(\\d+) seconds=([0-9.]+)\n$")))
         << result.Out;
     EXPECT_EQ(std::stoul(last[1]), blocks.size());
     EXPECT_EQ(last[2], "0");
-    EXPECT_EQ(std::stoul(last[3]), expected.size());
+    EXPECT_EQ(std::stoul(last[3]), expectedBytes.size());
     EXPECT_EQ(std::count(result.Out.begin(), result.Out.end(), '\n'), static_cast<long>(blocks.size() + 1));
     const std::string nameBlock = std::string("block 1: start=\\d+ length=5 flag=0x") + (c.DataBlocks ? "81" : "C1");
     EXPECT_TRUE(std::regex_search(result.Out, std::regex(nameBlock + " checksum=ok\n")))
@@ -139,7 +201,7 @@ TEST_P(ScribeHeadlessDecode, RecordingDecodesToTheExactCassetteFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Recordings, ScribeHeadlessDecode,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values("tapescribe", "edgescribe", "runscribe"), ::testing::Values(
         TCase{"OneBlock22k", 22050, 1.0, 0, "", false},
         TCase{"ManyBlocks22k", 22050, 1.0, 3, "", false},
         TCase{"ManyBlocks44kCalibrated", 44100, 1.0, 3, "", true},
@@ -153,8 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
         TCase{"Resampled22To44Calibrated", 22050, 1.0, 2, "sox -R IN -b 8 -r 44100 OUT", true},
         TCase{"Resampled44To22Calibrated", 44100, 1.0, 2, "sox -R IN -b 8 -r 22050 OUT", true},
         TCase{"Inverted22kCalibrated", 22050, 1.0, 2, "sox -R IN -b 8 OUT vol -1", true},
-        TCase{"Inverted44kCalibrated", 44100, 1.03, 2, "sox -R IN -b 8 OUT vol -1", true}),
-    [](const auto& Info) { return std::string(Info.param.Name); });
+        TCase{"Inverted44kCalibrated", 44100, 1.03, 2, "sox -R IN -b 8 OUT vol -1", true})),
+    [](const auto& Info) { return std::get<0>(Info.param) + "_" + std::get<1>(Info.param).Name; });
 
 }  // namespace
 

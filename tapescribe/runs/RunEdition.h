@@ -1,0 +1,24 @@
+// runscribe's place among the digitizer programs: its names, its ".bin"
+// output and its decoder for the command line mode.
+#pragma once
+
+#include "Edition.h"
+#include "RunPattern.h"
+
+namespace nb::scribe {
+
+const TScribeEdition& Runscribe();
+
+// The general pattern file in the program's folder, and where the patterns
+// calibrated for one recording are kept.
+std::filesystem::path RunPatternsPath(const std::filesystem::path& ProgramFolder);
+std::filesystem::path RecordingRunPatternsPath(const std::filesystem::path& ProgramFolder,
+                                               const std::filesystem::path& Recording);
+
+// The patterns from the general file, or the built-in ones when it is missing.
+TRunPatternSet LoadRunPatterns(const std::filesystem::path& ProgramFolder);
+// Calibrated from the recording's first leader; throws std::runtime_error
+// when none is found.
+TRunPatternSet CalibrateRunPatterns(const TSampleSource& Samples, const TWavInfo& Info);
+
+}  // namespace nb::scribe
