@@ -59,7 +59,7 @@ private:
     void Message(const std::string& Text) const;
 
     TTokenStream& FTokens;
-    const TRunPatternSet& FPatterns;
+    const TRunPatternSet FPatterns;
 };
 
 // A byte's line: "POS - VALUE (BITS) = C".

@@ -21,48 +21,36 @@ void TRunTokenizer::Feed(std::span<const uint8_t> Samples)
 {
     FBuffer.insert(FBuffer.end(), Samples.begin(), Samples.end());
     FCount += static_cast<int64_t>(Samples.size());
-    ClassifyUpTo(FCount - 1 - Reach);
-    // Keep the samples that the next ones still look back on.
-    const int64_t keep = std::max(FBufferStart, FNext - Reach);
-    FBuffer.erase(FBuffer.begin(), FBuffer.begin() + (keep - FBufferStart));
-    FBufferStart = keep;
-}
-
-void TRunTokenizer::Finish()
-{
-    ClassifyUpTo(FCount - 1);
-}
-
-void TRunTokenizer::ClassifyUpTo(int64_t Last)
-{
-    const uint8_t* buffer = FBuffer.data() - FBufferStart;  // indexed by sample number
-    for (int64_t i = FNext; i <= Last; ++i) {
-        const int s = buffer[i];
+    // Every sample whose five following neighbours are known.
+    for (; FNext + Reach < FCount; ++FNext) {
+        const size_t at = static_cast<size_t>(FNext - FBufferStart);
+        const int s = FBuffer[at];
         ++FRun;
         FLowest = std::min(FLowest, s);
         FHighest = std::max(FHighest, s);
-        if (i < 2)
+        if (FNext < Reach)
             continue;
         const int depth = FHighest == -500 || FLowest == 500 ? 0 : FHighest - FLowest;
         if (depth <= 2 || FRun <= 1)
             continue;
         bool valley = true;
         bool peak = true;
-        const int64_t from = std::max<int64_t>(0, i - Reach);
-        const int64_t to = std::min(FCount - 1, i + Reach);
-        for (int64_t j = from; j <= to && (valley || peak); ++j) {
-            valley = valley && buffer[j] >= s;
-            peak = peak && buffer[j] <= s;
+        for (size_t j = at - Reach; j <= at + Reach && (valley || peak); ++j) {
+            valley = valley && FBuffer[j] >= s;
+            peak = peak && FBuffer[j] <= s;
         }
         if (valley) {
-            Extremum('L', i, depth);
+            Extremum('L', FNext, depth);
             FHighest = -500;
         } else if (peak) {
-            Extremum('H', i, depth);
+            Extremum('H', FNext, depth);
             FLowest = 500;
         }
     }
-    FNext = std::max(FNext, Last + 1);
+    // Keep the samples that the next ones still look back on.
+    const int64_t keep = std::max(FBufferStart, FNext - Reach);
+    FBuffer.erase(FBuffer.begin(), FBuffer.begin() + (keep - FBufferStart));
+    FBufferStart = keep;
 }
 
 void TRunTokenizer::Extremum(char Letter, int64_t I, int Depth)
@@ -86,9 +74,8 @@ bool TTokenStream::Pull()
     const size_t wanted = static_cast<size_t>(std::clamp<int64_t>(FEnd - FPos, 0, ChunkSize));
     const size_t got = wanted ? FSource.Read(FPos, std::span<uint8_t>(FChunk.data(), wanted)) : 0;
     if (got == 0) {
-        FTokenizer.Finish();
         FDone = true;
-        return true;
+        return false;
     }
     FTokenizer.Feed(std::span<const uint8_t>(FChunk.data(), got));
     FPos += static_cast<int64_t>(got);

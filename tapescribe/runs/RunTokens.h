@@ -1,6 +1,8 @@
 // The version 1 digitizer's half-cycle tokens. A sample is a peak when no
 // sample within five on either side is higher, a valley when none is lower,
 // and counts only when the swing since the last opposite extremum exceeds 2.
+// The first and last five samples, whose neighbours are not all there, are
+// never extrema, so a recording of fewer than 11 samples gives no token.
 // At each extremum a token is taken: "H" and the samples since the last
 // extremum at a peak (the rise), "L" at a valley (the fall). A token whose run
 // is longer than 400 samples (the signal came back after a pause) is followed
@@ -37,12 +39,8 @@ public:
 
     // The samples in order, in pieces of any size.
     void Feed(std::span<const uint8_t> Samples);
-    // Takes the last samples, whose neighbours beyond the end do not exist.
-    void Finish();
 
 private:
-    // Classifies the samples whose neighbours up to Last are known.
-    void ClassifyUpTo(int64_t Last);
     void Extremum(char Letter, int64_t I, int Depth);
 
     TSink FSink;
