@@ -1,7 +1,10 @@
-// Digitizer throughput: a full command line run ("tapescribe --headless
-// --calibrate") on generated recordings of 44100 Hz, timed from outside with
-// the child's peak resident memory. Two lengths show that memory does not
-// grow with the recording.
+// Digitizer throughput: a full command line run ("PROGRAM --headless
+// --calibrate") of each digitizer program (tapescribe, edgescribe, runscribe)
+// on generated recordings, timed from outside with the child's peak resident
+// memory. Recordings are at 44100 Hz, except for edgescribe, which reads
+// 22050 Hz only; its speed is also given as minutes of 44100 Hz audio (the
+// same number of samples). Two lengths show that memory does not grow with
+// the recording.
 //
 //   scribebench [MINUTES...]     (default: 10 30)
 #include "CassetteSignal.h"
@@ -23,11 +26,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int Rate = 44100;
+constexpr int FullRate = 44100;
+
+struct TProgram {
+    const char* Name;
+    const char* Path;
+    int Rate;
+};
+
+constexpr TProgram Programs[] = {
+    {"tapescribe", TAPESCRIBE_PROGRAM, FullRate},
+    {"edgescribe", EDGESCRIBE_PROGRAM, 22050},
+    {"runscribe", RUNSCRIBE_PROGRAM, FullRate},
+};
 
 // Writes a recording of about Minutes: a program of 256-byte blocks, block
 // after block, streamed to the file as it is made.
-size_t MakeRecording(const fs::path& Path, double Minutes)
+size_t MakeRecording(const fs::path& Path, double Minutes, int Rate)
 {
     std::ofstream out(Path, std::ios::binary);
     out.write(std::string(44, '\0').data(), 44);
@@ -62,14 +77,14 @@ struct TRun {
     int Status = -1;
 };
 
-TRun RunTapescribe(const fs::path& Wav, const fs::path& Out)
+TRun RunProgram(const TProgram& Program, const fs::path& Wav, const fs::path& Out)
 {
     const auto start = std::chrono::steady_clock::now();
     const pid_t child = fork();
     if (child == 0) {
         const int null = open("/dev/null", O_WRONLY);
         dup2(null, STDOUT_FILENO);
-        execl(TAPESCRIBE_PROGRAM, "tapescribe", "--headless", Wav.c_str(), "-o", Out.c_str(), "--calibrate", nullptr);
+        execl(Program.Path, Program.Name, "--headless", Wav.c_str(), "-o", Out.c_str(), "--calibrate", nullptr);
         _exit(127);
     }
     int status = 0;
@@ -95,19 +110,24 @@ int main(int argc, char** argv)
         lengths = {10, 30};
     const fs::path dir = fs::temp_directory_path() / ("scribebench_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    std::printf("tapescribe --headless --calibrate, 8-bit mono at %d Hz (goal: >= 30 audio minutes per wall second)\n", Rate);
+    std::printf("PROGRAM --headless --calibrate, 8-bit mono (goal: >= 30 minutes of %d Hz audio per wall second)\n",
+                FullRate);
     int failures = 0;
     for (double minutes : lengths) {
-        const fs::path wav = dir / "bench.wav";
-        const size_t samples = MakeRecording(wav, minutes);
-        const double audioMinutes = static_cast<double>(samples) / Rate / 60;
-        const TRun run = RunTapescribe(wav, dir / "bench.bas");
-        std::printf("audio=%.1f min  file=%.1f MB  wall=%.2f s  cpu=%.2f s  speed=%.1f audio-min/wall-s  "
-                    "%.1f audio-min/cpu-s  peak_rss=%.1f MB  exit=%d\n",
-                    audioMinutes, static_cast<double>(fs::file_size(wav)) / 1e6, run.Wall, run.Cpu,
-                    audioMinutes / run.Wall, audioMinutes / run.Cpu, static_cast<double>(run.PeakKb) / 1024, run.Status);
-        failures += run.Status != 0;
-        fs::remove(wav);
+        for (const TProgram& program : Programs) {
+            const fs::path wav = dir / "bench.wav";
+            const size_t samples = MakeRecording(wav, minutes, program.Rate);
+            const double audioMinutes = static_cast<double>(samples) / program.Rate / 60;
+            const double fullRateMinutes = static_cast<double>(samples) / FullRate / 60;
+            const TRun run = RunProgram(program, wav, dir / "bench.out");
+            std::printf("%-10s rate=%d audio=%.1f min  file=%.1f MB  wall=%.2f s  cpu=%.2f s  speed=%.1f audio-min/wall-s  "
+                        "%.1f audio-min/cpu-s  (%.1f min of %d Hz per wall-s)  peak_rss=%.1f MB  exit=%d\n",
+                        program.Name, program.Rate, audioMinutes, static_cast<double>(fs::file_size(wav)) / 1e6,
+                        run.Wall, run.Cpu, audioMinutes / run.Wall, audioMinutes / run.Cpu, fullRateMinutes / run.Wall,
+                        FullRate, static_cast<double>(run.PeakKb) / 1024, run.Status);
+            failures += run.Status != 0;
+            fs::remove(wav);
+        }
     }
     fs::remove_all(dir);
     return failures ? 1 : 0;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <vector>
 
 namespace nb::scribe {
@@ -48,7 +49,7 @@ public:
             while (FRuns.size() < 3 && Fill()) {}
         }
         Run = FRuns.front();
-        FRuns.erase(FRuns.begin());
+        FRuns.pop_front();
         return true;
     }
 
@@ -85,7 +86,7 @@ private:
     int64_t FPos;
     int FThreshold;
     std::vector<uint8_t> FBuffer;
-    std::vector<TRun> FRuns;
+    std::deque<TRun> FRuns;  // taken from the front, run by run
     TRun FCurrent;
     bool FHigh = true;
 };

@@ -41,9 +41,14 @@ void TCustomDigitDetection::LoadWindow(int64_t P, bool Quantized)
     if (FSource)
         FSource->Read(P, std::span<uint8_t>(Window.data(), samples));
     if (Quantized)
-        for (size_t i = 0; i <= samples; ++i)
-            Window[i] = Quantize(Window[i]);
+        QuantizeWindow(samples + 1);
     WindowLoaded();
+}
+
+void TCustomDigitDetection::QuantizeWindow(size_t Count)
+{
+    for (size_t i = 0; i < Count; ++i)
+        Window[i] = Quantize(Window[i]);
 }
 
 void TCustomDigitDetection::Attach(const TSampleSource* Source, const TByteList* Bytes)

@@ -63,6 +63,8 @@ public:
 protected:
     // How many samples a window load reads.
     virtual int WindowSamples() const { return WindowSize - 1; }
+    // Replaces Window[0..Count-1] by their quantized levels, in order.
+    virtual void QuantizeWindow(size_t Count);
     // Called after every window load.
     virtual void WindowLoaded() {}
 

@@ -1,63 +1,103 @@
 #include "EdgeDetEngine.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace nb::scribe {
 
-uint8_t TEdgeDetEngine::Quantize(int Sample)
+namespace {
+
+// The band quantizer on a hold level.
+inline uint8_t Band(int Sample, int& Hold)
 {
-    if (Sample >= BandHigh)
-        FSettings.HoldLevel = 255;
-    else if (Sample <= BandLow)
-        FSettings.HoldLevel = 0;
-    return static_cast<uint8_t>(FSettings.HoldLevel);
+    if (Sample >= TEdgeDetEngine::BandHigh)
+        Hold = 255;
+    else if (Sample <= TEdgeDetEngine::BandLow)
+        Hold = 0;
+    return static_cast<uint8_t>(Hold);
 }
 
-const std::vector<TToken>& TEdgeDetEngine::MeasureAt(int Shift)
+}  // namespace
+
+uint8_t TEdgeDetEngine::Quantize(int Sample)
 {
-    // The window is quantized already, so its levels are compared directly;
-    // a run of one sample makes no token and the last run of the span none.
-    FMeasured.clear();
-    const size_t s = static_cast<size_t>(Shift);
-    uint8_t prev = Window[s];
-    int run = 1;
-    for (size_t j = 1; j <= static_cast<size_t>(Samples - 2 * Shift); ++j) {
-        const uint8_t cur = Window[s + j];
-        if (cur == prev) {
-            ++run;
+    return Band(Sample, FSettings.HoldLevel);
+}
+
+void TEdgeDetEngine::QuantizeWindow(size_t Count)
+{
+    // Every window load passes here: the quantizer inlined on a local hold.
+    int hold = FSettings.HoldLevel;
+    for (size_t i = 0; i < Count; ++i)
+        Window[i] = Band(Window[i], hold);
+    FSettings.HoldLevel = hold;
+}
+
+void TEdgeDetEngine::WindowLoaded()
+{
+    FChanges.clear();
+    for (int j = 1; j <= Samples; ++j)
+        if (Window[static_cast<size_t>(j)] != Window[static_cast<size_t>(j - 1)])
+            FChanges.push_back(j);
+}
+
+int TEdgeDetEngine::MatchAt(const TCustomPattern& Pattern, int Shift, int& Sum)
+{
+    // The span runs from Shift to Samples - Shift. Each change of level in it
+    // ends a run; a run of one sample makes no token and the last run of the
+    // span none. The runs are compared as they are measured, and only as far
+    // as the pattern goes. The window is quantized already.
+    const int last = Samples - Shift;
+    // As if each sample of the span had passed the quantizer again: the hold
+    // ends on the span's last level.
+    FSettings.HoldLevel = Window[static_cast<size_t>(last)];
+    Sum = 0;
+    size_t k = 0;
+    int start = Shift;
+    int firstChange = 0;
+    for (int change : FChanges) {
+        if (change <= Shift)
             continue;
-        }
-        if (run > 1)
-            FMeasured.push_back({prev < cur ? 'L' : 'H', run});
-        run = 1;
-        prev = cur;
+        if (change > last || k >= Pattern.Tokens.size())
+            break;
+        if (!firstChange)
+            firstChange = change;
+        const int run = change - start;
+        const char kind = Window[static_cast<size_t>(start)] < Window[static_cast<size_t>(change)] ? 'L' : 'H';
+        start = change;
+        if (run < 2)
+            continue;
+        const TToken& p = Pattern.Tokens[k++];
+        Sum += run;
+        const bool sameKind = p.Kind != 0 && p.Kind == kind;
+        if (sameKind && std::abs(run - p.Run) <= FSettings.Tolerance)
+            continue;
+        // A later shift inside the same first run measures the same tokens
+        // after the first, and the first of the same kind, as long as the
+        // failing run still ends inside the span: those shifts fail alike.
+        if (k == 1 && sameKind)
+            return Shift + 1;
+        return std::max(Shift + 1, std::min(firstChange - 1, Samples - change));
     }
-    // As if each sample had passed the quantizer again: the hold ends on the last.
-    FSettings.HoldLevel = prev;
-    return FMeasured;
+    // No token measured: no match at this shift.
+    return k > 0 ? Shift : Shift + 1;
 }
 
 bool TEdgeDetEngine::MatchPattern(const TCustomPattern& Pattern)
 {
-    for (int shift = 0; shift <= MaxShift; ++shift) {
-        const std::vector<TToken>& measured = MeasureAt(shift);
-        if (measured.empty())
-            continue;
+    for (int shift = 0; shift <= MaxShift;) {
         int sum = 0;
-        bool failed = false;
-        for (size_t k = 0; k < Pattern.Tokens.size() && k < measured.size() && !failed; ++k) {
-            const TToken& p = Pattern.Tokens[k];
-            const TToken& m = measured[k];
-            sum += m.Run;
-            failed = p.Kind == 0 || p.Kind != m.Kind || std::abs(m.Run - p.Run) > FSettings.Tolerance;
-        }
-        if (!failed) {
+        const int next = MatchAt(Pattern, shift, sum);
+        if (next == shift) {
             FShift = shift;
             DetLength = sum;
             return true;
         }
+        shift = next;
     }
     FShift = MaxShift + 1;
+    // The hold as the last shift's measurement leaves it.
+    FSettings.HoldLevel = Window[static_cast<size_t>(Samples - MaxShift)];
     return false;
 }
 

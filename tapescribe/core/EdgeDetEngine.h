@@ -24,13 +24,19 @@ public:
     // The tolerance is the sensitivity itself, whatever the rate.
     void ApplySensitivity(int Sensitivity) override { FSettings.Tolerance = Sensitivity; }
 
-    // The runs of the window from its sample Shift on, as measured.
-    const std::vector<TToken>& MeasureAt(int Shift);
-
 private:
     int WindowSamples() const override { return Samples; }
+    void QuantizeWindow(size_t Count) override;
+    // Where the level changes in the window, found once per load: every
+    // shift's runs are read from them.
+    void WindowLoaded() override;
 
-    std::vector<TToken> FMeasured;
+    // Compares the runs from sample Shift on with Pattern; Sum their length.
+    // Returns the shift to try next: Shift itself on a match, MaxShift + 1
+    // when no later shift can match.
+    int MatchAt(const TCustomPattern& Pattern, int Shift, int& Sum);
+
+    std::vector<int> FChanges;  // indices j with Window[j] != Window[j - 1]
     int64_t FPosition = 0;  // the position DetectAt was asked for
     int FShift = 0;         // the shift of the last match
 };
