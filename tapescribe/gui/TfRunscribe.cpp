@@ -56,6 +56,7 @@ TfRunscribe::TfRunscribe(fs::path ProgramFolder, QWidget* Parent)
     button(QStringLiteral("2. Digitize"), &TfRunscribe::DigitizeClick);
     button(QStringLiteral("Save Patterns"), &TfRunscribe::SavePatternsClick);
     button(QStringLiteral("Load Patterns"), &TfRunscribe::LoadPatternsClick);
+    button(QStringLiteral("Calibrate"), &TfRunscribe::CalibrateClick);
     buttons->addStretch(1);
     button(QStringLiteral("<-- GOTO"), &TfRunscribe::GotoClick);
     buttons->addWidget(new QLabel(QStringLiteral("Sample"), central));
@@ -126,6 +127,7 @@ bool TfRunscribe::LoadWave(const fs::path& Path)
     samples.resize(static_cast<size_t>(in.gcount()));
 
     FRecording = Path;
+    FInfo = info;
     FWaveName = Path.stem().string();
     FSamples = std::make_unique<TMemorySamples>(std::move(samples));
     FTokens.clear();
@@ -186,6 +188,23 @@ void TfRunscribe::LoadPatternsClick()
     } catch (const std::exception& e) {
         QMessageBox::warning(this, windowTitle(), Q(e.what()));
     }
+}
+
+bool TfRunscribe::CalibrateClick()
+{
+    if (!FSamples)
+        return false;
+    try {
+        // The samples are held from the data chunk on: numbered from 0.
+        TWavInfo info = FInfo;
+        info.DataOffset = 0;
+        FPatterns = CalibrateRunPatterns(*FSamples, info);
+    } catch (const std::exception& e) {
+        Message(Q(e.what()));
+        return false;
+    }
+    Message(QStringLiteral("Patterns set from the first leader"));
+    return true;
 }
 
 void TfRunscribe::GotoClick()

@@ -6,6 +6,7 @@
 
 #include "RunPattern.h"
 #include "RunTokens.h"
+#include "WavHeader.h"
 
 #include <QMainWindow>
 
@@ -35,6 +36,8 @@ public:
     size_t DigitizeClick();
     void SavePatternsClick();
     void LoadPatternsClick();
+    // Sets the patterns from the recording's first leader and sync byte.
+    bool CalibrateClick();
     void GotoClick();
 
     TRunPatternSet& Patterns() { return FPatterns; }
@@ -53,6 +56,7 @@ private:
     std::filesystem::path FRecording;
     std::string FWaveName;
     std::unique_ptr<TMemorySamples> FSamples;
+    TWavInfo FInfo;
     std::vector<TRunToken> FTokens;
     TRunPatternSet FPatterns;
 

@@ -1,15 +1,24 @@
-// The digitizer's window under Qt's offscreen platform: open a generated
+// The digitizers' windows under Qt's offscreen platform: open a generated
 // recording, detect, save; the live monitor fed by a QIODevice in place of a
-// sound input (these machines have none).
+// sound input (these machines have none); the 2.7 window and the version 1
+// window.
 #include "../gui/ModalHelper.h"
 #include "CassetteSignal.h"
 #include "TAudioMonitor.h"
 #include "TSignalView.h"
 #include "TestFiles.h"
+#include "TRunPlot.h"
+#include "TfRunscribe.h"
 #include "TfTapescribe.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSlider>
 #include <QIODevice>
 #include <QImage>
 #include <QListWidget>
@@ -156,6 +165,112 @@ TEST_F(ScribeWindow, MonitorShowsTheInputAndRecordsIt)
     const std::vector<uint8_t> expected = nbtest::Joined(Blocks());
     EXPECT_EQ(window.Digitizer().Bytes.FileBytes(), expected);
     window.Digitizer().Saved = true;
+}
+
+}  // namespace
+}  // namespace nb::scribe
+
+namespace nb::scribe {
+namespace {
+
+// The 2.7 window: the same session with the edge engine, its commands on buttons.
+TEST_F(ScribeWindow, EdgescribeWindowDetectsAndSavesByPart)
+{
+    nbtest::TCassetteSignal signal(22050);
+    signal.Program(Blocks());
+    signal.Save(FDir / "tape.wav");
+    TfTapescribe window(FDir, Edgescribe());
+    window.show();
+    ASSERT_TRUE(window.OpenFile(FDir / "tape.wav"));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tapescribe 2.7  - [ tape.wav ]"));
+    EXPECT_TRUE(window.menuBar()->actions().isEmpty());
+    EXPECT_EQ(window.Monitor(), nullptr);
+    const auto button = [&](const QString& Text) {
+        for (QPushButton* b : window.findChildren<QPushButton*>())
+            if (b->text() == Text)
+                return b;
+        return static_cast<QPushButton*>(nullptr);
+    };
+    ASSERT_NE(button(QStringLiteral("Do Detection")), nullptr);
+    button(QStringLiteral("Do Detection"))->click();
+    EXPECT_EQ(window.Messages()->item(0)->text(), QStringLiteral("Program Digitization Finished OK"));
+    const std::vector<uint8_t> expected = nbtest::Joined(Blocks());
+    EXPECT_EQ(window.Digitizer().Bytes.FileBytes(), expected);
+    // The sensitivity is the tolerance itself.
+    auto* sens = window.findChild<QSlider*>(QString(), Qt::FindChildrenRecursively);
+    ASSERT_NE(sens, nullptr);
+    EXPECT_EQ(window.Digitizer().Settings.Tolerance, 2);
+
+    // "NamebyPart": the file is named after the selected part and the list is emptied.
+    for (QCheckBox* box : window.findChildren<QCheckBox*>())
+        if (box->text() == QStringLiteral("NamebyPart"))
+            box->setChecked(true);
+    ASSERT_TRUE(window.SaveClick());
+    const std::string saved = nbtest::ReadText(FDir / "tape-1.bas");
+    EXPECT_EQ(std::vector<uint8_t>(saved.begin(), saved.end()), expected);
+    EXPECT_TRUE(window.Digitizer().Bytes.Empty());
+    EXPECT_TRUE(window.close());
+}
+
+TEST_F(ScribeWindow, EdgescribeRefusesToDetectAt44100Hz)
+{
+    nbtest::TCassetteSignal signal(44100);
+    signal.Program(Blocks());
+    signal.Save(FDir / "fast.wav");
+    TfTapescribe window(FDir, Edgescribe());
+    ASSERT_TRUE(window.OpenFile(FDir / "fast.wav"));
+    nbtest::TModalAnswer ok;
+    window.StartClick();
+    EXPECT_TRUE(ok.Seen);
+    EXPECT_TRUE(ok.Text.contains(QStringLiteral("22050 Hz"))) << ok.Text.toStdString();
+    EXPECT_TRUE(window.Digitizer().Bytes.Empty());
+}
+
+// The version 1 window reads the file picked, wherever it is, and writes the
+// byte file beside it.
+TEST_F(ScribeWindow, RunscribeWindowLoadsCalibratesAndDigitizes)
+{
+    nbtest::TCassetteSignal signal(22050);
+    signal.Program(Blocks());
+    fs::create_directories(FDir / "elsewhere");
+    signal.Save(FDir / "elsewhere" / "tape.wav");
+    TfRunscribe window(FDir);
+    window.show();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Tapescribe Version 1"));
+    ASSERT_TRUE(window.LoadWave(FDir / "elsewhere" / "tape.wav"));
+    EXPECT_GT(window.Tokens().size(), 1000u);
+    // The built-in patterns do not fit these cells: nothing is decoded or written.
+    EXPECT_EQ(window.DigitizeClick(), 0u);
+    EXPECT_FALSE(fs::exists(FDir / "elsewhere" / "tape.bin"));
+    ASSERT_TRUE(window.CalibrateClick());
+    const std::vector<uint8_t> expected = nbtest::Joined(Blocks());
+    EXPECT_EQ(window.DigitizeClick(), expected.size());
+    const std::string written = nbtest::ReadText(FDir / "elsewhere" / "tape.bin");
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), expected);
+    EXPECT_TRUE(window.ByteMemo()->toPlainText().contains(QStringLiteral(" - 87 (01010111) = W")));
+    EXPECT_TRUE(window.MessageMemo()->toPlainText().contains(QStringLiteral("pilot End at ")));
+
+    // "<-- GOTO" scrolls the plot; text that is not a number goes to 0.
+    window.SampleEdit()->setText(QStringLiteral("500"));
+    window.GotoClick();
+    EXPECT_EQ(window.Plot()->FirstSample(), 500);
+    window.SampleEdit()->setText(QStringLiteral("x"));
+    window.GotoClick();
+    EXPECT_EQ(window.Plot()->FirstSample(), 0);
+    // A tick under every sample in view, 8 pixels apart.
+    const QImage plot = window.Plot()->grab().toImage();
+    int ticks = 0;
+    for (int x = 0; x < plot.width(); ++x)
+        ticks += plot.pixelColor(x, plot.height() - 1) == QColor(Qt::yellow);
+    EXPECT_EQ(ticks, (plot.width() - TRunPlot::Left - 1) / TRunPlot::PixelsPerSample + 1);
+
+    // Save and load the patterns through "patterns.ini" in the program's folder.
+    window.Patterns().Zero.SumMax = 33;
+    window.SavePatternsClick();
+    window.Patterns().Zero.SumMax = 0;
+    window.LoadPatternsClick();
+    EXPECT_EQ(window.Patterns().Zero.SumMax, 33);
+    EXPECT_TRUE(fs::exists(FDir / "patterns.ini"));
 }
 
 }  // namespace
