@@ -79,9 +79,18 @@ TfTapescribe::TfTapescribe(fs::path ProgramFolder, const TScribeEdition& Edition
     FTabs->addTab(BuildSelectionTab(), QStringLiteral("Selection Tools"));
     FTabs->addTab(BuildPatternsTab(), QStringLiteral("Patterns"));
     if (Edition.ButtonPanel) {
-        // The 2.7 layout: the part panel beside the messages, the buttons
-        // beside the tabs.
-        bottomLayout->addWidget(BuildPartsTab(), 2);
+        // The 2.7 layout: the messages and the part panel beneath the plot,
+        // the tabs and the buttons on the bottom panel.
+        auto* strip = new QWidget(central);
+        strip->setFixedHeight(BottomPanelHeight * 2 / 3);
+        auto* stripLayout = new QHBoxLayout(strip);
+        stripLayout->setContentsMargins(2, 2, 2, 2);
+        bottomLayout->removeWidget(ListBox1);
+        ListBox1->setParent(strip);
+        stripLayout->addWidget(ListBox1, 3);
+        stripLayout->addWidget(BuildPartsTab(), 2);
+        layout->addWidget(strip);
+        FTabs->addTab(BuildBytesTab(), QStringLiteral("Bytes Detected"));
         bottomLayout->addWidget(FTabs, 3);
         bottomLayout->addWidget(BuildButtonPanel());
     } else {
@@ -188,30 +197,29 @@ QWidget* TfTapescribe::BuildButtonPanel()
     step->setRange(TSignalView::MinZoom, TSignalView::MaxZoom);
     step->setToolTip(QStringLiteral("Step"));
     step->setValue(FView->PixelsPerSample());
-    grid->addWidget(step, 1, 1);
+    grid->addWidget(step, 0, 3);
     connect(FView, &TSignalView::ZoomChanged, step, &QSlider::setValue);
-    add(QStringLiteral("Repaint"), {}, 1, 0, [this, step] {
+    add(QStringLiteral("Repaint"), {}, 0, 2, [this, step] {
         FView->SetPixelsPerSample(step->value());
         Repaint();
     });
     const auto page = [this] { return std::max<int64_t>(1, FView->width() / 5); };
-    add(QStringLiteral("<<"), QStringLiteral("Previous Page"), 2, 0, [this, page] { Page(-page()); });
-    add(QStringLiteral(">>"), QStringLiteral("Next Page"), 2, 1, [this, page] { Page(page()); });
-    add(QStringLiteral("<"), QStringLiteral("Previous Sample"), 3, 0, [this] { Page(-1); });
-    add(QStringLiteral(">"), QStringLiteral("Next Sample"), 3, 1, [this] { Page(1); });
-    add(QStringLiteral("Do Detection"), QStringLiteral("Start"), 4, 0, &TfTapescribe::StartClick);
-    add(QStringLiteral("Continue"), QStringLiteral("Continue"), 4, 1, &TfTapescribe::ContClick);
-    add(QStringLiteral("Stop"), {}, 5, 0, &TfTapescribe::StopClick);
+    add(QStringLiteral("<<"), QStringLiteral("Previous Page"), 1, 0, [this, page] { Page(-page()); });
+    add(QStringLiteral("<"), QStringLiteral("Previous Sample"), 1, 1, [this] { Page(-1); });
+    add(QStringLiteral(">"), QStringLiteral("Next Sample"), 1, 2, [this] { Page(1); });
+    add(QStringLiteral(">>"), QStringLiteral("Next Page"), 1, 3, [this, page] { Page(page()); });
+    add(QStringLiteral("Do Detection"), QStringLiteral("Start"), 2, 0, &TfTapescribe::StartClick);
+    add(QStringLiteral("Continue"), QStringLiteral("Continue"), 2, 1, &TfTapescribe::ContClick);
+    add(QStringLiteral("Stop"), {}, 2, 2, &TfTapescribe::StopClick);
     auto* filtered = new QCheckBox(QStringLiteral("Filtered Samples"), box);
     FNameByPart = new QCheckBox(QStringLiteral("NamebyPart"), box);
-    grid->addWidget(filtered, 5, 1);
-    grid->addWidget(FNameByPart, 6, 1);
+    grid->addWidget(filtered, 3, 0, 1, 2);
+    grid->addWidget(FNameByPart, 3, 2, 1, 2);
     connect(filtered, &QCheckBox::toggled, this, [this](bool On) {
         FView->Filtered = On;
         Repaint();
     });
     filtered->setChecked(true);
-    grid->addWidget(BuildBytesTab(), 0, 2, 7, 1);
     return box;
 }
 
@@ -242,6 +250,9 @@ QWidget* TfTapescribe::BuildDetectionPanel()
     grid->addWidget(lblprc, 1, 1);
     grid->addWidget(new QLabel(QStringLiteral("Sensitivity"), box), 2, 0);
     grid->addWidget(Sens, 2, 1);
+    // The 2.7 build has these commands on its panel of buttons.
+    if (FEdition.ButtonPanel)
+        return box;
     auto* start = Button(QStringLiteral("START"), QStringLiteral("Start"), box);
     auto* stop = Button(QStringLiteral("Stop"), {}, box);
     auto* cont = Button(QStringLiteral("CONT."), QStringLiteral("Continue"), box);
