@@ -284,7 +284,7 @@ PNAME:  LD A,(HL)
         DJNZ PNAME
         RET
 
-; ERA names: erases the files; all of them ("*.*") only after a Y.
+; ERA names: erases the files; all of them ("*.*") only after a Y and RETURN.
 CERA:   LD HL,(CPTR)
         LD DE,TFCB
         CALL PARSE
@@ -300,10 +300,16 @@ CERA1:  LD A,(HL)
         DJNZ CERA1
         LD HL,MALL
         CALL PSTR
-        LD C,1
+        LD DE,CLINE             ; the answer, a line of its own
+        LD C,10
         CALL BDOS
+        CALL CRLF
+        LD A,(CLINE+2)
         CALL UPCASE
         CP 'Y'
+        JP NZ,CCPLP
+        LD A,(CLINE+1)          ; Y alone
+        DEC A
         JP NZ,CCPLP
 CERA2:  LD DE,TFCB
         LD C,19

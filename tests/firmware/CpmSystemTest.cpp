@@ -101,13 +101,13 @@ TEST_F(CpmSystemTest, TypeShowsATextFile)
     EXPECT_TRUE(ShowsRow("No file")) << Output;
 }
 
-// A program reads a file of three extents record by record, writes its copy, writes one record
+// A program reads a file of five extents (two directory entries) record by record, writes its copy, writes one record
 // again at random, reads it back at random and compares the sizes; the copy is in the folder
 // afterwards, and cpmtools reads the same bytes from the image the run saved.
 TEST_F(CpmSystemTest, AProgramsFileReachesTheFolderAndReadsBackWithCpmtools)
 {
     Assemble("copy");
-    const std::vector<uint8_t> big = Content(300 * 128, 7);
+    const std::vector<uint8_t> big = Content(600 * 128, 7);  // two directory entries
     WriteFile(Work / "BIG.DAT", big);
     const fs::path image = Home / "saved.dsk";
     ASSERT_TRUE(RunCpm("COPY\\r", {"--save-disk", image.string()}));
