@@ -2,7 +2,7 @@
 // disk configuration boots the open disk system, ZEXDOC is typed at its prompt and runs from
 // drive A, unthrottled, until it shows "Tests complete". Prints the wall time, the emulated
 // time and their ratio (the speed as a multiple of the real 4 MHz machine), and the screen at
-// the end (the last tests' lines).
+// the end (the last tests' lines), and how many tests showed OK and how many ERROR.
 //
 // usage: zexdocbench
 #include "machine/Emulator.h"
@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,12 +19,22 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The result rows seen so far: each test's row is unique, so the sets count the tests.
+std::set<std::string> Passed;
+std::set<std::string> Failed;
+
 bool ScreenShows(nb::TEmulator& Emulator, const std::string& Text)
 {
-    for (const std::string& row : Emulator.Machine()->Screen().TextRows())
-        if (row.find(Text) != std::string::npos)
-            return true;
-    return false;
+    bool shown = false;
+    for (const std::string& row : Emulator.Machine()->Screen().TextRows()) {
+        const std::string text = row.substr(0, row.find_last_not_of(' ') + 1);
+        if (text.size() > 4 && text.compare(text.size() - 4, 4, "  OK") == 0)
+            Passed.insert(text);
+        if (text.find("ERROR") != std::string::npos)
+            Failed.insert(text);
+        shown = shown || text.find(Text) != std::string::npos;
+    }
+    return shown;
 }
 
 // Runs the machine until the screen shows Text, checking every emulated tenth of a second;
@@ -84,11 +95,12 @@ int main()
         if (end != std::string::npos)
             std::printf("  %s\n", row.substr(0, end + 1).c_str());
     }
-    std::printf("zexdoc: %s\n", complete ? "ran to the end" : "did not end within a day of emulated time");
+    std::printf("zexdoc: %s; %zu tests OK, %zu with ERROR\n",
+                complete ? "ran to the end" : "did not end within a day of emulated time", Passed.size(), Failed.size());
     std::printf("zexdoc: %.1f emulated s (%.0f million cycles) in %.1f s wall\n", emulated,
                 static_cast<double>(emulator.Loop.CyclesRun() - startCycles) / 1e6, wall);
     std::printf("zexdoc: speed %.1f x the real 4 MHz NewBrain\n", emulated / wall);
     emulator.Machine()->Disk()->Drives().SetDir1("");
     fs::remove_all(home);
-    return complete ? 0 : 1;
+    return complete && Failed.empty() ? 0 : 1;
 }
