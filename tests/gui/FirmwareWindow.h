@@ -8,10 +8,8 @@
 #include "machine/NBMachine.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QRegularExpression>
 
-#include <functional>
 #include <memory>
 
 namespace nbtest {
@@ -41,15 +39,6 @@ protected:
         Window = std::make_unique<nb::TfNewBrain>(Home);
         Window->show();
         QCoreApplication::processEvents();
-    }
-    // Runs the window's events until Done holds or Ms pass; Done's last answer.
-    static bool RunUntil(const std::function<bool()>& Done, int Ms = 20000)
-    {
-        QElapsedTimer waited;
-        waited.start();
-        while (!Done() && waited.elapsed() < Ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        return Done();
     }
     // Starts the machine and runs it until the firmware's prompt shows.
     void StartFirmware()
