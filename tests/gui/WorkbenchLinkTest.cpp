@@ -11,6 +11,7 @@
 #include "memory/NBMemory.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -103,6 +104,8 @@ TEST_F(WorkbenchLinkTest, AProgramSentOverTheLineRunsOnTheMachine)
     Watchdog.start(60000);
     Click("btSendProgram");
     ASSERT_TRUE(RunUntil(stored, 60000)) << "the machine did not store the program";
+    // 31 bytes and four zeros went out; the label counts up to count - 1 as the bar does.
+    EXPECT_EQ(Child<QLabel>("lbProgress").text(), QStringLiteral("34/34"));
     EXPECT_NE(Peek(0x7080), 0xA5) << "not run before X";
     EXPECT_FALSE(Rows().contains(QStringLiteral("SENT OVER THE LINK")));
 
