@@ -3,6 +3,7 @@
 #pragma once
 
 #include "GuiFixture.h"
+#include "RunEvents.h"
 
 #include "gui/TfNewBrain.h"
 #include "machine/NBMachine.h"

@@ -4,15 +4,11 @@
 
 #include "../TestFiles.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -20,22 +16,6 @@
 namespace nbtest {
 
 namespace fs = std::filesystem;
-
-// Runs Qt's events until Done holds or Ms pass; Done's last answer.
-inline bool RunUntil(const std::function<bool()>& Done, int Ms = 20000)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!Done() && waited.elapsed() < Ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return Done();
-}
-
-// Runs Qt's events for Ms.
-inline void Pump(int Ms)
-{
-    RunUntil([] { return false; }, Ms);
-}
 
 // A fresh program folder per test, holding the images of version 1.91.
 class HomeTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 // the annotated listing with its comment files and marks, the assembler's outputs, printing,
 // and the "Send to Z80" tab on a real pseudo-terminal pair with a receiver at the far end.
 #include "GuiFixture.h"
+#include "RunEvents.h"
 #include "ModalHelper.h"
 #include "PtyPair.h"
 
