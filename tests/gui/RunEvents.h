@@ -1,4 +1,4 @@
-// Qt's events run for the window tests: until a condition holds, or for a time.
+// Qt's events run for the window tests until a condition holds.
 #pragma once
 
 #include <QCoreApplication>
@@ -16,12 +16,6 @@ inline bool RunUntil(const std::function<bool()>& Done, int Ms = 20000)
     while (!Done() && waited.elapsed() < Ms)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     return Done();
-}
-
-// Runs Qt's events for Ms.
-inline void Pump(int Ms)
-{
-    RunUntil([] { return false; }, Ms);
 }
 
 }  // namespace nbtest

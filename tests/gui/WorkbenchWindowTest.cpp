@@ -171,7 +171,7 @@ TEST_F(WorkbenchTest, RegisterWindowsDockInAndGoBackToTheMainWindow)
         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(Global), Qt::LeftButton, Qt::NoButton,
                             Qt::NoModifier);
         QCoreApplication::sendEvent(&os, &release);
-        Pump(20);
+        QCoreApplication::processEvents();  // the check waits until the dock has ended its own drag
     };
     dropAt(Window->frameGeometry().center());
     EXPECT_EQ(os.parentWidget(), Window.get());
