@@ -21,6 +21,9 @@ void TDockShuttle::Lend(QDockWidget& Dock, QMainWindow& Home)
         Dock.installEventFilter(this);
     }
     MoveTo(*LoanOf(&Dock), FGuest);
+    // The first dock lent stays in front of its tab set.
+    if (FLoans.front().Dock && FLoans.front().Dock != &Dock)
+        FLoans.front().Dock->raise();
 }
 
 void TDockShuttle::ReturnAll()
@@ -43,8 +46,10 @@ void TDockShuttle::Released(QDockWidget& Dock, QPoint Global)
     if (!loan || !loan->Home || !Dock.isFloating())
         return;
     QMainWindow* other = Dock.parentWidget() == &FGuest ? loan->Home.data() : &FGuest;
-    if (other->isVisible() && !other->isMinimized() && other->frameGeometry().contains(Global))
+    if (other->isVisible() && !other->isMinimized() && other->frameGeometry().contains(Global)) {
         MoveTo(*loan, *other);
+        Dock.raise();  // in front of its tab set
+    }
 }
 
 bool TDockShuttle::eventFilter(QObject* Watched, QEvent* Event)
@@ -69,13 +74,26 @@ TDockShuttle::TLoan* TDockShuttle::LoanOf(const QObject* Dock)
     return nullptr;
 }
 
+QDockWidget* TDockShuttle::DockedInGuestBesides(const QDockWidget& Dock) const
+{
+    for (const TLoan& loan : FLoans)
+        if (loan.Dock && loan.Dock != &Dock && loan.Dock->parentWidget() == &FGuest && !loan.Dock->isFloating())
+            return loan.Dock;
+    return nullptr;
+}
+
 void TDockShuttle::MoveTo(TLoan& Loan, QMainWindow& Target)
 {
     QDockWidget& dock = *Loan.Dock;
     if (auto* from = qobject_cast<QMainWindow*>(dock.parentWidget()))
         from->removeDockWidget(&dock);
     dock.setAllowedAreas(&Target == &FGuest ? Qt::LeftDockWidgetArea : Loan.HomeAreas);
-    Target.addDockWidget(Qt::LeftDockWidgetArea, &dock);
+    // In the guest the docks share one tab set: stacked, the two would need more height than a
+    // screen has. Going straight into the tab set keeps the guest from growing on the way.
+    if (QDockWidget* partner = &Target == &FGuest ? DockedInGuestBesides(dock) : nullptr)
+        Target.tabifyDockWidget(partner, &dock);
+    else
+        Target.addDockWidget(Qt::LeftDockWidgetArea, &dock);
     dock.setFloating(false);
     dock.show();
 }

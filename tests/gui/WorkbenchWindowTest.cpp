@@ -163,6 +163,10 @@ TEST_F(WorkbenchTest, RegisterWindowsDockInAndGoBackToTheMainWindow)
         EXPECT_TRUE(dock->isVisible());
     }
     EXPECT_TRUE(Window->findChild<QAction*>(QStringLiteral("CPUWindow1"))->isChecked());
+    // One tab set, the CPU window in front.
+    EXPECT_EQ(Bench->tabifiedDockWidgets(&cpu), QList<QDockWidget*>{&os});
+    EXPECT_FALSE(cpu.visibleRegion().isEmpty());
+    EXPECT_TRUE(os.visibleRegion().isEmpty());
 
     // The user drags the OS window out and lets it go: over the main window it docks there,
     // over the workbench it comes back, anywhere else it floats.
@@ -173,6 +177,7 @@ TEST_F(WorkbenchTest, RegisterWindowsDockInAndGoBackToTheMainWindow)
         QCoreApplication::sendEvent(&os, &release);
         QCoreApplication::processEvents();  // the check waits until the dock has ended its own drag
     };
+    const int benchHeight = Bench->height();
     dropAt(Window->frameGeometry().center());
     EXPECT_EQ(os.parentWidget(), Window.get());
     EXPECT_FALSE(os.isFloating());
@@ -180,6 +185,9 @@ TEST_F(WorkbenchTest, RegisterWindowsDockInAndGoBackToTheMainWindow)
     dropAt(Bench->frameGeometry().center());
     EXPECT_EQ(os.parentWidget(), Bench);
     EXPECT_EQ(Bench->dockWidgetArea(&os), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(Bench->tabifiedDockWidgets(&os), QList<QDockWidget*>{&cpu});
+    EXPECT_LE(Bench->height(), benchHeight) << "the workbench grew on the way";
+    EXPECT_FALSE(os.visibleRegion().isEmpty()) << "the window let go is in front";
     dropAt(Bench->frameGeometry().bottomRight() + QPoint(300, 300));
     EXPECT_TRUE(os.isFloating());
     EXPECT_EQ(os.parentWidget(), Bench);
