@@ -3,8 +3,8 @@
 // (Config.Ini [ComPorts] Device) and the workbench's port opens the other. The receiver is started
 // as firmware/README.md tells a user to; then a program goes over the line, runs on "X", and is
 // read back with "GET DATA".
+#include "ChildWidgets.h"
 #include "FirmwareWindow.h"
-#include "ModalHelper.h"
 #include "PtyPair.h"
 
 #include "gui/Tfrmdis.h"
@@ -46,17 +46,10 @@ protected:
     template <typename T>
     T& Child(const char* Name)
     {
-        T* child = Bench->findChild<T*>(QString::fromLatin1(Name));
-        EXPECT_NE(child, nullptr) << Name;
-        return *child;
+        return ChildOf<T>(*Bench, Name);
     }
     void Click(const char* Button) { Child<QPushButton>(Button).click(); }
-    QString ClickAndAnswer(const char* Button)
-    {
-        TModalAnswer answer;
-        Click(Button);
-        return answer.Text;
-    }
+    QString ClickAndAnswer(const char* Button) { return nbtest::ClickAndAnswer(*Bench, Button); }
     void Compile(const QString& Source)
     {
         Child<QPlainTextEdit>("asmText").setPlainText(Source);

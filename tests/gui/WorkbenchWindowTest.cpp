@@ -1,10 +1,10 @@
 // The workbench "Newbrain Internal Assembler / Disassembler", opened from the main window:
 // the annotated listing with its comment files and marks, the assembler's outputs, printing,
 // and the "Send to Z80" tab on a real pseudo-terminal pair with a receiver at the far end.
+#include "ChildWidgets.h"
 #include "GuiFixture.h"
-#include "RunEvents.h"
-#include "ModalHelper.h"
 #include "PtyPair.h"
+#include "RunEvents.h"
 
 #include "DisasmListing.h"
 #include "gui/RegisterWindows.h"
@@ -54,18 +54,10 @@ protected:
     template <typename T>
     T& Child(const char* Name)
     {
-        T* child = Bench->findChild<T*>(QString::fromLatin1(Name));
-        EXPECT_NE(child, nullptr) << Name;
-        return *child;
+        return ChildOf<T>(*Bench, Name);
     }
     void Click(const char* Button) { Child<QPushButton>(Button).click(); }
-    // Clicks Button and answers the message box it shows; its text.
-    QString ClickAndAnswer(const char* Button)
-    {
-        TModalAnswer answer;
-        Click(Button);
-        return answer.Text;
-    }
+    QString ClickAndAnswer(const char* Button) { return nbtest::ClickAndAnswer(*Bench, Button); }
     void Mouse(QEvent::Type Type, int X, int Line)
     {
         auto& view = Child<nb::TListingView>("pbShow");
