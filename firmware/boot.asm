@@ -12,6 +12,11 @@ BOOT1:  LD HL,0004H             ; clear the variables and the video RAM; 0000h-0
         LD BC,RAMFREE-5
         LD (HL),0
         LDIR
+        LD HL,KVARS             ; and the kernel variables at the top
+        LD DE,KVARS+1
+        LD BC,0FFH
+        LD (HL),0
+        LDIR
         LD SP,STACK
         LD A,0C3H               ; the IM 1 vector: JP INTRPT
         LD (INTVEC),A
@@ -27,6 +32,7 @@ BOOT1:  LD HL,0004H             ; clear the variables and the video RAM; 0000h-0
         LD (VIDEOBASE),HL
         LD HL,VRAM+VRAMSZ
         LD (VIDEOTOP),HL
+        LD (VEND),HL
         XOR A
         CALL SETMOD             ; 40 columns, clear screen, stream table
         CALL FRAME
@@ -35,4 +41,23 @@ BOOT1:  LD HL,0004H             ; clear the variables and the video RAM; 0000h-0
         OUT (PENREG),A
         LD HL,BANNER
         CALL VFSHOW             ; also enables interrupts
-        JP MONITR               ; monitor.asm
+; A disk boot ROM in slot 4 (the disk configuration) starts the disk system instead of the
+; monitor. It is known by its header: one program named CP/M (cpmboot.asm).
+        LD HL,CPHEAD
+        LD DE,CPSIG
+        LD B,CPSIGL
+BOOT2:  LD A,(DE)
+        CP (HL)
+        JP NZ,MONITR            ; monitor.asm
+        INC HL
+        INC DE
+        DJNZ BOOT2
+        JP CPBOOT
+
+; The header of the disk boot page (cpmboot.asm).
+CPSIG:  DB 5
+        DW CPNAME
+        DB 4,80H
+        DEFM 'CP/'
+        DB 'M'+80H
+CPSIGL  EQU 9

@@ -29,7 +29,7 @@ MBANNR: DEFM 'NEWBRAIN MONITOR'
         DB 0DH
         DEFM 'Open firmware 1.0 - type HELP'
         DB 0DH
-        DEFM 'Free RAM: 2000-7EFF'
+        DEFM 'Free RAM: 2000-7DFF'
         DB 0DH,0
 MPRMPT: DEFM '> '
         DB 0

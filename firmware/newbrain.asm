@@ -1,6 +1,8 @@
 ; newbrain.asm - the open firmware of the NewBrain: the whole of it, assembled at once.
 ;
-; One assembly makes the three system ROMs, cut apart after it:
+; One assembly makes the three system ROMs and the disk configuration's boot page, cut apart
+; after it:
+;   8000h-9BFFh  "31#5#83.CPM"                       the disk boot (slot 4 with the controller)
 ;   A000h-BFFFh  "Aben191.rom" (also "ZRT20AB.rom")  graphics
 ;   C000h-DFFFh  "cd.rom"                            the monitor
 ;   E000h-FFFFh  "ef1x.rom"                          the kernel: reset, interrupts, devices
@@ -9,6 +11,7 @@
 ; code found there begins with a JR (boot.asm, keyboard.asm).
 ; Labels are significant to six characters.
 
+        GLOBAL CPEND
         GLOBAL ABEND
         GLOBAL CDEND
         GLOBAL E1END
@@ -17,6 +20,10 @@
 
         INCLUDE hardware.asm
         INCLUDE osvars.asm
+
+        ORG 8000H
+        INCLUDE cpmboot.asm
+CPEND:                          ; at most 9C00h: the page's RAM begins there
 
         ORG 0A000H
         INCLUDE graphics.asm

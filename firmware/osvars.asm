@@ -2,11 +2,13 @@
 ;
 ; 0000h-00FFh   page zero: the reset jump, the IM 1 vector and the variables whose addresses the
 ;               machine (COP, screen, keyboard) knows
-; 0100h-01FFh   kernel variables: clock, key buffer, screen descriptor, picture block, streams
 ; 0200h-02FFh   monitor variables: the input line, cassette names and counters
-; 0400h-1FFFh   video RAM: text rows, then the picture
-; 2000h-7EFFh   free for programs and data
-; 7F00h-7FFFh   stack (grows down from 8000h)
+; 0400h-1FFFh   video RAM: text rows, then the picture (the disk system moves it, cpmboot.asm)
+; 2000h-7DFFh   free for programs and data
+; 7E00h-7EFFh   the monitor's stack (grows down from 7F00h)
+; 7F00h-7FFFh   kernel variables: clock, key buffer, screen descriptor, picture block, streams.
+;               They sit at the top of the RAM so that a program may own all of it from 0100h
+;               on, as the disk system's programs do.
 
 ; ---- page zero: addresses fixed by the machine
 TV0     EQU 13          ; not used, kept 0
@@ -27,23 +29,23 @@ AVIDEOTOP EQU 163       ; (2) end of the part of the video RAM in use
 TV4     EQU 186         ; not used, kept 0
 
 ; ---- kernel variables
-TICKS   EQU 0100H       ; (4) 50 Hz clock ticks since the start, lowest byte first
-BLINK   EQU 0104H       ; ticks until the cursor changes
-CURON   EQU 0105H       ; 1 while the cursor blinks (a key is awaited)
-CURVIS  EQU 0106H       ; 1 while the cursor cell is shown reversed
-CURPTR  EQU 0107H       ; (2) address of the cursor cell
-KHEAD   EQU 0109H       ; key buffer: index where the interrupt puts the next key
-KTAIL   EQU 010AH       ; key buffer: index of the next key to take
-TSUM    EQU 010BH       ; (2) checksum of the cassette block being moved
-TFLAG   EQU 010DH       ; flag byte of the cassette block being written
-TLEN    EQU 010EH       ; (2) length of the cassette block being read
-VFBUF   EQU 0110H       ; (18) the VF display's characters, padded
-KBUF    EQU 0130H       ; (16) key buffer, a ring
+TICKS   EQU 7F00H       ; (4) 50 Hz clock ticks since the start, lowest byte first
+BLINK   EQU 7F04H       ; ticks until the cursor changes
+CURON   EQU 7F05H       ; 1 while the cursor blinks (a key is awaited)
+CURVIS  EQU 7F06H       ; 1 while the cursor cell is shown reversed
+CURPTR  EQU 7F07H       ; (2) address of the cursor cell
+KHEAD   EQU 7F09H       ; key buffer: index where the interrupt puts the next key
+KTAIL   EQU 7F0AH       ; key buffer: index of the next key to take
+TSUM    EQU 7F0BH       ; (2) checksum of the cassette block being moved
+TFLAG   EQU 7F0DH       ; flag byte of the cassette block being written
+TLEN    EQU 7F0EH       ; (2) length of the cassette block being read
+VFBUF   EQU 7F10H       ; (18) the VF display's characters, padded
+KBUF    EQU 7F30H       ; (16) key buffer, a ring
 KBMASK  EQU 0FH         ; its size - 1
 
 ; Video descriptor: TVRAM points here. Bytes 1, 7, 8, 12 and 13 are the ones a debugger's
 ; OS window shows as TVMode, Flags, EXFlags, inpB and inpC.
-VDESC   EQU 0140H
+VDESC   EQU 7F40H
 VMODE   EQU VDESC+1     ; 0: 40 columns, 1: 80 columns
 VBASE   EQU VDESC+2     ; (2) video block address, a multiple of 128
 CURCOL  EQU VDESC+4     ; cursor column
@@ -59,29 +61,30 @@ INPCOL  EQU VDESC+13    ; column where it starts (after the prompt)
 TXTOFF  EQU VDESC+14    ; offset of a row's first character in its row: 2 or 4
 
 ; The picture's stream block (what the screen reads of a graphics stream)
-GDESC   EQU 0150H       ; 48 bytes
+GDESC   EQU 7F50H       ; 48 bytes
 PICADR  EQU GDESC       ; (2) address of the picture's first byte
 GWIDTH  EQU GDESC+25    ; bytes per picture line
 GLINES  EQU GDESC+28    ; picture lines
 GPORT   EQU GDESC+46    ; port of the text stream the picture belongs to
 
 ; Stream table: 6 bytes per stream: stream number, driver, port, 0, data block address
-STRTAB  EQU 0180H       ; the text stream, then the picture's stream when one is shown
+STRTAB  EQU 7F80H       ; the text stream, then the picture's stream when one is shown
 STRLEN  EQU 6
 DRVTV   EQU 0           ; driver number of the text screen
 DRVGR   EQU 11          ; driver number of a graphics stream
 
 ; Line drawing (graphics)
-LNX     EQU 0190H       ; current point
-LNY     EQU 0191H
-LNX1    EQU 0192H       ; end point
-LNY1    EQU 0193H
-LNDX    EQU 0194H       ; |x1 - x0|
-LNDY    EQU 0195H       ; |y1 - y0|
-LNSX    EQU 0196H       ; x step: 1 or -1
-LNSY    EQU 0197H       ; y step: 1 or -1
-LNERR   EQU 0198H       ; (2) the line's error term
-DEMOK   EQU 019AH       ; the demo picture's line counter
+LNX     EQU 7F90H       ; current point
+LNY     EQU 7F91H
+LNX1    EQU 7F92H       ; end point
+LNY1    EQU 7F93H
+LNDX    EQU 7F94H       ; |x1 - x0|
+LNDY    EQU 7F95H       ; |y1 - y0|
+LNSX    EQU 7F96H       ; x step: 1 or -1
+LNSY    EQU 7F97H       ; y step: 1 or -1
+LNERR   EQU 7F98H       ; (2) the line's error term
+DEMOK   EQU 7F9AH       ; the demo picture's line counter
+VEND    EQU 7F9BH       ; (2) end of the video block: CLS clears VBASE up to here
 
 ; ---- monitor variables
 LINBUF  EQU 0200H       ; the input line, zero-terminated
@@ -103,4 +106,5 @@ SNAME   EQU 028DH       ; (17) LOAD: the first name seen while looking for a fil
 VRAM    EQU 0400H       ; the video block
 VRAMSZ  EQU 1C00H       ; its size, up to 2000h
 RAMFREE EQU 2000H       ; first free byte for programs
-STACK   EQU 8000H       ; the stack grows down from here
+STACK   EQU 7F00H       ; the stack grows down from here
+KVARS   EQU 7F00H       ; the kernel variables, to the end of the RAM

@@ -54,9 +54,16 @@ CLS:    PUSH HL
         PUSH DE
         PUSH BC
         CALL CURHID
-        LD HL,VRAM              ; all zero: row ends, text end, empty picture
-        LD DE,VRAM+1
-        LD BC,VRAMSZ-1
+        LD HL,(VEND)            ; all zero: row ends, text end, empty picture
+        LD DE,(VBASE)
+        OR A
+        SBC HL,DE
+        LD B,H
+        LD C,L
+        DEC BC
+        LD H,D
+        LD L,E
+        INC DE
         LD (HL),0
         LDIR
         LD A,(ROWS)
@@ -115,15 +122,17 @@ BLNK1:  LD (HL),20H
         DJNZ BLNK1
         RET
 
-; PUTCH: show the character in A at the cursor and move on; 0Dh starts a new line, other
-; codes below 20h are ignored. The line wraps at its end; the text scrolls at the bottom.
-; Keeps all registers.
+; PUTCH: show the character in A at the cursor and move on; 0Dh starts a new line, 08h moves
+; the cursor one place back within its row, other codes below 20h are ignored. The line wraps
+; at its end; the text scrolls at the bottom. Keeps all registers.
 PUTCH:  PUSH AF
         PUSH BC
         PUSH DE
         PUSH HL
         CP 0DH
         JR Z,PUTC2
+        CP 08H
+        JR Z,PUTC4
         CP 20H
         JR C,PUTC3
         LD C,A
@@ -134,6 +143,12 @@ PUTCH:  PUSH AF
         LD HL,WIDTH
         CP (HL)
         JR NC,PUTC2             ; past the end: wrap
+        LD (CURCOL),A
+        JR PUTC3
+PUTC4:  LD A,(CURCOL)
+        OR A
+        JR Z,PUTC3
+        DEC A
         LD (CURCOL),A
         JR PUTC3
 PUTC2:  CALL NEWLN0

@@ -11,6 +11,7 @@
 #include "gui/TfInstructions.h"
 #include "gui/TfNewDebug.h"
 #include "gui/TfrmDisasm.h"
+#include "gui/Tfrmdis.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -149,6 +150,8 @@ TfNewBrain::~TfNewBrain()
     FEmulator.Status.OnLeds = nullptr;
     FEmulator.Loop.OnMessage = nullptr;
     FEmulator.Loop.OnPaintDebug = nullptr;
+    // The workbench gives the CPU and OS windows back while this window is still whole.
+    delete FWorkbench;
 }
 
 QAction* TfNewBrain::Act(const char* Name) const

@@ -142,6 +142,8 @@ private:
     // false when the key has no character the maps type.
     bool CharKeyDown(const QKeyEvent& Event);
     void UpdateEditItems();
+    // Offers to turn a dropped disk image into a disk folder; true when it did.
+    bool ExtractDiskImage(const std::filesystem::path& Image);
     void AddRecent(const QString& File);
     void FillRecentMenu();
     void thrEmulateTimer();

@@ -5,6 +5,7 @@
 #include "disk/NBDISCCtrl.h"
 #include "gui/BinaryLoad.h"
 #include "gui/GuiText.h"
+#include "gui/RegisterWindows.h"
 #include "gui/TJDLed.h"
 #include "gui/TNBScreenView.h"
 #include "gui/TfAbout.h"
@@ -292,8 +293,11 @@ Tfrmdis* TfNewBrain::Workbench() const
 
 void TfNewBrain::AssemblyDisassembly1Click()
 {
-    if (!FWorkbench)
+    if (!FWorkbench) {
         FWorkbench = new Tfrmdis(FEmulator, FBreakPoints, FHome, this);
+        FWorkbench->DockWindow(*FCPUWin, *this);
+        FWorkbench->DockWindow(*FOSWin, *this);
+    }
     FWorkbench->setWindowFlag(Qt::Window);
     FWorkbench->show();
     FWorkbench->raise();

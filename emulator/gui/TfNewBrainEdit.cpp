@@ -3,6 +3,7 @@
 // character whatever the host's keyboard layout.
 #include "gui/TfNewBrain.h"
 
+#include "disk/DiskDrives.h"
 #include "foundation/HostFiles.h"
 #include "gui/DroppedFile.h"
 #include "gui/GuiText.h"
@@ -126,13 +127,13 @@ void TfNewBrain::OpenFile(const QString& File)
     TNBMachine* machine = FEmulator.Machine();
     const TDroppedKind kind = DroppedFileKind(path);
     if (kind == TDroppedKind::DiskImage) {
-        ShowMessage(this, tr("%1 is a disk image: Disk Management's \"Extract from Disk Image\" "
-                             "turns it into a disk folder (with the disk controller chosen)").arg(name));
+        if (ExtractDiskImage(path))
+            AddRecent(QFileInfo(File).absoluteFilePath());
         return;
     }
     if (kind == TDroppedKind::Unknown) {
         ShowMessage(this, tr("%1 is none of the files the emulator opens: a cassette file (.bas, .bin), "
-                             "a .LDR with its .BIN, or a text file (.txt) to type").arg(name));
+                             "a .LDR with its .BIN, a text file (.txt) to type or a disk image (.dsk, .img)").arg(name));
         return;
     }
     if (!machine) {
@@ -185,6 +186,31 @@ void TfNewBrain::OpenFile(const QString& File)
         return;
     }
     AddRecent(QFileInfo(File).absoluteFilePath());
+}
+
+bool TfNewBrain::ExtractDiskImage(const fs::path& Image)
+{
+    const QString name = QString::fromStdString(Image.filename().string());
+    TDiskDrives* drives = Drives();
+    if (!drives) {
+        ShowMessage(this, tr("%1 is a disk image: choose \"With Disk Controller (2 Drives - CP/M)\", start "
+                             "the emulation and drop it again to extract it into a disk folder").arg(name));
+        return false;
+    }
+    const QString folder = QString::fromStdString(Image.stem().string());
+    if (QMessageBox::question(this, QCoreApplication::applicationName(),
+                              tr("Extract %1 into the disk folder \"%2\"? Drive A is emptied for it; "
+                                 "the image itself stays as it is.").arg(name, folder)) != QMessageBox::Yes)
+        return false;
+    // Unlike the disk window, a dropped image is the user's own file: it is read, never removed.
+    const TDiskDrives::TExtractOutcome outcome = drives->Extract(Image, 0, 0);
+    for (const std::string& text : outcome.Messages)
+        ShowMessage(this, QString::fromStdString(text));
+    if (!outcome.Done)
+        return false;
+    WriteP2(tr("Extracted to disk folder %1").arg(folder));
+    ShowDriveContents();
+    return true;
 }
 
 void TfNewBrain::AddRecent(const QString& File)

@@ -9,7 +9,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDateTime>
-#include <QDockWidget>
 #include <QFile>
 #include <QFontMetrics>
 #include <QGridLayout>
@@ -77,18 +76,9 @@ Tfrmdis::~Tfrmdis()
     FLink.Closing = true;
 }
 
-void Tfrmdis::DockWindow(QWidget* Window, const QString& Title)
+void Tfrmdis::DockWindow(QDockWidget& Window, QMainWindow& Home)
 {
-    // A window that is a dock widget already goes in as it is; any other gets one.
-    auto* dock = qobject_cast<QDockWidget*>(Window);
-    if (!dock) {
-        dock = new QDockWidget(Title, this);
-        dock->setObjectName(Window->objectName() + QStringLiteral("Dock"));
-        dock->setWidget(Window);
-    }
-    dock->setAllowedAreas(Qt::LeftDockWidgetArea);
-    addDockWidget(Qt::LeftDockWidgetArea, dock);
-    dock->show();
+    FDocks.Lend(Window, Home);
 }
 
 QWidget* Tfrmdis::CreateDisassemblerTab()
@@ -411,6 +401,7 @@ void Tfrmdis::closeEvent(QCloseEvent* Event)
     FPort.Close();
     if (FCapture)
         FCapture->close();
+    FDocks.ReturnAll();
     Event->accept();
 }
 

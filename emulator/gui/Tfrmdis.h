@@ -13,6 +13,7 @@
 
 #include "AsmContext.h"
 #include "CompiledList.h"
+#include "gui/DockShuttle.h"
 #include "InstrList.h"
 #include "LinkSerialPort.h"
 #include "ProjectLinker.h"
@@ -28,6 +29,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QDockWidget;
 class QFile;
 class QLabel;
 class QLineEdit;
@@ -53,8 +55,9 @@ public:
     Tfrmdis(TEmulator& Emulator, TBreakPointList& Marks, std::filesystem::path Home, QWidget* Parent = nullptr);
     ~Tfrmdis() override;
 
-    // Docks a window (the CPU or OS window, a QDockWidget or a plain widget) in the strip on the left.
-    void DockWindow(QWidget* Window, const QString& Title);
+    // Borrows the CPU or OS window from Home, the main window that owns it, into the strip on the
+    // left; the user may drag it back and forth, and it goes home when the workbench closes.
+    void DockWindow(QDockWidget& Window, QMainWindow& Home);
 
     // Disassembler tab.
     void DoDisassembly();
@@ -139,6 +142,7 @@ private:
     TBreakPointList& FMarks;
     std::filesystem::path FHome;
     TInstrList FInstrs;
+    TDockShuttle FDocks{*this};
 
 public:
     // Window state, as the workbench's commands use it.

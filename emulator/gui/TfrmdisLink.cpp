@@ -204,8 +204,9 @@ void Tfrmdis::SetTerminal(bool On)
 void Tfrmdis::LinkProgress(int Done, int Total)
 {
     ProgressBar1->setRange(0, std::max(1, Total));
-    ProgressBar1->setValue(Done);
-    lbProgress->setText(QString::number(Done) + QLatin1Char('/') + QString::number(Total));
+    ProgressBar1->setValue(std::min(Done, ProgressBar1->maximum()));
+    // The label shows the bar's position: a program's last byte is one past its count - 1.
+    lbProgress->setText(QString::number(ProgressBar1->value()) + QLatin1Char('/') + QString::number(Total));
 }
 
 void Tfrmdis::SendProgramClick()

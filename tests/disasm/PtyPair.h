@@ -1,5 +1,6 @@
 // A socat pseudo-terminal pair for the link's tests, and a receiver on its far end: the program under test opens one end by
-// name, the test reads and writes the other end's file descriptor.
+// name, the test reads and writes the other end's file descriptor (or, without OpenFar, leaves that end to a
+// second program).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -25,7 +26,7 @@ namespace linktest {
 
 class TPtyPair {
 public:
-    TPtyPair()
+    explicit TPtyPair(bool OpenFar = true)
     {
         std::random_device random;
         Dir = std::filesystem::temp_directory_path() / ("nb-link-" + std::to_string(random()));
@@ -39,8 +40,10 @@ public:
             execlp("socat", "socat", a.c_str(), b.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
-        for (int i = 0; i < 500 && !(std::filesystem::exists(Near) && std::filesystem::exists(Far)); ++i)
+        for (int i = 0; i < 500 && !Exist(); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (!OpenFar)
+            return;
         FarFd = open(Far.c_str(), O_RDWR | O_NOCTTY);
         if (FarFd >= 0) {
             termios t{};
@@ -64,6 +67,7 @@ public:
     TPtyPair& operator=(const TPtyPair&) = delete;
 
     bool Ready() const { return FarFd >= 0; }
+    bool Exist() const { return std::filesystem::exists(Near) && std::filesystem::exists(Far); }
 
     // A byte from the far end within TimeoutMs.
     std::optional<uint8_t> ReadFar(int TimeoutMs) const

@@ -17,11 +17,11 @@ TEST_F(FirmwareMachineTest, BannerOnScreenAndVfDisplay)
 
 TEST_F(FirmwareMachineTest, ClockTicksFiftyTimesASecond)
 {
-    const uint16_t before = PeekWord(0x0100);
+    const uint16_t before = PeekWord(TicksAddress);
     const int64_t cycles = Emulator.Loop.CyclesRun();
     while (Emulator.Loop.CyclesRun() - cycles < 4000000)
         Emulator.Loop.Tick();
-    EXPECT_NEAR(PeekWord(0x0100) - before, 50, 1);
+    EXPECT_NEAR(PeekWord(TicksAddress) - before, 50, 1);
 }
 
 TEST_F(FirmwareMachineTest, PrintShowsTheText)

@@ -32,6 +32,8 @@ inline std::vector<uint8_t> ReadBytes(const fs::path& File)
 constexpr int DumpStart = 642;
 // The firmware's video block and the layout of its 40-column text.
 constexpr int VideoRam = 0x0400;
+// The kernel's 50 Hz tick count (4 bytes), the first of its variables at the top of the RAM.
+constexpr uint16_t TicksAddress = 0x7F00;
 constexpr int RowBytes40 = 64;
 constexpr int TextOffset40 = 2;
 

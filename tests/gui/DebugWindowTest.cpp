@@ -1,7 +1,7 @@
 // The debugger window, the CPU and OS windows and the disassembler window,
 // on the main window's machine under the offscreen platform.
 #include "GuiFixture.h"
-#include "ModalHelper.h"
+#include "ChildWidgets.h"
 
 #include "gui/RegisterWindows.h"
 #include "gui/TfNewBrain.h"
@@ -47,13 +47,6 @@ protected:
     }
     QAction& Act(const char* Name) { return *Window->findChild<QAction*>(QString::fromLatin1(Name)); }
     nb::TNewDebug& Core() { return Window->Emulator().Debugger; }
-    template <class T>
-    T& Child(QWidget& Parent, const char* Name)
-    {
-        T* child = Parent.findChild<T*>(QString::fromLatin1(Name));
-        EXPECT_NE(child, nullptr) << Name;
-        return *child;
-    }
     void Key(QWidget& Target, int Code)
     {
         QKeyEvent event(QEvent::KeyPress, Code, Qt::NoModifier);
@@ -96,7 +89,7 @@ TEST_F(DebugWindowTest, ButtonsAndKeysDriveTheDebugger)
     EXPECT_TRUE(Core().Stepping());
     Key(debug, Qt::Key_F8);
     EXPECT_TRUE(Window->Emulator().Loop.Values().DoOne);
-    auto& stepRun = Child<QToolButton>(debug, "SpeedButtonR");
+    auto& stepRun = ChildOf<QToolButton>(debug, "SpeedButtonR");
     stepRun.click();
     EXPECT_TRUE(stepRun.isChecked());
     EXPECT_TRUE(Core().StepRun());
@@ -105,10 +98,10 @@ TEST_F(DebugWindowTest, ButtonsAndKeysDriveTheDebugger)
 
     // The surface shows the status screen and the listing, its PC line in lime.
     debug.PaintDebug();
-    const auto& texts = Child<nb::TDebugSurface>(debug, "debugscr").Texts();
+    const auto& texts = ChildOf<nb::TDebugSurface>(debug, "debugscr").Texts();
     ASSERT_FALSE(texts.empty());
     EXPECT_EQ(texts[1].Text.rfind("PC    : ", 0), 0u);
-    const QImage image = Child<nb::TDebugSurface>(debug, "debugscr").grab().toImage();
+    const QImage image = ChildOf<nb::TDebugSurface>(debug, "debugscr").grab().toImage();
     int lime = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 560; x < image.width(); ++x)
@@ -123,15 +116,15 @@ TEST_F(DebugWindowTest, SearchAndStreamsFillTheMemo)
 {
     Act("DebugScreenOn1").trigger();
     nb::TfNewDebug& debug = Window->Debugger();
-    auto& memo = Child<QPlainTextEdit>(debug, "Memo1");
-    Child<QLineEdit>(debug, "edSrch").setText(QStringLiteral("243,118"));  // DI; HALT starts every page
+    auto& memo = ChildOf<QPlainTextEdit>(debug, "Memo1");
+    ChildOf<QLineEdit>(debug, "edSrch").setText(QStringLiteral("243,118"));  // DI; HALT starts every page
     debug.SearchClick();
     const QStringList lines = memo.toPlainText().split(QLatin1Char('\n'));
     EXPECT_EQ(lines.first(), QStringLiteral("============= Search Start ==========="));
     EXPECT_EQ(lines.last(), QStringLiteral("============= Search End ==========="));
     EXPECT_TRUE(lines.contains(QStringLiteral("Found at Page:120 Offset:0"))) << memo.toPlainText().toStdString();
 
-    Child<QLineEdit>(debug, "edSrch").setText(QStringLiteral("1,x"));
+    ChildOf<QLineEdit>(debug, "edSrch").setText(QStringLiteral("1,x"));
     TModalAnswer answer;
     debug.SearchClick();
     EXPECT_TRUE(answer.Seen);
@@ -149,12 +142,12 @@ TEST_F(DebugWindowTest, CpuWindowShowsRegistersFlagsAndRefusesToClose)
     Act("CPUWindow1").trigger();
     EXPECT_TRUE(cpu.isVisible());
     cpu.Refresh();
-    auto& hl = Child<QLineEdit>(cpu, "EDHL");
+    auto& hl = ChildOf<QLineEdit>(cpu, "EDHL");
     EXPECT_EQ(hl.text(), QStringLiteral("1234"));
     EXPECT_EQ(hl.toolTip(), QStringLiteral("4660 (Hi:18,Lo:52)"));
     const char* expected[] = {"C", "n", "p", "x", "h", "x", "Z", "s"};  // FL1 .. FL8
     for (int i = 0; i < 8; ++i)
-        EXPECT_EQ(Child<QLabel>(cpu, QStringLiteral("FL%1").arg(i + 1).toLatin1().constData()).text(),
+        EXPECT_EQ(ChildOf<QLabel>(cpu, QStringLiteral("FL%1").arg(i + 1).toLatin1().constData()).text(),
                   QString::fromLatin1(expected[i]));
     EXPECT_FALSE(cpu.close());
     EXPECT_TRUE(cpu.isVisible());
@@ -172,9 +165,9 @@ TEST_F(DebugWindowTest, OsWindowShowsTheOsVariables)
     memory.SetRomForce(122, 0x30);
     nb::TfOSWin& os = Window->OSWin();
     os.Refresh();
-    EXPECT_EQ(Child<QLineEdit>(os, "EdCOPBF").text(), QStringLiteral("C3"));
-    EXPECT_EQ(Child<QLineEdit>(os, "EdDISCB").text(), QStringLiteral("12345"));
-    EXPECT_EQ(Child<QLineEdit>(os, "EdLL").text(), QStringLiteral("0028"));
+    EXPECT_EQ(ChildOf<QLineEdit>(os, "EdCOPBF").text(), QStringLiteral("C3"));
+    EXPECT_EQ(ChildOf<QLineEdit>(os, "EdDISCB").text(), QStringLiteral("12345"));
+    EXPECT_EQ(ChildOf<QLineEdit>(os, "EdLL").text(), QStringLiteral("0028"));
 }
 
 TEST_F(DebugWindowTest, DisassemblerListsTypedRangesAndPages)
@@ -182,7 +175,7 @@ TEST_F(DebugWindowTest, DisassemblerListsTypedRangesAndPages)
     nb::TfrmDisasm& dis = Window->Disassembler();
     WriteText(Home / "rom.gsym", "BEGIN=57344\n");
     Window->LoadSymbols(QString::fromStdString((Home / "rom.gsym").string()));
-    Child<QLineEdit>(dis, "Edit2").setText(QStringLiteral("4"));
+    ChildOf<QLineEdit>(dis, "Edit2").setText(QStringLiteral("4"));
     ASSERT_TRUE(dis.Button1Click());
     ASSERT_EQ(dis.Listing().nTotInstr, 4);  // DI, HALT, NOP, NOP
     EXPECT_EQ(dis.Listing().oStrings[1].Text(), "0001 76             v    HALT");
@@ -194,15 +187,15 @@ TEST_F(DebugWindowTest, DisassemblerListsTypedRangesAndPages)
     } refused[] = {{"$E00X", "4"}, {"$10000", "1"}, {"$FFFF", "2"}, {"57344", "-1"}};
     for (const auto& r : refused) {
         SCOPED_TRACE(r.Start);
-        Child<QLineEdit>(dis, "Edit1").setText(QString::fromLatin1(r.Start));
-        Child<QLineEdit>(dis, "Edit2").setText(QString::fromLatin1(r.Length));
+        ChildOf<QLineEdit>(dis, "Edit1").setText(QString::fromLatin1(r.Start));
+        ChildOf<QLineEdit>(dis, "Edit2").setText(QString::fromLatin1(r.Length));
         TModalAnswer answer;
         EXPECT_FALSE(dis.Button1Click());
         EXPECT_TRUE(answer.Seen);
         EXPECT_TRUE(dis.Listing().IsCleared());
     }
-    Child<QLineEdit>(dis, "Edit1").setText(QStringLiteral("$FFFF"));
-    Child<QLineEdit>(dis, "Edit2").setText(QStringLiteral("0"));
+    ChildOf<QLineEdit>(dis, "Edit1").setText(QStringLiteral("$FFFF"));
+    ChildOf<QLineEdit>(dis, "Edit2").setText(QStringLiteral("0"));
     EXPECT_TRUE(dis.Button1Click());
     EXPECT_EQ(dis.Listing().nTotInstr, 0);
 
@@ -216,7 +209,7 @@ TEST_F(DebugWindowTest, DisassemblerListsTypedRangesAndPages)
     EXPECT_EQ(answer.Text, QStringLiteral("Not available"));
     EXPECT_EQ(dis.PageNo, 120);
     EXPECT_EQ(dis.Listing().nTotInstr, 8190);
-    EXPECT_GT(Child<QComboBox>(dis, "cbpAGES").count(), 4);
+    EXPECT_GT(ChildOf<QComboBox>(dis, "cbpAGES").count(), 4);
 }
 
 // The text of a PDF, by poppler's pdftotext.
@@ -231,7 +224,7 @@ QString PdfText(const QString& Pdf)
 TEST_F(DebugWindowTest, PrintingMakesPagesOfTheListing)
 {
     nb::TfrmDisasm& dis = Window->Disassembler();
-    Child<QLineEdit>(dis, "Edit2").setText(QStringLiteral("$20"));
+    ChildOf<QLineEdit>(dis, "Edit2").setText(QStringLiteral("$20"));
     ASSERT_TRUE(dis.Button1Click());
     const QString typed = QString::fromStdString((Home / "typed.pdf").string());
     QPrinter printer(QPrinter::HighResolution);
@@ -247,7 +240,7 @@ TEST_F(DebugWindowTest, PrintingMakesPagesOfTheListing)
 
     // A whole page: 8192 lines, 72 on the first sheet, then 75 on each.
     ASSERT_TRUE(dis.ChoosePage(121));
-    Child<QLineEdit>(dis, "Edit3").setText(QStringLiteral("many"));  // 75 then
+    ChildOf<QLineEdit>(dis, "Edit3").setText(QStringLiteral("many"));  // 75 then
     const QString page = QString::fromStdString((Home / "page.pdf").string());
     printer.setOutputFileName(page);
     dis.Print(printer);

@@ -71,6 +71,18 @@ protected:
         EXPECT_TRUE(answer.Seen);
     }
 
+    // An image of this system's own kind, packed by another drive set, at Image.
+    void MakeImage(const fs::path& Image)
+    {
+        nb::TStatusSink status;
+        nb::TDiskDrives other(Home / "Discs", status);
+        WriteFile(Home / "Discs" / "made" / "HELLO.BAS", std::vector<uint8_t>(128, 0x48));
+        other.SetDir1("made");
+        fs::create_directories(Image.parent_path());
+        fs::rename(Home / "Discs" / "made.dsk", Image);
+        fs::remove_all(Home / "Discs" / "made");
+    }
+
     std::unique_ptr<nb::TfNewBrain> Window;
 };
 
@@ -175,15 +187,7 @@ TEST_F(DiskWindowTest, SaveDiskNowAndSaveNewSystem)
 TEST_F(DiskWindowTest, ExtractionFromTheWindow)
 {
     Started();
-    // An image of this system's own kind, packed by another drive set.
-    {
-        nb::TStatusSink status;
-        nb::TDiskDrives other(Home / "Discs", status);
-        WriteFile(Home / "Discs" / "made" / "HELLO.BAS", std::vector<uint8_t>(128, 0x48));
-        other.SetDir1("made");
-        fs::rename(Home / "Discs" / "made.dsk", Home / "fresh.dsk");
-        fs::remove_all(Home / "Discs" / "made");
-    }
+    MakeImage(Home / "fresh.dsk");
     nb::TfDiskMgmt window(Home / "Discs", [this] { return Window->Drives(); });
     EXPECT_TRUE(window.Extract(QString::fromStdString((Home / "fresh.dsk").string())));
     EXPECT_EQ(fs::file_size(Home / "Discs" / "fresh" / "HELLO.BAS"), 128u);
@@ -197,6 +201,42 @@ TEST_F(DiskWindowTest, ExtractionFromTheWindow)
     EXPECT_FALSE(window.Extract(QString::fromStdString((Home / "junk.img").string())));
     EXPECT_EQ(message.Text, QStringLiteral("Cannot auto strip image!!!\rYou can try to strip it manually."));
     EXPECT_EQ(fs::file_size(Home / "junk.img"), 1000u);
+}
+
+TEST_F(DiskWindowTest, DroppedImageIsExtractedOnlyWhenTheUserSaysSo)
+{
+    nb::TfNewBrain& window = Started();
+    ChooseDisks(QStringLiteral("games"), QString());
+    const fs::path image = Home / "downloads" / "fresh.img";
+    MakeImage(image);
+    const auto dropped = [&](QMessageBox::StandardButton Button) {
+        TModalAnswer answer([Button](QWidget& Box) { qobject_cast<QMessageBox*>(&Box)->button(Button)->click(); });
+        window.OpenFile(QString::fromStdString(image.string()));
+        EXPECT_TRUE(answer.Text.contains(QStringLiteral("fresh.img"))) << answer.Text.toStdString();
+    };
+    // "No" changes nothing.
+    dropped(QMessageBox::No);
+    EXPECT_FALSE(fs::exists(Home / "Discs" / "fresh"));
+    EXPECT_EQ(window.Drives()->Dir1(), "games");
+
+    // "Yes" makes the disk folder; the user's image stays where it was.
+    dropped(QMessageBox::Yes);
+    EXPECT_EQ(fs::file_size(Home / "Discs" / "fresh" / "HELLO.BAS"), 128u);
+    EXPECT_TRUE(fs::exists(image));
+    EXPECT_EQ(window.Drives()->Dir1(), "");
+    EXPECT_EQ(fs::path(window.Settings().RecentFiles.at(0)), image);
+
+    // Once more: the folder holds files now, so the message says why nothing is done.
+    std::unique_ptr<TModalAnswer> refusal;
+    TModalAnswer question([&](QWidget& Box) {
+        refusal = std::make_unique<TModalAnswer>();
+        qobject_cast<QMessageBox*>(&Box)->button(QMessageBox::Yes)->click();
+    });
+    window.OpenFile(QString::fromStdString(image.string()));
+    ASSERT_TRUE(refusal && refusal->Seen);
+    EXPECT_TRUE(refusal->Text.contains(QStringLiteral("already holds files"))) << refusal->Text.toStdString();
+    EXPECT_EQ(fs::file_size(Home / "Discs" / "fresh" / "HELLO.BAS"), 128u);
+    EXPECT_TRUE(fs::exists(image));
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The main window's comforts on the open firmware: paste and copy through the
 // clipboard, files dropped on the window, recent files, and keys typed by the
 // character a German or French layout gives them.
-#include "GuiFixture.h"
+#include "FirmwareWindow.h"
 #include "ModalHelper.h"
 
 #include "gui/TNBScreenView.h"
@@ -13,61 +13,23 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QUrl>
-
-#include <memory>
 
 namespace {
 
 using namespace nbtest;
 
-class EditAndDropTest : public HomeTest {
+class EditAndDropTest : public FirmwareWindowTest {
 protected:
     void SetUp() override
     {
-        HomeTest::SetUp();
-        for (const char* name : {"Aben191.rom", "ZRT20AB.rom", "cd.rom", "ef1x.rom"})
-            fs::copy_file(fs::path(FIRMWARE_IMAGE_DIR) / name, Home / "roms" / name, fs::copy_options::overwrite_existing);
-        for (const char* name : {"Keymap.txt", "Keymap1.txt"})
-            fs::copy_file(fs::path(KEYMAP_DIR) / name, Home / name);
-        fs::copy_file(fs::path(CHARSET_DIR) / "CharSet2.chr", Home / "CharSet2.chr");
-        fs::create_directories(Home / "Basic");
-        Window = std::make_unique<nb::TfNewBrain>(Home);
-        Window->show();
-        QCoreApplication::processEvents();
-    }
-    void TearDown() override
-    {
-        Window->hide();  // no closing: that writes Config.Ini
-        Window.reset();
-        HomeTest::TearDown();
-    }
-    // Starts the machine and runs it until the firmware's prompt shows.
-    void StartFirmware()
-    {
-        Window->Start1Click();
-        QElapsedTimer waited;
-        waited.start();
-        while (!ScreenText().contains(QLatin1Char('>')) && waited.elapsed() < 20000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        ASSERT_TRUE(ScreenText().contains(QLatin1Char('>'))) << ScreenText().toStdString();
-    }
-    // The screen's rows without the spaces that pad them.
-    QString Rows() { return ScreenText().replace(QRegularExpression(QStringLiteral(" +\n")), QStringLiteral("\n")); }
-    QString ScreenText()
-    {
-        QString text;
-        if (nb::TNBMachine* machine = Window->Emulator().Machine())
-            for (const std::string& row : machine->Screen().TextRows())
-                text += QString::fromLatin1(row.data(), static_cast<qsizetype>(row.size())) + QLatin1Char('\n');
-        return text;
+        FirmwareWindowTest::SetUp();
+        OpenWindow();
     }
     QString Status1() { return QString::fromStdString(Window->Emulator().Status.Panel(1)); }
     QAction& Act(const char* Name) { return *Window->findChild<QAction*>(QString::fromLatin1(Name)); }
@@ -87,8 +49,6 @@ protected:
         QCoreApplication::sendEvent(Window.get(), &event);
         ASSERT_TRUE(event.isAccepted()) << File;
     }
-
-    std::unique_ptr<nb::TfNewBrain> Window;
 };
 
 TEST_F(EditAndDropTest, PasteTypesTheWholeTextAndCopyReadsTheScreenBack)

@@ -1,14 +1,17 @@
 // The workbench "Newbrain Internal Assembler / Disassembler", opened from the main window:
 // the annotated listing with its comment files and marks, the assembler's outputs, printing,
 // and the "Send to Z80" tab on a real pseudo-terminal pair with a receiver at the far end.
+#include "ChildWidgets.h"
 #include "GuiFixture.h"
-#include "ModalHelper.h"
 #include "PtyPair.h"
+#include "RunEvents.h"
 
 #include "DisasmListing.h"
+#include "gui/RegisterWindows.h"
 #include "gui/Tfrmdis.h"
 #include "gui/TfNewBrain.h"
 #include "gui/WorkbenchViews.h"
+#include "raze.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -51,18 +54,10 @@ protected:
     template <typename T>
     T& Child(const char* Name)
     {
-        T* child = Bench->findChild<T*>(QString::fromLatin1(Name));
-        EXPECT_NE(child, nullptr) << Name;
-        return *child;
+        return ChildOf<T>(*Bench, Name);
     }
     void Click(const char* Button) { Child<QPushButton>(Button).click(); }
-    // Clicks Button and answers the message box it shows; its text.
-    QString ClickAndAnswer(const char* Button)
-    {
-        TModalAnswer answer;
-        Click(Button);
-        return answer.Text;
-    }
+    QString ClickAndAnswer(const char* Button) { return nbtest::ClickAndAnswer(*Bench, Button); }
     void Mouse(QEvent::Type Type, int X, int Line)
     {
         auto& view = Child<nb::TListingView>("pbShow");
@@ -133,21 +128,79 @@ TEST_F(WorkbenchTest, CommentsAndLabelsReachThePagesFileWhenAnotherRangeIsListed
         << printed;
 }
 
-TEST_F(WorkbenchTest, DocksWindowsOnTheLeft)
+TEST_F(WorkbenchTest, RegisterWindowsDockInAndGoBackToTheMainWindow)
 {
-    auto* plain = new QWidget;
-    plain->setObjectName(QStringLiteral("CPUWin"));
-    Bench->DockWindow(plain, QStringLiteral("CPU"));
-    auto* dock = new QDockWidget(QStringLiteral("OS"));
-    Bench->DockWindow(dock, QStringLiteral("OS"));
-    const auto docks = Bench->findChildren<QDockWidget*>();
-    ASSERT_EQ(docks.size(), 2);
-    for (QDockWidget* d : docks) {
-        EXPECT_EQ(Bench->dockWidgetArea(d), Qt::LeftDockWidgetArea);
-        EXPECT_EQ(d->allowedAreas(), Qt::LeftDockWidgetArea);
+    nb::TfCPUWin& cpu = Window->CPUWin();
+    nb::TfOSWin& os = Window->OSWin();
+    // Opened with both windows hidden, the workbench borrowed them and gives them back hidden.
+    EXPECT_EQ(cpu.parentWidget(), Bench);
+    Bench->close();
+    ASSERT_TRUE(RunUntil([&] { return Window->Workbench() == nullptr; }));
+    EXPECT_EQ(cpu.parentWidget(), Window.get());
+    EXPECT_TRUE(cpu.isHidden());
+
+    // Both open in the main window, then the workbench opens and shows them in its strip.
+    Window->findChild<QAction*>(QStringLiteral("CPUWindow1"))->trigger();
+    Window->findChild<QAction*>(QStringLiteral("OSWindow1"))->trigger();
+    ASSERT_TRUE(cpu.isVisible() && os.isVisible());
+    Window->findChild<QAction*>(QStringLiteral("AssemblyDisassembly1"))->trigger();
+    Bench = Window->Workbench();
+    ASSERT_NE(Bench, nullptr);
+    Window->move(0, 0);
+    Bench->move(Window->frameGeometry().right() + 100, 0);
+    for (QDockWidget* dock : std::initializer_list<QDockWidget*>{&cpu, &os}) {
+        EXPECT_EQ(dock->parentWidget(), Bench);
+        EXPECT_EQ(Bench->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
+        EXPECT_EQ(dock->allowedAreas(), Qt::LeftDockWidgetArea);
+        EXPECT_TRUE(dock->isVisible());
     }
-    ASSERT_NE(Bench->findChild<QDockWidget*>(QStringLiteral("CPUWinDock")), nullptr);
-    EXPECT_EQ(Bench->findChild<QDockWidget*>(QStringLiteral("CPUWinDock"))->widget(), plain);
+    EXPECT_TRUE(Window->findChild<QAction*>(QStringLiteral("CPUWindow1"))->isChecked());
+    // One tab set, the CPU window in front.
+    EXPECT_EQ(Bench->tabifiedDockWidgets(&cpu), QList<QDockWidget*>{&os});
+    EXPECT_FALSE(cpu.visibleRegion().isEmpty());
+    EXPECT_TRUE(os.visibleRegion().isEmpty());
+
+    // The user drags the OS window out and lets it go: over the main window it docks there,
+    // over the workbench it comes back, anywhere else it floats.
+    const auto dropAt = [&](QPoint Global) {
+        os.setFloating(true);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(Global), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QCoreApplication::sendEvent(&os, &release);
+        QCoreApplication::processEvents();  // the check waits until the dock has ended its own drag
+    };
+    const int benchHeight = Bench->height();
+    dropAt(Window->frameGeometry().center());
+    EXPECT_EQ(os.parentWidget(), Window.get());
+    EXPECT_FALSE(os.isFloating());
+    EXPECT_EQ(Window->dockWidgetArea(&os), Qt::LeftDockWidgetArea);
+    dropAt(Bench->frameGeometry().center());
+    EXPECT_EQ(os.parentWidget(), Bench);
+    EXPECT_EQ(Bench->dockWidgetArea(&os), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(Bench->tabifiedDockWidgets(&os), QList<QDockWidget*>{&cpu});
+    EXPECT_LE(Bench->height(), benchHeight) << "the workbench grew on the way";
+    EXPECT_FALSE(os.visibleRegion().isEmpty()) << "the window let go is in front";
+    dropAt(Bench->frameGeometry().bottomRight() + QPoint(300, 300));
+    EXPECT_TRUE(os.isFloating());
+    EXPECT_EQ(os.parentWidget(), Bench);
+
+    // The workbench closes: both go home, open as they were, and keep refreshing.
+    Bench->close();
+    ASSERT_TRUE(RunUntil([&] { return Window->Workbench() == nullptr; }));
+    for (QDockWidget* dock : std::initializer_list<QDockWidget*>{&cpu, &os}) {
+        EXPECT_EQ(dock->parentWidget(), Window.get());
+        EXPECT_FALSE(dock->isFloating());
+        EXPECT_EQ(Window->dockWidgetArea(dock), Qt::LeftDockWidgetArea);
+        EXPECT_EQ(dock->allowedAreas(), Qt::AllDockWidgetAreas);
+        EXPECT_TRUE(dock->isVisible());
+    }
+    raze::_z80_set_reg(raze::Z80_REG_HL, 0x4321);
+    Memory().SetRomForce(61, 0xC3);
+    auto* hl = cpu.findChild<QLineEdit*>(QStringLiteral("EDHL"));
+    auto* copbf = os.findChild<QLineEdit*>(QStringLiteral("EdCOPBF"));
+    ASSERT_TRUE(hl && copbf);
+    EXPECT_TRUE(RunUntil([&] { return hl->text() == QStringLiteral("4321") && copbf->text() == QStringLiteral("C3"); }))
+        << hl->text().toStdString() << " " << copbf->text().toStdString();
 }
 
 TEST_F(WorkbenchTest, ASecondBreakpointClickRemovesTheMark)

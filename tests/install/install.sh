@@ -19,7 +19,8 @@ check_installation() {  # PREFIX USERHOME
   local prefix=$1 user=$2
   for f in bin/emulator bin/nbasm bin/nbdis bin/chipaudit bin/padwright \
            share/newbrain/roms/ef1x.rom share/newbrain/roms/cd.rom share/newbrain/roms/Aben191.rom \
-           share/newbrain/roms/ZRT20AB.rom share/newbrain/Keymap.txt share/newbrain/Keymap1.txt \
+           share/newbrain/roms/ZRT20AB.rom share/newbrain/roms/31#5#83.CPM share/newbrain/Discs/System.Dsk \
+           share/newbrain/Keymap.txt share/newbrain/Keymap1.txt \
            share/newbrain/CharSet2.chr share/newbrain/CharSet4.chr share/newbrain/manual.html \
            share/applications/newbrain-emulator.desktop share/icons/hicolor/scalable/apps/newbrain-emulator.svg \
            share/doc/newbrain/README.md; do
@@ -34,6 +35,11 @@ check_installation() {  # PREFIX USERHOME
   grep -q 'NEWBRAIN MONITOR' <<<"$screen" || fail "the installed emulator did not boot: $screen"
   local home=$user/.local/share/newbrain
   [ -f "$home/roms/ef1x.rom" ] && [ -f "$home/Keymap.txt" ] || fail "no user's folder at $home"
+
+  # The disk configuration boots the disk system from the empty disk in drive A.
+  screen=$(run_installed "$prefix" "$user" --cpm --seconds 3 --type 'DIR\r' --print-screen)
+  grep -q 'CP/M 2.2 compatible' <<<"$screen" && grep -q 'No file' <<<"$screen" \
+    || fail "the installed disk system did not boot: $screen"
 
   # The user's files go there; a changed key map stays at the next start.
   run_installed "$prefix" "$user" --type 'POKE 3000 41 42\rSAVE MINE 3000 2\r' --print-screen >/dev/null

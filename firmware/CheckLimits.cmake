@@ -1,0 +1,28 @@
+# check_limits(symbols NAME=most ...): fails when a label the source made GLOBAL is missing from
+# the symbols file or lies past its limit (a part that has grown into the next).
+# Also a script: cmake -DSYMBOLS=file -DLIMITS="NAME=most;..." -P CheckLimits.cmake
+function(check_limits symbols)
+  file(STRINGS ${symbols} lines)
+  foreach(limit ${ARGN})
+    string(REPLACE "=" ";" pair ${limit})
+    list(GET pair 0 name)
+    list(GET pair 1 most)
+    set(value "")
+    foreach(line ${lines})
+      if(line MATCHES "^${name}=(-?[0-9]+)$")
+        set(value ${CMAKE_MATCH_1})
+      endif()
+    endforeach()
+    if(value STREQUAL "" OR value LESS 0)
+      message(FATAL_ERROR "firmware: ${name} is missing from ${symbols}")
+    endif()
+    if(value GREATER most)
+      math(EXPR over "${value} - ${most}")
+      message(FATAL_ERROR "firmware: the code before ${name} is ${over} bytes too long")
+    endif()
+  endforeach()
+endfunction()
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  check_limits(${SYMBOLS} ${LIMITS})
+endif()

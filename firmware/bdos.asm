@@ -1,0 +1,1114 @@
+; bdos.asm - the BDOS: the CP/M 2.2 calls that ordinary programs use. A program calls 0005h
+; with the function in C and its parameter in DE; the result comes back in A and L (a byte) or
+; HL (a word, B = H). IX and IY are kept; the BDOS works on a stack of its own.
+;
+; Files: the directory is read and written one 128-byte record at a time through the BIOS.
+; A directory entry covers up to 16 blocks of 4 KB, that is four logical extents of 16 KB
+; (EXM = 3); its byte 12 is the highest extent it holds and byte 15 the records of that extent.
+; A file control block (FCB) carries one logical extent: its blocks (bytes 16-31, as in the
+; entry), the records the extent holds (rc, byte 15) and the next record (cr, byte 32).
+; Blocks a program writes are taken from the allocation bits at once and reach the directory
+; when the extent is closed, as in CP/M.
+
+; BDRST: from the warm start: every disk logged out, drive and user from page zero.
+BDRST:  XOR A
+        LD (LOGVEC),A
+        LD HL,DBUFF
+        LD (DMA),HL
+        LD A,(DRVUSR)
+        RRCA
+        RRCA
+        RRCA
+        RRCA
+        AND 0FH
+        LD (USRNUM),A
+        LD A,(DRVUSR)
+        AND 0FH
+        CP 2
+        JR C,BDRS1
+        XOR A
+BDRS1:  LD (CURDSK),A
+        RET
+
+BDOS:   PUSH IX
+        LD (USERSP),SP
+        LD SP,BDSTK
+        LD HL,BDEXIT
+        PUSH HL
+        LD A,C
+        CP NFUNC
+        JR NC,RETZ
+        LD L,A
+        LD H,0
+        ADD HL,HL
+        LD BC,FTAB
+        ADD HL,BC
+        LD A,(HL)
+        INC HL
+        LD H,(HL)
+        LD L,A
+        PUSH DE
+        POP IX                  ; the parameter, as an FCB's address
+        LD A,E                  ; and as a byte
+        JP (HL)
+BDEXIT: LD SP,(USERSP)
+        POP IX
+        LD A,L
+        LD B,H
+        RET
+
+; The functions end with the result in HL; these give a byte in A, 0, 1 or 0FFh.
+RETZ:   XOR A
+RETA:   LD L,A
+        LD H,0
+        RET
+RET1:   LD A,1
+        JR RETA
+RETFF:  LD A,0FFH
+        JR RETA
+
+FTAB:   DW WBOOT,FCONIN,FCONOUT,FREADER,FPUNCH,FLIST,FDIRIO,FGETIO,FSETIO,FPRINT  ; 0-9
+        DW FRDBUF,FCONST,FVERS,FRESET,FSELECT,FOPEN,FCLOSE,FSFIRST,FSNEXT,FDELETE ; 10-19
+        DW FRDSEQ,FWRSEQ,FMAKE,FRENAME,FLOGIN,FCURDSK,FSETDMA,FALV,RETZ,FROVEC     ; 20-29
+        DW RETZ,FDPB,FUSER,FRDRND,FWRRND,FSIZE,FSETRND,FRSTDRV,RETZ,RETZ          ; 30-39
+        DW FWRRND                                                                  ; 40
+NFUNC   EQU 41
+
+; ---- console
+
+; 1: a key, shown.
+FCONIN: CALL CONIN
+        PUSH AF
+        CALL ECHO
+        POP AF
+        JR RETA
+
+; ECHO: shows the key in A when it is a character, CR, LF, BS or TAB.
+ECHO:   CP 20H
+        JR NC,CHOUT
+        CP 0DH
+        JR Z,CHOUT
+        CP 0AH
+        JR Z,CHOUT
+        CP 08H
+        JR Z,CHOUT
+        CP 09H
+        RET NZ
+; CHOUT: the character in A on the console, TAB as spaces to the next column of eight. Keeps
+; BC, DE, HL.
+CHOUT:   PUSH HL
+        PUSH DE
+        PUSH BC
+        CP 09H
+        JR NZ,CHOUT2
+CHOUT1:  LD C,' '
+        CALL CONOUT
+        LD A,(CURCOL)
+        AND 7
+        JR NZ,CHOUT1
+        JR CHOUT3
+CHOUT2:  LD C,A
+        CALL CONOUT
+CHOUT3:  POP BC
+        POP DE
+        POP HL
+        RET
+
+; 2: the character in E.
+FCONOUT: CALL CHOUT
+        JP RETZ
+
+; 3, 4, 5: the reader, punch and printer.
+FREADER: CALL READER
+        JP RETA
+FPUNCH: LD C,E
+        CALL PUNCH
+        JP RETZ
+FLIST:  LD C,E
+        CALL LIST
+        JP RETZ
+
+; 6: E = 0FFh: a key or 0, not shown; E = 0FEh: the console status; else E is shown as it is.
+FDIRIO: CP 0FEH
+        JR C,FDIR1
+        JP Z,FCONST
+        CALL CONST
+        OR A
+        JP Z,RETA
+        CALL CONIN
+        JP RETA
+FDIR1:  LD C,E
+        CALL CONOUT
+        JP RETZ
+
+; 7, 8: the I/O byte.
+FGETIO: LD A,(IOBYTE)
+        JP RETA
+FSETIO: LD (IOBYTE),A
+        JP RETZ
+
+; 9: the text at DE up to a "$".
+FPRINT: LD A,(DE)
+        CP '$'
+        JP Z,RETZ
+        CALL CHOUT
+        INC DE
+        JR FPRINT
+
+; 10: a line typed into the buffer at DE: byte 0 the most characters, byte 1 gets the number
+; typed, the characters follow. BS or DEL takes the last one back, ESC all of them; STOP (^C)
+; as the first key restarts the system; RETURN ends the line, shown as CR.
+FRDBUF: LD B,0                  ; characters so far
+FRDB1:  PUSH BC
+        CALL CONIN
+        POP BC
+        CP 0DH
+        JR Z,FRDB5
+        CP 0AH
+        JR Z,FRDB5
+        CP 08H
+        JR Z,FRDB3
+        CP 7FH
+        JR Z,FRDB3
+        CP 1BH
+        JR Z,FRDB4
+        CP 03H
+        JR NZ,FRDB2
+        LD C,A
+        LD A,B
+        OR A
+        JP Z,WARMJP
+        LD A,C
+FRDB2:  CP 20H
+        JR C,FRDB1              ; other control keys: nothing
+        LD C,A
+        LD A,B
+        CP (IX+0)
+        JR NC,FRDB1             ; the buffer is full
+        PUSH IX
+        POP HL
+        INC HL
+        INC HL
+        LD E,B
+        LD D,0
+        ADD HL,DE
+        LD (HL),C
+        INC B
+        LD A,C
+        CALL CHOUT
+        JR FRDB1
+FRDB3:  CALL RUBOUT
+        JR FRDB1
+FRDB4:  CALL RUBOUT
+        JR NZ,FRDB4
+        JR FRDB1
+FRDB5:  LD (IX+1),B
+        LD A,0DH
+        CALL CHOUT
+        JP RETZ
+
+; RUBOUT: takes the last character (B of them) off the line and the screen. NZ while some
+; are left.
+RUBOUT: LD A,B
+        OR A
+        RET Z
+        DEC B
+        LD A,08H
+        CALL CHOUT
+        LD A,' '
+        CALL CHOUT
+        LD A,08H
+        CALL CHOUT
+        LD A,B
+        OR A
+        RET
+
+; 11: 0FFh when a key waits.
+FCONST: CALL CONST
+        JP RETA
+
+; 12: version 2.2.
+FVERS:  LD HL,0022H
+        RET
+
+; ---- disks
+
+; 13: all disks logged out, drive A, the record buffer at 0080h.
+FRESET: XOR A
+        LD (LOGVEC),A
+        LD (CURDSK),A
+        LD HL,DBUFF
+        LD (DMA),HL
+        CALL SELECT
+        JP RETZ
+
+; 14: E = the drive that becomes current.
+FSELECT: CALL SELECT
+        JP C,RETFF
+        LD (CURDSK),A
+        LD B,A
+        LD A,(DRVUSR)
+        AND 0F0H
+        OR B
+        LD (DRVUSR),A
+        JP RETZ
+
+; 24: the logged-in drives, a bit each.
+FLOGIN: LD A,(LOGVEC)
+        JP RETA
+
+; 25: the current drive.
+FCURDSK: LD A,(CURDSK)
+        JP RETA
+
+; 26: DE = the record buffer.
+FSETDMA: LD (DMA),DE
+        JP RETZ
+
+; 27: the current drive's allocation bits.
+FALV:   LD A,(CURDSK)
+        CALL SELECT
+        LD HL,(CURALV)
+        RET
+
+; 29: no drive is read-only.
+FROVEC: LD HL,0
+        RET
+
+; 31: the disk parameter block (the same for both drives).
+FDPB:   LD HL,DPB
+        RET
+
+; 32: E = 0FFh: A = the user number; else E becomes the user number.
+FUSER:  CP 0FFH
+        JR NZ,FUSR1
+        LD A,(USRNUM)
+        JP RETA
+FUSR1:  AND 0FH
+        LD (USRNUM),A
+        RLCA
+        RLCA
+        RLCA
+        RLCA
+        LD B,A
+        LD A,(DRVUSR)
+        AND 0FH
+        OR B
+        LD (DRVUSR),A
+        JP RETZ
+
+; 37: DE = drives to log out, a bit each.
+FRSTDRV: LD A,(LOGVEC)
+        CPL
+        OR E
+        CPL
+        LD (LOGVEC),A
+        JP RETZ
+
+; SELECT: A = drive (0 or 1): it becomes the one the call works on, logged in when it is not.
+; C for a drive that does not exist. Keeps A.
+SELECT: CP 2
+        CCF
+        RET C
+        LD (ACTDSK),A
+        LD HL,ALV0
+        OR A
+        JR Z,SEL1
+        LD HL,ALV1
+SEL1:   LD (CURALV),HL
+        LD C,A
+        CALL SELDSK
+        LD A,(DIRDSK)           ; the directory record held is another drive's
+        LD HL,ACTDSK
+        CP (HL)
+        JR Z,SEL2
+        LD A,(HL)
+        LD (DIRDSK),A
+        LD A,0FFH
+        LD (DIRREC),A
+SEL2:   LD A,(ACTDSK)
+        LD B,A
+        INC B
+        LD A,80H                ; the drive's bit: 1 << drive
+SEL3:   RLCA
+        DJNZ SEL3
+        LD HL,LOGVEC
+        AND (HL)
+        LD A,(ACTDSK)
+        RET NZ                  ; NC: logged in
+        CALL LOGIN
+        LD A,(ACTDSK)
+        OR A
+        RET
+
+; LOGIN: the allocation bits of the drive ACTDSK from its directory.
+LOGIN:  CALL HOME
+        LD A,0FFH
+        LD (DIRREC),A
+        LD HL,(CURALV)
+        LD B,(DSM+8)/8
+LOGN1:  LD (HL),0
+        INC HL
+        DJNZ LOGN1
+        XOR A                   ; block 0: the directory
+        CALL SETBIT
+        XOR A
+LOGN2:  PUSH AF
+        CALL GETENT
+        LD A,(HL)
+        CP 20H                  ; 0E5h: unused; other codes above 1Fh are not files
+        JR NC,LOGN4
+        LD DE,16
+        ADD HL,DE
+        LD B,16
+LOGN3:  LD A,(HL)
+        PUSH HL
+        PUSH BC
+        CALL BLKUSE
+        POP BC
+        POP HL
+        INC HL
+        DJNZ LOGN3
+LOGN4:  POP AF
+        INC A
+        CP NDIR
+        JR C,LOGN2
+        LD A,(ACTDSK)
+        LD B,A
+        INC B
+        LD A,80H
+LOGN5:  RLCA
+        DJNZ LOGN5
+        LD HL,LOGVEC
+        OR (HL)
+        LD (HL),A
+        RET
+
+; BLKUSE: A = a block from an entry: marked as in use (0 and numbers past the disk are not).
+BLKUSE: OR A
+        RET Z
+        CP DSM+1
+        RET NC
+; SETBIT: A = block: marked as in use.
+SETBIT: CALL BITADR
+        LD A,(HL)
+        OR B
+        LD (HL),A
+        RET
+
+; CLRBIT: A = block: marked as free.
+CLRBIT: OR A
+        RET Z
+        CP DSM+1
+        RET NC
+        CALL BITADR
+        LD A,B
+        CPL
+        AND (HL)
+        LD (HL),A
+        RET
+
+; BITADR: A = block -> HL = its byte of the allocation bits, B = its bit (block 0 is bit 7 of
+; the first byte, as in CP/M).
+BITADR: PUSH AF
+        RRCA
+        RRCA
+        RRCA
+        AND 1FH
+        LD E,A
+        LD D,0
+        LD HL,(CURALV)
+        ADD HL,DE
+        POP AF
+        AND 7
+        LD B,80H
+        RET Z
+BITA1:  SRL B
+        DEC A
+        JR NZ,BITA1
+        RET
+
+; ALLOC: A = a free block, now in use; C when the disk is full.
+ALLOC:  LD C,1
+ALOC1:  LD A,C
+        CALL BITADR
+        LD A,(HL)
+        AND B
+        JR Z,ALOC2
+        INC C
+        LD A,C
+        CP DSM+1
+        JR C,ALOC1
+        SCF
+        RET
+ALOC2:  LD A,(HL)
+        OR B
+        LD (HL),A
+        LD A,C
+        OR A
+        RET
+
+; DREC: A = 0 to read, 1 to write the data record HL (block x 32 + record; the directory is
+; block 0) to or from the 128 bytes at DE. A = 0 done, else an error.
+DREC:   PUSH AF
+        PUSH DE
+        LD BC,RESTRK            ; the track: the reserved ones + record / 40
+        LD DE,RECSPT
+DREC1:  OR A
+        SBC HL,DE
+        JR C,DREC2
+        INC BC
+        JR DREC1
+DREC2:  ADD HL,DE               ; the record in its track
+        PUSH HL
+        CALL SETTRK
+        POP BC
+        CALL SETSEC
+        POP BC
+        CALL SETDMA
+        POP AF
+        OR A
+        JP Z,READ
+        JP WRITE
+
+; GETENT: A = directory entry 0..127 -> HL = its place in DIRBUF, its record read when DIRBUF
+; holds another. Uses BC, DE.
+GETENT: PUSH AF
+        RRCA
+        RRCA
+        AND 1FH                 ; its record
+        LD HL,DIRREC
+        CP (HL)
+        JR Z,GETE1
+        LD (HL),A
+        LD L,A
+        LD H,0
+        LD DE,DIRBUF
+        XOR A
+        CALL DREC
+GETE1:  POP AF
+        AND 3
+        RRCA
+        RRCA
+        RRCA                    ; x 32
+        LD L,A
+        LD H,0
+        LD DE,DIRBUF
+        ADD HL,DE
+        RET
+
+; PUTDIR: DIRBUF back to its directory record.
+PUTDIR: LD A,(DIRREC)
+        LD L,A
+        LD H,0
+        LD DE,DIRBUF
+        LD A,1
+        JP DREC
+
+; ---- finding entries
+
+; SRCH: the first entry that fits the FCB at IX (SRCHN: 12 compares user, name and type; 13
+; also the extent, under the extent mask; 15 also the module byte 14; "?" fits any character,
+; and "?" as the drive byte any entry at all, unused ones too). NC: found, HL = the entry,
+; A = its place in its record (0-3); C: none.
+SRCH:   LD A,0FFH
+        LD (DIRIDX),A
+; SNEXT: the next one.
+SNEXT:  LD A,(DIRIDX)
+        INC A
+        CP NDIR
+        JR NC,SNXT2
+        LD (DIRIDX),A
+        CALL GETENT
+        CALL MATCH
+        JR NZ,SNEXT
+        LD A,(DIRIDX)
+        AND 3
+        RET                     ; NC from AND
+SNXT2:  LD (DIRIDX),A           ; stays at the end
+        SCF
+        RET
+
+; MATCH: Z when the entry at HL fits the FCB at IX. Keeps HL.
+MATCH:  LD A,(IX+0)
+        CP '?'
+        RET Z
+        LD A,(HL)
+        CP 0E5H
+        JR Z,MATN
+        LD A,(USRNUM)
+        CP (HL)
+        RET NZ
+        PUSH HL
+        PUSH IX
+        POP DE
+        LD B,11
+MAT1:   INC HL
+        INC DE
+        LD A,(DE)
+        CP '?'
+        JR Z,MAT2
+        XOR (HL)
+        AND 7FH
+        JR NZ,MATX
+MAT2:   DJNZ MAT1
+        LD A,(SRCHN)
+        CP 13
+        JR C,MATOK
+        INC HL
+        INC DE
+        LD A,(DE)               ; the extent
+        CP '?'
+        JR Z,MAT3
+        XOR (HL)
+        AND 1FH-EXM
+        JR NZ,MATX
+MAT3:   LD A,(SRCHN)
+        CP 15
+        JR C,MATOK
+        INC HL
+        INC DE
+        INC HL
+        INC DE
+        LD A,(DE)               ; the module
+        CP '?'
+        JR Z,MATOK
+        XOR (HL)
+        AND 3FH
+        JR NZ,MATX
+MATOK:  XOR A
+MATX:   POP HL
+        RET
+MATN:   OR A                    ; 0E5h: NZ
+        RET
+
+; FCBSEL: the drive the FCB at IX names (0: the current one) becomes the one the call works
+; on. C for a drive that does not exist.
+FCBSEL: LD A,(IX+0)
+        CP '?'
+        JR Z,FCBS1
+        AND 1FH
+        JR Z,FCBS1
+        DEC A
+        JP SELECT
+FCBS1:  LD A,(CURDSK)
+        JP SELECT
+
+; OPENX: the entry of the FCB's extent (IX+12) and module (IX+14) into the FCB, with the
+; records of that extent: all 128 when the entry goes past it, none when it ends before it.
+; C when there is none.
+OPENX:  LD A,15
+        LD (SRCHN),A
+        CALL SRCH
+        RET C
+        LD C,(IX+12)            ; the extent asked for
+        PUSH BC
+        PUSH HL
+        INC HL
+        PUSH IX
+        POP DE
+        INC DE
+        LD BC,31
+        LDIR
+        POP HL
+        POP BC
+        LD (IX+12),C
+        LD DE,12
+        ADD HL,DE
+        LD A,(HL)               ; the entry's highest extent
+        CP C
+        JR Z,OPNX2
+        LD A,0
+        JR C,OPNX1              ; it ends before the extent asked for
+        LD A,80H
+OPNX1:  LD (IX+15),A
+OPNX2:  XOR A
+        RET
+
+; CLOSEX: the FCB's extent back into its entry: the blocks it took, and its extent and records
+; when they go further than the entry's. C when there is no entry.
+CLOSEX: LD A,15
+        LD (SRCHN),A
+        CALL SRCH
+        RET C
+        PUSH HL
+        LD DE,16
+        ADD HL,DE
+        PUSH IX
+        POP DE
+        LD A,16
+        ADD A,E
+        LD E,A
+        LD A,D
+        ADC A,0
+        LD D,A
+        LD B,16
+CLSX1:  LD A,(DE)
+        OR A
+        JR Z,CLSX2
+        LD (HL),A
+CLSX2:  INC HL
+        INC DE
+        DJNZ CLSX1
+        POP HL
+        LD DE,12
+        ADD HL,DE
+        LD A,(IX+12)
+        CP (HL)
+        JR C,CLSX4              ; an earlier extent: the entry's stay
+        JR NZ,CLSX3
+        LD A,(IX+15)            ; the same extent: the more records
+        INC HL
+        INC HL
+        INC HL
+        CP (HL)
+        JR C,CLSX4
+        LD (HL),A
+        JR CLSX4
+CLSX3:  LD (HL),A               ; a later extent: its number and records
+        INC HL
+        INC HL
+        INC HL
+        LD A,(IX+15)
+        LD (HL),A
+CLSX4:  CALL PUTDIR
+        XOR A
+        RET
+
+; MAKEX: a new entry for the FCB at IX (its extent and module, no records, no blocks).
+; C when the directory is full.
+MAKEX:  XOR A
+MKX1:   PUSH AF
+        CALL GETENT
+        LD A,(HL)
+        CP 0E5H
+        JR Z,MKX2
+        POP AF
+        INC A
+        CP NDIR
+        JR C,MKX1
+        SCF
+        RET
+MKX2:   POP AF
+        XOR A
+        LD (IX+13),A
+        LD (IX+15),A
+        PUSH IX
+        POP DE
+        PUSH HL
+        LD HL,16
+        ADD HL,DE
+        LD B,16
+MKX3:   LD (HL),A
+        INC HL
+        DJNZ MKX3
+        POP HL
+        PUSH HL
+        EX DE,HL
+        LD BC,32
+        LDIR
+        POP HL
+        LD A,(USRNUM)
+        LD (HL),A
+        CALL PUTDIR
+        XOR A
+        RET
+
+; NEXTEX: the FCB at IX moves to the start of its next extent.
+NEXTEX: LD (IX+32),0
+        LD A,(IX+12)
+        INC A
+        CP 32
+        JR C,NXEX1
+        INC (IX+14)             ; past extent 31: the next module
+        XOR A
+NXEX1:  LD (IX+12),A
+        RET
+
+; ---- files
+
+; 15: open the file (its extent IX+12).
+FOPEN:  CALL FCBSEL
+        JP C,RETFF
+        LD (IX+14),0
+        CALL OPENX
+        JP C,RETFF
+        JP RETZ
+
+; 16: close: the FCB's extent into the directory.
+FCLOSE: CALL FCBSEL
+        JP C,RETFF
+        CALL CLOSEX
+        JP C,RETFF
+        JP RETZ
+
+; 22: make a file: a new entry.
+FMAKE:  CALL FCBSEL
+        JP C,RETFF
+        LD (IX+14),0
+        CALL MAKEX
+        JP C,RETFF
+        JP RETZ
+
+; 17: the first entry that fits; its record goes to the record buffer, A = its place there.
+FSFIRST: CALL FCBSEL
+        JP C,RETFF
+        LD (SRCHDK),A
+        LD (SRCHFC),IX
+        LD A,(IX+0)
+        CP '?'
+        JR Z,FSF1
+        LD A,(IX+12)
+        CP '?'
+        JR Z,FSF1
+        LD (IX+14),0
+FSF1:   LD A,15
+        LD (SRCHN),A
+        CALL SRCH
+; FOUND: after a search: the record to the record buffer, A = the entry's place; 0FFh: none.
+FOUND:  JP C,RETFF
+        PUSH AF
+        LD HL,DIRBUF
+        LD DE,(DMA)
+        LD BC,128
+        LDIR
+        POP AF
+        JP RETA
+
+; 18: the next entry that fits the FCB of function 17.
+FSNEXT: LD IX,(SRCHFC)
+        LD A,(SRCHDK)
+        CALL SELECT
+        JP C,RETFF
+        LD A,15
+        LD (SRCHN),A
+        CALL SNEXT
+        JR FOUND
+
+; 19: delete every entry of the files that fit (all their extents).
+FDELETE: CALL FCBSEL
+        JP C,RETFF
+        CALL SRCH12
+FDEL1:  JR C,FDEL3
+        PUSH HL
+        LD (HL),0E5H
+        LD DE,16
+        ADD HL,DE
+        LD B,16
+FDEL2:  LD A,(HL)
+        PUSH HL
+        PUSH BC
+        CALL CLRBIT
+        POP BC
+        POP HL
+        INC HL
+        DJNZ FDEL2
+        POP HL
+        CALL PUTDIR
+        XOR A
+        LD (ANYRES),A
+        CALL SNEXT
+        JR FDEL1
+FDEL3:  LD A,(ANYRES)
+        JP RETA
+
+; SRCH12: the first entry of the files that fit, whatever their extent; ANYRES = 0FFh until
+; one has been dealt with.
+SRCH12: LD A,0FFH
+        LD (ANYRES),A
+        LD A,12
+        LD (SRCHN),A
+        JP SRCH
+
+; 23: rename: the entries that fit the name at IX+0 get the name at IX+17.
+FRENAME: CALL FCBSEL
+        JP C,RETFF
+        CALL SRCH12
+FREN1:  JR C,FDEL3
+        INC HL
+        EX DE,HL
+        PUSH IX
+        POP HL
+        LD BC,17
+        ADD HL,BC
+        LD BC,11
+        LDIR
+        CALL PUTDIR
+        XOR A
+        LD (ANYRES),A
+        CALL SNEXT
+        JR FREN1
+
+; 20: read the next record into the record buffer. 1: end of file.
+FRDSEQ: CALL FCBSEL
+        JP C,RETFF
+        LD A,(IX+32)
+        CP 128
+        JR C,FRDS1
+        CALL NEXTEX
+        CALL OPENX
+        JR NC,FRDS1
+        LD (IX+15),0            ; no next extent: it holds nothing
+        JP RET1
+FRDS1:  CALL RDREC
+        JP RETA
+
+; 21: write the record buffer as the next record. 1: the directory is full, 2: the disk.
+FWRSEQ: CALL FCBSEL
+        JP C,RETFF
+        LD A,(IX+32)
+        CP 128
+        JR C,FWRS1
+        CALL CLOSEX
+        CALL NEXTEX
+        CALL OPENX
+        JR NC,FWRS1
+        CALL MAKEX
+        JP C,RET1
+FWRS1:  CALL WRREC
+        JP RETA
+
+; RDREC: the FCB's next record (cr) into the record buffer, cr + 1. A = 0, or 1 past the end.
+RDREC:  LD A,(IX+32)
+        CP (IX+15)
+        JR NC,RDRC1
+        CALL BLKREF
+        OR A
+        JR Z,RDRC1
+        CALL RECNO
+        LD DE,(DMA)
+        XOR A
+        CALL DREC
+        OR A
+        JR NZ,RDRC1
+        INC (IX+32)
+        XOR A
+        RET
+RDRC1:  LD A,1
+        RET
+
+; WRREC: the record buffer as the FCB's record cr, a block taken when its place has none;
+; cr + 1, and the extent's records grow to cr. A = 0, or 2 when the disk is full or fails.
+WRREC:  CALL BLKREF
+        OR A
+        JR NZ,WRRC1
+        PUSH HL
+        CALL ALLOC
+        POP HL
+        JR C,WRRC3
+        LD (HL),A
+WRRC1:  CALL RECNO
+        LD DE,(DMA)
+        LD A,1
+        CALL DREC
+        OR A
+        JR NZ,WRRC3
+        LD A,(IX+32)
+        INC A
+        LD (IX+32),A
+        CP (IX+15)
+        JR C,WRRC2
+        LD (IX+15),A
+WRRC2:  XOR A
+        RET
+WRRC3:  LD A,2
+        RET
+
+; BLKREF: HL = the FCB's byte for the block that holds record cr of its extent, A = that block.
+BLKREF: LD A,(IX+12)
+        AND EXM
+        ADD A,A
+        ADD A,A
+        LD C,A
+        LD A,(IX+32)
+        RLCA
+        RLCA
+        RLCA
+        AND 3                   ; cr / 32
+        ADD A,C
+        ADD A,16
+        LD E,A
+        LD D,0
+        PUSH IX
+        POP HL
+        ADD HL,DE
+        LD A,(HL)
+        RET
+
+; RECNO: A = block -> HL = its record that holds cr: block x 32 + cr mod 32.
+RECNO:  LD L,A
+        LD H,0
+        ADD HL,HL
+        ADD HL,HL
+        ADD HL,HL
+        ADD HL,HL
+        ADD HL,HL
+        LD A,(IX+32)
+        AND 1FH
+        OR L
+        LD L,A
+        RET
+
+; 33: read the record the FCB's bytes 33-35 name. 1: it was never written, 4: its extent
+; was never written, 6: past the end of the disk. The next sequential read reads it again.
+FRDRND: XOR A
+        LD (RNDWR),A
+        CALL FCBSEL
+        JP C,RETFF
+        CALL RNDSET
+        JP NZ,RETA
+        CALL RDREC
+RNDEND: OR A
+        JP NZ,RETA
+        DEC (IX+32)
+        JP RETZ
+
+; 34 and 40: write the record the FCB's bytes 33-35 name (40 does not fill a new block with
+; zeros). 2: the disk is full, 5: the directory, 6: past the end of the disk.
+FWRRND: LD A,1
+        LD (RNDWR),A
+        CALL FCBSEL
+        JP C,RETFF
+        CALL RNDSET
+        JP NZ,RETA
+        CALL WRREC
+        JR RNDEND
+
+; RNDSET: the FCB moves to the record its bytes 33-35 name, its extent closed and the new one
+; opened (made, for a write) when they differ. A = 0 (Z), or the error code.
+RNDSET: LD A,6
+        LD C,(IX+35)
+        INC C
+        DEC C
+        RET NZ                  ; past 65535 records
+        LD A,(IX+33)
+        AND 7FH
+        LD C,A                  ; the record in its extent
+        LD L,(IX+33)
+        LD H,(IX+34)
+        ADD HL,HL
+        LD A,H
+        AND 1FH
+        LD B,A                  ; the extent
+        LD A,(IX+34)
+        RRCA
+        RRCA
+        RRCA
+        RRCA
+        AND 0FH
+        LD D,A                  ; the module
+        LD A,(IX+12)
+        CP B
+        JR NZ,RNDS1
+        LD A,(IX+14)
+        CP D
+        JR Z,RNDS3
+RNDS1:  PUSH BC
+        PUSH DE
+        CALL CLOSEX
+        POP DE
+        POP BC
+        LD (IX+12),B
+        LD (IX+14),D
+        PUSH BC
+        CALL OPENX
+        POP BC
+        JR NC,RNDS3
+        LD A,(RNDWR)
+        OR A
+        JR NZ,RNDS2
+        LD (IX+14),0FFH         ; the FCB holds no extent now: the next call opens one
+        LD (IX+15),0
+        LD A,4
+        OR A
+        RET
+RNDS2:  PUSH BC
+        CALL MAKEX
+        POP BC
+        LD A,5
+        JR NC,RNDS3
+        OR A
+        RET
+RNDS3:  LD (IX+32),C
+        XOR A
+        RET
+
+; 35: the file's size in records into bytes 33-35: the end of its furthest extent.
+FSIZE:  CALL FCBSEL
+        JP C,RETFF
+        LD A,12
+        LD (SRCHN),A
+        LD HL,0
+        LD (RNDMAX),HL
+        CALL SRCH
+FSIZ1:  JR C,FSIZ3
+        LD DE,12
+        ADD HL,DE
+        LD C,(HL)               ; the extent
+        INC HL
+        INC HL
+        LD B,(HL)               ; the module
+        INC HL
+        LD E,(HL)               ; the records
+        LD D,0
+        CALL RECPOS
+        ADD HL,DE
+        LD DE,(RNDMAX)
+        PUSH HL
+        OR A
+        SBC HL,DE
+        POP HL
+        JR C,FSIZ2
+        LD (RNDMAX),HL
+FSIZ2:  CALL SNEXT
+        JR FSIZ1
+FSIZ3:  LD HL,(RNDMAX)
+        JR SETRND
+
+; 36: the record the FCB's sequential position names into bytes 33-35.
+FSETRND: LD C,(IX+12)
+        LD B,(IX+14)
+        CALL RECPOS
+        LD E,(IX+32)
+        LD D,0
+        ADD HL,DE
+SETRND: LD (IX+33),L
+        LD (IX+34),H
+        LD (IX+35),0
+        JP RETZ
+
+; RECPOS: C = extent, B = module -> HL = the extent's first record: (module x 32 + extent) x 128.
+RECPOS: LD A,C
+        AND 1FH
+        SRL A
+        LD H,A
+        LD A,0
+        RRA
+        LD L,A
+        LD A,B
+        AND 0FH
+        RLCA
+        RLCA
+        RLCA
+        RLCA
+        ADD A,H
+        LD H,A
+        RET
+
+; The BDOS's variables
+USERSP: DW 0                    ; the caller's stack
+LOGVEC: DB 0                    ; logged-in drives, a bit each
+CURDSK: DB 0                    ; the current drive
+ACTDSK: DB 0                    ; the drive this call works on
+USRNUM: DB 0                    ; the user number
+DMA:    DW DBUFF                ; the record buffer
+CURALV: DW ALV0                 ; the allocation bits of ACTDSK
+DIRREC: DB 0FFH                 ; the directory record in DIRBUF, 0FFh none
+DIRDSK: DB 0FFH                 ; and its drive
+DIRIDX: DB 0                    ; the entry a search stands at
+SRCHN:  DB 0                    ; bytes a search compares: 12, 13 or 15
+SRCHFC: DW 0                    ; function 17's FCB and drive, for 18
+SRCHDK: DB 0
+RNDWR:  DB 0                    ; 1 while a random write moves the FCB
+RNDMAX: DW 0                    ; function 35's largest size
+ANYRES: DB 0                    ; functions 19 and 23: 0 once an entry was dealt with
