@@ -85,7 +85,7 @@ const TScribeEdition& Edgescribe()
         TScribeEdition e;
         e.Program = "edgescribe";
         e.Caption = "Tapescribe 2.7";
-        e.Summary = "turn cassette recordings into cassette files with the edge engine of the 2.7 build";
+        e.Summary = "the 2.7 build of tapescribe, with the edge engine";
         e.Description =
             "The 2.7 build of tapescribe: the same patterns, byte list, part list and cassette files, with the edge "
             "engine, which quantizes with a band around the middle level and slides up to nine samples onto a cell. "
