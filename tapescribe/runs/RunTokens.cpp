@@ -33,6 +33,11 @@ void TRunTokenizer::Feed(std::span<const uint8_t> Samples)
         const int depth = FHighest == -500 || FLowest == 500 ? 0 : FHighest - FLowest;
         if (depth <= 2 || FRun <= 1)
             continue;
+        // Most samples lie on a slope: the next samples tell at once.
+        const int before = FBuffer[at - 1];
+        const int after = FBuffer[at + 1];
+        if ((before < s && s < after) || (before > s && s > after))
+            continue;
         bool valley = true;
         bool peak = true;
         for (size_t j = at - Reach; j <= at + Reach && (valley || peak); ++j) {
