@@ -271,19 +271,33 @@ TEST_F(ScribeTest, UnusableRecordingsWriteNothing)
         {"stereo", "sox GOOD -c 2 BAD", "2 channels"},
         {"float", "sox GOOD -e floating-point BAD", "not plain PCM"},
     };
-    for (const TCase& c : cases) {
-        const fs::path bad = Wav(c.Name);
-        std::string command = std::regex_replace(c.Command, std::regex("GOOD"), Quoted(good));
-        command = std::regex_replace(command, std::regex("BAD"), Quoted(bad));
-        ASSERT_EQ(Shell(command).Exit, 0) << command;
-        const fs::path out = Dir() / (std::string(c.Name) + ".bas");
-        const auto result = Shell(Tapescribe() + " --headless " + Quoted(bad) + " -o " + Quoted(out));
-        EXPECT_EQ(result.Exit, 2) << c.Name << ": " << result.Out;
-        EXPECT_NE(result.Out.find(c.Message), std::string::npos) << c.Name << ": " << result.Out;
-        EXPECT_FALSE(fs::exists(out)) << c.Name;
+    // The three programs share the check.
+    for (const char* program : {"tapescribe", "edgescribe", "runscribe"}) {
+        for (const TCase& c : cases) {
+            const fs::path bad = Wav(c.Name);
+            std::string command = std::regex_replace(c.Command, std::regex("GOOD"), Quoted(good));
+            command = std::regex_replace(command, std::regex("BAD"), Quoted(bad));
+            ASSERT_EQ(Shell(command).Exit, 0) << command;
+            const fs::path out = Dir() / (std::string(c.Name) + ".out");
+            const auto result = Shell(ProgramPath(program) + " --headless " + Quoted(bad) + " -o " + Quoted(out));
+            EXPECT_EQ(result.Exit, 2) << program << " " << c.Name << ": " << result.Out;
+            EXPECT_NE(result.Out.find(c.Message), std::string::npos) << program << " " << c.Name << ": " << result.Out;
+            EXPECT_FALSE(fs::exists(out)) << program << " " << c.Name;
+        }
+        // edgescribe's sensitivity runs from 2 to 6; runscribe takes none.
+        for (const char* arguments : {"", " --sensitivity 9 x.wav", " --bogus x.wav"})
+            EXPECT_EQ(Shell(ProgramPath(program) + " --headless" + arguments).Exit, 2) << program << arguments;
     }
-    for (const char* arguments : {"", " --sensitivity 9 x.wav", " --bogus x.wav"})
-        EXPECT_EQ(Shell(Tapescribe() + " --headless" + arguments).Exit, 2) << arguments;
+    EXPECT_EQ(Shell(ProgramPath("edgescribe") + " --headless --sensitivity 1 x.wav").Exit, 2);
+    // A pattern file that is not there, or not numbers: nothing written.
+    const fs::path out = Dir() / "patterns.bin";
+    nbtest::WriteText(Dir() / "bad.ini", "[Main_One]\nSumMin=ten\n");
+    for (const fs::path& patterns : {Dir() / "missing.ini", Dir() / "bad.ini"}) {
+        const auto result = Shell(ProgramPath("runscribe") + " --headless " + Quoted(good) + " -o " + Quoted(out) +
+                                  " --patterns " + Quoted(patterns));
+        EXPECT_EQ(result.Exit, 2) << result.Out;
+        EXPECT_FALSE(fs::exists(out));
+    }
 }
 
 // A second conversion keeps the first file as ".bak"; named patterns are used.
