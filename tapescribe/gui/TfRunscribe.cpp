@@ -151,6 +151,12 @@ size_t TfRunscribe::DigitizeClick()
     FBytes->clear();
     if (!FSamples)
         return 0;
+    // A recording that is not 8-bit mono PCM is shown but not decoded.
+    const std::string problem = FInfo.Usable() ? Runscribe().RateProblem(FInfo.SampleRate) : FInfo.Problem;
+    if (!problem.empty()) {
+        QMessageBox::warning(this, windowTitle(), Q(problem));
+        return 0;
+    }
     TTokenStream tokens(*FSamples, 0, FSamples->Size());
     TRunDecoder decoder(tokens, FPatterns);
     decoder.OnMessage = [this](const std::string& Text) { Message(Q(Text)); };

@@ -271,6 +271,17 @@ TEST_F(ScribeWindow, RunscribeWindowLoadsCalibratesAndDigitizes)
     window.LoadPatternsClick();
     EXPECT_EQ(window.Patterns().Zero.SumMax, 33);
     EXPECT_TRUE(fs::exists(FDir / "patterns.ini"));
+
+    // A 16-bit recording is shown, and refused when digitized.
+    std::vector<uint8_t> wide = signal.Wav();
+    wide[34] = 16;
+    nbtest::WriteFile(FDir / "wide.wav", wide);
+    ASSERT_TRUE(window.LoadWave(FDir / "wide.wav"));
+    EXPECT_TRUE(window.MessageMemo()->toPlainText().contains(QStringLiteral("16-bit")));
+    nbtest::TModalAnswer ok;
+    EXPECT_EQ(window.DigitizeClick(), 0u);
+    EXPECT_TRUE(ok.Seen);
+    EXPECT_FALSE(fs::exists(FDir / "wide.bin"));
 }
 
 }  // namespace
