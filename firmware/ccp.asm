@@ -16,7 +16,7 @@ CCPLP:  LD SP,CCPSTK
         LD C,26
         CALL BDOS
         CALL CRLF
-        LD A,(CURDSK)
+CCPPR:  LD A,(CURDSK)           ; the prompt; a line that printed nothing ends on a new row already
         ADD A,'A'
         CALL CHOUT
         LD A,'>'
@@ -44,7 +44,7 @@ CCPU1:  LD A,(HL)
 CCPU2:  POP HL
         CALL SPSKIP
         OR A
-        JR Z,CCPLP
+        JR Z,CCPPR
         LD (CMDSTA),HL
         LD DE,CMDFCB
         CALL PARSE
@@ -61,7 +61,7 @@ CCPU2:  POP HL
         CALL BDOS
         INC A
         JR Z,CCPERR
-        JR CCPLP
+        JR CCPPR
 CCP2:   LD A,(CMDFCB)
         OR A
         JR NZ,TRANS             ; "B:NAME" is always a program
