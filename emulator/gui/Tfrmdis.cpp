@@ -309,6 +309,18 @@ std::vector<std::string> Tfrmdis::HeaderLines() const
                               bytes);
 }
 
+bool Tfrmdis::BeginPrinting(QPainter& Painter, QPrinter& Printer)
+{
+    if (!Painter.begin(&Printer)) {
+        ShowMessage(this, tr("The printer cannot be opened"));
+        return false;
+    }
+    QFont font(QStringLiteral("Courier New"), 10);
+    font.setStyleHint(QFont::TypeWriter);
+    Painter.setFont(font);
+    return true;
+}
+
 void Tfrmdis::DoDisAsmPrint(QPrinter& Printer)
 {
     bool ok = false;
@@ -321,14 +333,9 @@ void Tfrmdis::DoDisAsmPrint(QPrinter& Printer)
     const QString title = UnitName + QLatin1Char(' ') + Now();
     Printer.setDocName(title);
     QPainter p;
-    if (!p.begin(&Printer)) {
-        ShowMessage(this, tr("The printer cannot be opened"));
+    if (!BeginPrinting(p, Printer))
         return;
-    }
-    QFont font(QStringLiteral("Courier New"), 10);
-    font.setStyleHint(QFont::TypeWriter);
-    p.setFont(font);
-    const QFontMetrics metrics(font, &Printer);
+    const QFontMetrics metrics(p.font(), &Printer);
     const int pitch = metrics.boundingRect(QStringLiteral("oOoO")).height() + spacing;
     const int perPage = PrintLinesPerPage(asked, p.viewport().height(), pitch);
     Edit3->setText(QString::number(perPage));

@@ -35,6 +35,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QPainter;
 class QPrinter;
 class QProgressBar;
 class QPushButton;
@@ -112,6 +113,8 @@ protected:
     bool eventFilter(QObject* Watched, QEvent* Event) override;
 
 private:
+    // Starts a print job in Courier New; false, with a message, when the printer cannot be opened.
+    bool BeginPrinting(QPainter& Painter, QPrinter& Printer);
     QWidget* CreateDisassemblerTab();
     QWidget* CreateAssemblerTab();
     QWidget* CreateLinkTab();

@@ -187,14 +187,9 @@ void Tfrmdis::SaveAssemblyFile(const QString& Name)
 void Tfrmdis::PrintMemo(QPrinter& Printer)
 {
     QPainter p;
-    if (!p.begin(&Printer)) {
-        ShowMessage(this, tr("The printer cannot be opened"));
+    if (!BeginPrinting(p, Printer))
         return;
-    }
-    QFont font(QStringLiteral("Courier New"), 10);
-    font.setStyleHint(QFont::TypeWriter);
-    p.setFont(font);
-    const QFontMetrics metrics(font, &Printer);
+    const QFontMetrics metrics(p.font(), &Printer);
     const QString rule(59, QLatin1Char('-'));
     QStringList lines = {rule, QString(6, QLatin1Char(' ')) + QStringLiteral("frmDisassembly") +
                                    QString(14, QLatin1Char(' ')) + FAsmTabs->tabText(FAsmTabs->indexOf(ActMem)),

@@ -51,6 +51,31 @@ void TCustomDigitDetection::QuantizeWindow(size_t Count)
         Window[i] = Quantize(Window[i]);
 }
 
+void TCustomDigitDetection::Classify(bool Pilot, bool One, bool Zero, int PilotLength, int OneLength, int ZeroLength)
+{
+    Pilot = Pilot && !One;
+    if (Pilot && Zero) {
+        if (PilotMode)
+            Zero = false;
+        else
+            Pilot = false;
+    }
+    if (One)
+        Zero = false;
+
+    DetText.clear();
+    if (Pilot) DetText += "Pilot";
+    if (One) DetText += " One";
+    if (Zero) DetText += " Zero";
+    if (DetText.empty()) DetText = "Not Detected";
+
+    DetValue = Pilot ? CellPilot : One ? CellOne : Zero ? CellZero : CellNothing;
+    DetLength = Pilot ? PilotLength : One ? OneLength : Zero ? ZeroLength : FSettings.OneLength;
+    Problem = !(Pilot || One || Zero);
+    if (Problem)
+        DetText += " (PROBLEM)";
+}
+
 void TCustomDigitDetection::Attach(const TSampleSource* Source, const TByteList* Bytes)
 {
     FSource = Source;
@@ -173,34 +198,13 @@ void TPulseDetEngine::DetectAt(int64_t Position)
 {
     LoadWindow(Position, false);
     DetStart = Position;
-    bool pilot = IsPilot() && DetLength > FSettings.PilotMinimum();
+    const bool pilot = IsPilot() && DetLength > FSettings.PilotMinimum();
     const int lenP = DetLength;
-    bool one = IsOne() && DetLength < FSettings.OneMaximum();
+    const bool one = IsOne() && DetLength < FSettings.OneMaximum();
     const int lenO = DetLength;
-    bool zero = IsZero() && DetLength < FSettings.ZeroMaximum();
+    const bool zero = IsZero() && DetLength < FSettings.ZeroMaximum();
     const int lenZ = DetLength;
-
-    pilot = pilot && !one;
-    if (pilot && zero) {
-        if (PilotMode)
-            zero = false;
-        else
-            pilot = false;
-    }
-    if (one && zero)
-        zero = false;
-
-    DetText.clear();
-    if (pilot) DetText += "Pilot";
-    if (one) DetText += " One";
-    if (zero) DetText += " Zero";
-    if (DetText.empty()) DetText = "Not Detected";
-
-    DetValue = pilot ? CellPilot : one ? CellOne : zero ? CellZero : CellNothing;
-    DetLength = pilot ? lenP : one ? lenO : zero ? lenZ : FSettings.OneLength;
-    Problem = !(pilot || one || zero);
-    if (Problem)
-        DetText += " (PROBLEM)";
+    Classify(pilot, one, zero, lenP, lenO, lenZ);
 }
 
 }  // namespace nb::scribe

@@ -67,6 +67,10 @@ protected:
     virtual void QuantizeWindow(size_t Count);
     // Called after every window load.
     virtual void WindowLoaded() {}
+    // The cell from what the three patterns said, with the length each measured:
+    // a pilot gives way to a one, a zero to a one, and a pilot and a zero to each
+    // other by PilotMode. Sets DetValue, DetText, DetLength and Problem.
+    void Classify(bool Pilot, bool One, bool Zero, int PilotLength, int OneLength, int ZeroLength);
 
     TDigitSettings& FSettings;
     TPatternSet& FPatterns;

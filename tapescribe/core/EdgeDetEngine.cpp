@@ -105,38 +105,20 @@ void TEdgeDetEngine::DetectAt(int64_t Position)
 {
     LoadWindow(Position, true);
     FPosition = Position;
-    bool pilot = IsPilot();
+    const bool pilot = IsPilot();
     const int lenP = DetLength;
     const int shiftP = FShift;
-    bool one = IsOne();
+    const bool one = IsOne();
     const int lenO = DetLength;
     const int shiftO = FShift;
-    bool zero = IsZero();
+    const bool zero = IsZero();
     const int lenZ = DetLength;
     const int shiftZ = FShift;
-
-    pilot = pilot && !one;
-    if (pilot && zero) {
-        if (PilotMode)
-            zero = false;
-        else
-            pilot = false;
-    }
-    if (one && !pilot)
-        zero = false;
-
-    DetText.clear();
-    if (pilot) DetText += "Pilot";
-    if (one) DetText += " One";
-    if (zero) DetText += " Zero";
-    if (DetText.empty()) DetText = "Not Detected";
-
-    DetValue = pilot ? CellPilot : one ? CellOne : zero ? CellZero : CellNothing;
-    DetLength = pilot ? lenP : one ? lenO : zero ? lenZ : FSettings.OneLength;
-    DetStart = FPosition + (pilot ? shiftP : one ? shiftO : zero ? shiftZ : 0);
-    Problem = !(pilot || one || zero);
-    if (Problem)
-        DetText += " (PROBLEM)";
+    Classify(pilot, one, zero, lenP, lenO, lenZ);
+    DetStart = FPosition + (DetValue == CellPilot  ? shiftP
+                            : DetValue == CellOne  ? shiftO
+                            : DetValue == CellZero ? shiftZ
+                                                   : 0);
 }
 
 }  // namespace nb::scribe
