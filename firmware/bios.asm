@@ -14,6 +14,7 @@
 KPUTCH  EQU 0E004H
 KGETKY  EQU 0E00AH
 KKEYCK  EQU 0E00DH
+KTERM   EQU 0E022H
 
 ; The jump table, at the start of a 256-byte page as programs expect: page zero's warm start
 ; jump names its second entry.
@@ -118,19 +119,11 @@ CONI1:  LD A,I
 CONI2:  LD A,C
         RET
 
-; CONOUT: the character in C. CR goes back to the row's start, LF starts a new row (the
-; kernel's 0Dh), BS goes one place back; other control codes show nothing.
+; CONOUT: the character in C, through the kernel's terminal (control codes and escape
+; sequences, terminal.asm).
 CONOUT: CALL IRQS
         LD A,C
-        CP 0DH
-        JR Z,CONO1
-        CP 0AH
-        JR NZ,CONO2
-        LD A,0DH
-CONO2:  JP KPUTCH
-CONO1:  XOR A
-        LD (CURCOL),A
-        RET
+        JP KTERM
 
 ; The printer, punch and reader are not connected: output goes nowhere, the reader gives
 ; end of file (1Ah), and the printer is always ready.
