@@ -1,7 +1,7 @@
 ; term.asm - a CP/M program for the console's tests, assembled by pasmo: sends each control
 ; code and escape sequence of the terminal through the BDOS, so that the screen shows where
 ; each one put the text (the test reads the rows back). It ends waiting for keys, so that
-; nothing after it moves the screen: the first key with no cursor shown, the second with one.
+; nothing after it moves the screen: the first key with no cursor shown, then with one.
 BDOS    equ 0005h
 ESC     equ 1Bh
 
@@ -23,17 +23,20 @@ repeat: ld b,(hl)
 rep1:   call put
         djnz rep1
         jr next
-keys:   ld de,hide
+keys:   ld hl,(0001h)           ; the BIOS's warm start entry; CONIN is two entries on
+        ld de,6
+        add hl,de
+        ld (conin1+1),hl
+        ld (conin2+1),hl
+        ld de,hide
         ld c,9
         call BDOS
-        ld c,1                  ; a key, with no cursor
-        call BDOS
+conin1: call 0                  ; a key, with no cursor (CONIN shows none of them)
         ld de,show
         ld c,9
         call BDOS
-wait:   ld c,1                  ; keys, with the cursor
-        call BDOS
-        jr wait
+conin2: call 0                  ; keys, with the cursor
+        jr conin2
 
 put:    push hl                 ; A on the console; keeps all registers
         push bc
