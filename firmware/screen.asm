@@ -82,6 +82,7 @@ CLS1:   PUSH AF
         XOR A
         LD (CURCOL),A
         LD (CURROW),A
+        LD (TCROW),A            ; the terminal's cell is forgotten (the block may have moved)
         POP BC
         POP DE
         POP HL

@@ -22,15 +22,51 @@
 ; row (as a VT100 does), so a program may write the bottom row's last place without scrolling.
 ; A control code inside a sequence ends it and acts as itself; other sequences are dropped.
 
-; TERMCH: show the character in A as the terminal does. Keeps all registers.
+; TERMCH: show the character in A as the terminal does. Keeps all registers. A character that
+; follows another in the same row is stored at the cell after the last one's, found again
+; only when the cursor has moved meanwhile (by any code): TCADR is the cell of (TCCOL, TCROW).
 TERMCH: PUSH AF
-        PUSH BC
-        PUSH DE
         PUSH HL
-        CALL TERM1
-        POP HL
+        PUSH DE
+        LD D,A
+        CP 20H
+        JR C,TSLOW
+        CP 7FH
+        JR NC,TSLOW
+        LD HL,(TSTATE)          ; TSTATE and TWRAP: plain text, no wrap waiting
+        LD A,L
+        OR H
+        JR NZ,TSLOW
+        LD HL,(CURCOL)          ; L: CURCOL, H: CURROW
+        LD A,(TCROW)
+        DEC A
+        CP H
+        JR NZ,TSLOW
+        LD A,(TCCOL)
+        CP L
+        JR NZ,TSLOW             ; the cursor is not at the cell known
+        INC A
+        LD HL,WIDTH
+        CP (HL)
+        JR Z,TSLOW              ; the last column: the next character wraps
+        LD (CURCOL),A
+        LD (TCCOL),A
+        LD HL,(TCADR)
+        LD A,(TATTR)
+        XOR D
+        LD (HL),A
+        INC HL
+        LD (TCADR),HL
         POP DE
+        POP HL
+        POP AF
+        RET
+TSLOW:  PUSH BC
+        LD A,D
+        CALL TERM1
         POP BC
+        POP DE
+        POP HL
         POP AF
         RET
 
@@ -55,15 +91,24 @@ TPL1:   CALL CURADR
         LD A,(TATTR)
         XOR C
         LD (HL),A
+        INC HL
+        LD (TCADR),HL           ; the next cell, for the next character
         LD HL,CURCOL
         LD A,(WIDTH)
         DEC A
         CP (HL)
         JR Z,TPL2
         INC (HL)
+        LD A,(HL)
+        LD (TCCOL),A
+        LD A,(CURROW)
+        INC A
+        LD (TCROW),A
         RET
 TPL2:   LD A,1                  ; the last column: the next character wraps
         LD (TWRAP),A
+        XOR A
+        LD (TCROW),A            ; and no cell follows
         RET
 
 TCTRL:  CP 0DH
