@@ -11,10 +11,9 @@
 ; up to date and nothing needs flushing.
 
 ; The kernel's entry points (vectors.asm)
-KPUTCH  EQU 0E004H
+KTERM   EQU 0E022H
 KGETKY  EQU 0E00AH
 KKEYCK  EQU 0E00DH
-KTERM   EQU 0E022H
 
 ; The jump table, at the start of a 256-byte page as programs expect: page zero's warm start
 ; jump names its second entry.
