@@ -18,6 +18,8 @@
 ;   ESC [ n m       0 plain, 7 reversed, 27 not reversed; 1 (bold) and the rest show nothing
 ;   ESC [ ? 25 l/h  no cursor while a key is awaited / the cursor again
 ;   ESC M           up a row, scrolling down at the top
+;   ESC 7, ESC [ s  keep the cursor's place (and reversed or not); ESC 8, ESC [ u back to it
+;   ESC ( c, ESC ) c, ESC # c       character sets and line sizes: read and dropped
 ; A character in the last column leaves the cursor there; the next character starts the next
 ; row (as a VT100 does), so a program may write the bottom row's last place without scrolling.
 ; A control code inside a sequence ends it and acts as itself; other sequences are dropped.
@@ -178,19 +180,31 @@ TSQ1:   DJNZ TSQ2
         CP 'A'
         JR Z,TUP
         CP 'B'
-        JR Z,TDOWN
+        JP Z,TDOWN
         CP 'C'
-        JR Z,TRIGHT
+        JP Z,TRIGHT
         CP 'D'
-        JR Z,TLEFT
+        JP Z,TLEFT
         CP 'H'
-        JR Z,THOME
+        JP Z,THOME
         CP 'J'
         JP Z,TCLEOS
         CP 'K'
         JP Z,TCLEOL
         CP 'M'
         JP Z,TRI
+        CP '7'
+        JP Z,TSAVE
+        CP '8'
+        JP Z,TREST
+        CP '('
+        JR Z,TSKIP
+        CP ')'
+        JR Z,TSKIP
+        CP '#'
+        RET NZ
+TSKIP:  LD A,5                  ; a character set or line size: its character is dropped
+        LD (TSTATE),A
         RET
 TSQ2:   DJNZ TSQ3
         JP TCSI
@@ -201,12 +215,17 @@ TSQ3:   LD A,C
         LD A,4
         LD (TSTATE),A
         RET
-TSQ4:   LD E,A                  ; the column: the address is complete
+TSQ4:   DJNZ TSQ5
+        LD E,A                  ; the column: the address is complete
         XOR A
         LD (TSTATE),A
         LD A,(TROW)
         LD D,A
         JR TGO
+
+TSQ5:   XOR A                   ; the character after ESC (, ESC ) or ESC #
+        LD (TSTATE),A
+        RET
 
 TADR0:  LD A,3
         LD (TSTATE),A
@@ -395,7 +414,28 @@ TCSI7:  CP 'A'
         JR Z,TIL
         CP 'M'
         JR Z,TDL
+        CP 's'
+        JR Z,TSAVE
+        CP 'u'
+        JR Z,TREST
         RET
+
+; ESC 7, ESC [ s: keep the cursor and whether text is reversed; ESC 8, ESC [ u: back to them.
+TSAVE:  LD HL,(CURCOL)          ; L: column, H: row
+        LD A,H
+        LD (TSROW),A
+        LD A,L
+        LD (TSCOL),A
+        LD A,(TATTR)
+        LD (TSATT),A
+        RET
+TREST:  LD A,(TSATT)
+        LD (TATTR),A
+        LD A,(TSROW)
+        LD D,A
+        LD A,(TSCOL)
+        LD E,A
+        JP TGO
 
 TCUP:   LD A,(TPARM+1)          ; from 1 (0 when not given)
         OR A

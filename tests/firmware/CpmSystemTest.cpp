@@ -170,7 +170,7 @@ TEST_F(CpmSystemTest, TheTerminalPutsTheTextWhereEachSequenceSays)
         "    xxxx",            // ESC[1J: the rows above and the line up to the cursor
         "         B         F",  // ESC[r;cH, ESC[r;cf
         "     adm",            // ESC = r c
-        "       vt52",         // ESC Y r c
+        "       vt52",         // ESC Y r c; ESC ( B shows nothing
         "         X",          // ESC[nB, ESC[nC, ESC[A, ESC[nD, ESC[C
         "            U R",
         "    w        D",      // ESC D, ESC B, ESC C, ESC A
@@ -185,7 +185,7 @@ TEST_F(CpmSystemTest, TheTerminalPutsTheTextWhereEachSequenceSays)
         "KEEP",                // ESC[0K
         "revnbp",              // ESC[7m, ESC[27m, ESC[1;7m, ESC[m (shown plain here)
         "LINE1",               // ESC[L moved it down, ESC[M took LINE2 out
-        "LINE3",
+        "LINE3    s u",        // ESC 7 and ESC 8, ESC[s and ESC[u
         "bel",                 // ESC[J: the line from the cursor and the rows below
         w80,                   // 82 characters wrap onto the next row
         bottom,                // the last place written: no scroll

@@ -58,7 +58,7 @@ script: db 'garbage',1Ah                                        ; ^Z clears
         db ESC,'[1;10H',1Eh,'Home'                               ; ^^ homes: row 0
         db ESC,'[3;10HB',ESC,'[3;20fF'                           ; row 2
         db ESC,'=',20h+3,20h+5,'adm'                             ; row 3, column 5
-        db ESC,'Y',20h+4,20h+7,'vt52'                            ; row 4, column 7
+        db ESC,'Y',20h+4,20h+7,'vt',ESC,'(B52'                   ; row 4, column 7
         db ESC,'[6;10HX',ESC,'[2B',ESC,'[3CD',ESC,'[A',ESC,'[2DU',ESC,'[CR'  ; rows 5-7
         db ESC,'[9;1Habc',ESC,'D',ESC,'DZ',ESC,'B',ESC,'Cq',ESC,'A',ESC,'Aw' ; rows 7-9
         db ESC,'[12;1Hwxyz',8,8,'Q',0Bh,'U',0Ah,0Ch,'R',0Dh,'M'   ; rows 10-11
@@ -70,6 +70,8 @@ script: db 'garbage',1Ah                                        ; ^Z clears
         db ESC,'[18;1HLINE1',0Dh,0Ah,'LINE2',0Dh,0Ah,'LINE3'      ; rows 17-19
         db ESC,'[18;3H',ESC,'[L',ESC,'[20;1H',ESC,'[M'            ; LINE1 down, LINE2 out
         db ESC,'[21;1Hbelow',0Dh,0Ah,'below',0Dh,0Ah,'below',ESC,'[21;4H',ESC,'[J'
+        db ESC,'[20;10H',ESC,'7',ESC,'[H',ESC,'8s'                ; the place kept and back
+        db ESC,'[20;12H',ESC,'[s',ESC,'[H',ESC,'[uu'
         db ESC,'[H',ESC,'M'                                       ; all down a row
         db ESC,'[19;1H',ESC,'[7mrev',ESC,'[27mn',ESC,'[1;7mb',ESC,'[mp'  ; row 18
         db ESC,'[23;1H',0,82,'w'                                  ; rows 22-23: wraps
