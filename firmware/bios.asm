@@ -11,7 +11,7 @@
 ; up to date and nothing needs flushing.
 
 ; The kernel's entry points (vectors.asm)
-KPUTCH  EQU 0E004H
+KTERM   EQU 0E022H
 KGETKY  EQU 0E00AH
 KKEYCK  EQU 0E00DH
 
@@ -118,19 +118,11 @@ CONI1:  LD A,I
 CONI2:  LD A,C
         RET
 
-; CONOUT: the character in C. CR goes back to the row's start, LF starts a new row (the
-; kernel's 0Dh), BS goes one place back; other control codes show nothing.
+; CONOUT: the character in C, through the kernel's terminal (control codes and escape
+; sequences, terminal.asm).
 CONOUT: CALL IRQS
         LD A,C
-        CP 0DH
-        JR Z,CONO1
-        CP 0AH
-        JR NZ,CONO2
-        LD A,0DH
-CONO2:  JP KPUTCH
-CONO1:  XOR A
-        LD (CURCOL),A
-        RET
+        JP KTERM
 
 ; The printer, punch and reader are not connected: output goes nowhere, the reader gives
 ; end of file (1Ah), and the printer is always ready.

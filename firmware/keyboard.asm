@@ -3,8 +3,8 @@
 ; The COP interrupts when a key is pressed (and periodically). The OS sends CASSCOM and reads
 ; port 6 twice: both reads give the key code, the second one takes it; 01h means no key.
 ; A key code is the key's number (0..63, see the table below) with bit 6 set for a shifted key
-; and bit 7 for a control key. Both bits set come from keys that act alone (SHIFT, CONTROL,
-; GRAPHICS, REPEAT) or from the right-hand control key: those give no character.
+; and bit 7 for a control key. Both bits set come from control with shift, from the right-hand
+; control key, and (FBh..FFh) from the keys that act alone (SHIFT, CONTROL, GRAPHICS, REPEAT).
 ;
 ; The start sequence writes 18h, the JR opcode, at E2E0h: COPINT begins with a JR there, over
 ; a table, so the written byte changes nothing.
@@ -61,22 +61,37 @@ COPI1:  LD A,CASSCOM
         LD (KHEAD),A
         RET
 
-; KEYCHR: A = key code -> A = its character, 0 for none.
+; KEYCHR: A = key code -> A = its character, 0 for none. With control a key whose character is
+; a letter or one of @ [ \ ] ^ _ gives its control code, 01h..1Fh (Ctrl+A is 01h, Ctrl+[ ESC);
+; control with shift gives the control code of the shifted character. Other keys give nothing
+; with control, and so do the keys that act alone (codes FBh..FFh).
 KEYCHR: LD C,A
         LD HL,KEYTAB
         AND 0C0H
         JR Z,KCH1               ; a plain key
+        CP 80H
+        JR Z,KCH2               ; control
         LD HL,SHFTAB
         CP 40H
         JR Z,KCH1               ; a shifted key
-        XOR A                   ; control keys give no character
+        LD A,C                  ; control and shift
+        CP 0FBH
+        JR NC,KCH4              ; a key that acts alone
+KCH2:   CALL KCHAR
+        CP 'a'
+        JR C,KCH3
+        CP 'z'+1
+        JR NC,KCH4
+        SUB 20H                 ; a small letter: its capital's code
+KCH3:   CP 40H
+        JR C,KCH4
+        CP 60H
+        JR NC,KCH4
+        AND 1FH                 ; @ gives 0: none
         RET
-KCH1:   LD A,C
-        AND 3FH
-        LD E,A
-        LD D,0
-        ADD HL,DE
-        LD A,(HL)
+KCH4:   XOR A
+        RET
+KCH1:   CALL KCHAR
         LD HL,KBFLAG            ; caps lock: letters in capitals
         BIT 0,(HL)
         RET Z
@@ -85,6 +100,15 @@ KCH1:   LD A,C
         CP 'z'+1
         RET NC
         SUB 20H
+        RET
+
+; KCHAR: the character in the table at HL of the key in C's low six bits. Uses DE.
+KCHAR:  LD A,C
+        AND 3FH
+        LD E,A
+        LD D,0
+        ADD HL,DE
+        LD A,(HL)
         RET
 
 ; KEYCHK: A = the next key from the buffer and NZ, or A = 0 and Z when none waits.

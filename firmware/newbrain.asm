@@ -50,5 +50,6 @@ E2END:                          ; at most E2E0h
         INCLUDE keyboard.asm
         INCLUDE vfdisp.asm
         INCLUDE screen.asm
+        INCLUDE terminal.asm
         INCLUDE cassette.asm
 EFEND:                          ; at most 10000h

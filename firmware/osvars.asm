@@ -86,6 +86,24 @@ LNERR   EQU 7F98H       ; (2) the line's error term
 DEMOK   EQU 7F9AH       ; the demo picture's line counter
 VEND    EQU 7F9BH       ; (2) end of the video block: CLS clears VBASE up to here
 
+; The console terminal (terminal.asm)
+TSTATE  EQU 7FE0H       ; 0: plain text; 1: after ESC; 2: in ESC [; 3, 4: cursor address row, column;
+                        ; 5: the character after ESC ( or ESC ) or ESC # (dropped)
+TWRAP   EQU 7FE1H       ; 1: the last column was written; the next character starts a new row
+TATTR   EQU 7FE2H       ; 80h while characters are shown reversed, else 0
+TNOCUR  EQU 7FE3H       ; 1: no cursor while a key is awaited
+TROW    EQU 7FE4H       ; the row of a cursor address
+TPRIV   EQU 7FE5H       ; 1: the ESC [ sequence began with "?"
+TPCNT   EQU 7FE6H       ; index of the ESC [ parameter being read
+TPARM   EQU 7FE7H       ; (TPMAX) the ESC [ parameters, 0 when not given
+TPMAX   EQU 4
+TCADR   EQU 7FEBH       ; (2) the address of the cell at column TCCOL of row TCROW - 1
+TCCOL   EQU 7FEDH
+TCROW   EQU 7FEEH       ; 0: no cell known (CLS forgets it)
+TSROW   EQU 7FEFH       ; the cursor saved by ESC 7 or ESC [ s: row, column, reversed or not
+TSCOL   EQU 7FF0H
+TSATT   EQU 7FF1H
+
 ; ---- monitor variables
 LINBUF  EQU 0200H       ; the input line, zero-terminated
 LINMAX  EQU 79          ; its longest length

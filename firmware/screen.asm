@@ -82,22 +82,23 @@ CLS1:   PUSH AF
         XOR A
         LD (CURCOL),A
         LD (CURROW),A
+        LD (TCROW),A            ; the terminal's cell is forgotten (the block may have moved)
         POP BC
         POP DE
         POP HL
         RET
 
-; ROWADR: A = row -> HL = address of its first character. Uses A, B, DE.
-ROWADR: LD L,A
-        LD H,0
-        LD B,6
-ROWA1:  ADD HL,HL
-        DJNZ ROWA1
+; ROWADR: A = row -> HL = address of its first character. Uses A, DE.
+ROWADR: LD H,A
+        LD L,0
+        SRL H
+        RR L                    ; 128 bytes a row
         LD A,(VMODE)
         OR A
-        JR Z,ROWA2
-        ADD HL,HL               ; 128 bytes a row
-ROWA2:  LD DE,(VBASE)
+        JR NZ,ROWA1
+        SRL H
+        RR L                    ; 64 bytes a row
+ROWA1:  LD DE,(VBASE)
         ADD HL,DE
         LD A,(TXTOFF)
         LD E,A
@@ -105,7 +106,7 @@ ROWA2:  LD DE,(VBASE)
         ADD HL,DE
         RET
 
-; CURADR: HL = address of the cursor's cell. Uses A, B, DE.
+; CURADR: HL = address of the cursor's cell. Uses A, DE.
 CURADR: LD A,(CURROW)
         CALL ROWADR
         LD A,(CURCOL)
@@ -168,7 +169,8 @@ NEWLN:  PUSH AF
 ; NEWLN0: the cursor to the start of the next row, scrolling at the bottom.
 NEWLN0: XOR A
         LD (CURCOL),A
-        LD A,(CURROW)
+; LINEFD: the cursor one row down in its column, scrolling at the bottom.
+LINEFD: LD A,(CURROW)
         INC A
         LD HL,ROWS
         CP (HL)
@@ -178,23 +180,52 @@ NEWLN0: XOR A
 
 ; SCROLL: every text row moves up one; the bottom row is cleared. The cursor stays.
 SCROLL: XOR A
-        CALL ROWADR
-        PUSH HL                 ; row 0, where the text goes
+; DELLN: A = a row: the rows below it move up one, over it; the bottom row is cleared.
+DELLN:  CALL ROWADR
+        PUSH HL                 ; the row, where the text goes
         LD A,(ROWS)
         DEC A
         CALL ROWADR             ; the bottom row
         POP DE
         PUSH HL
         OR A
-        SBC HL,DE               ; bytes from row 0 to the bottom row
+        SBC HL,DE               ; bytes from the row to the bottom row
+        JR Z,DELL1              ; it is the bottom row
         LD B,H
         LD C,L
         LD A,(STRIDE)
         LD L,A
         LD H,0
-        ADD HL,DE               ; row 1, where the text comes from
+        ADD HL,DE               ; the row below, where the text comes from
         LDIR
+DELL1:  POP HL
+        JP BLANKR
+
+; INSLN: A = a row: it and the rows below move down one (the bottom row's text is lost), and
+; it is cleared.
+INSLN:  CALL ROWADR
+        PUSH HL                 ; the row, cleared at the end
+        PUSH HL
+        LD A,(ROWS)
+        DEC A
+        CALL ROWADR             ; the bottom row
+        POP DE
+        OR A
+        SBC HL,DE               ; bytes from the row to the bottom row
+        JR Z,INSL1              ; it is the bottom row
+        LD B,H
+        LD C,L
+        ADD HL,DE
+        DEC HL                  ; the last byte that moves, moved first
+        PUSH HL
+        LD A,(STRIDE)
+        LD E,A
+        LD D,0
+        ADD HL,DE
+        EX DE,HL
         POP HL
+        LDDR
+INSL1:  POP HL
         JP BLANKR
 
 ; PUTSTR: show the zero-terminated text at HL; HL ends after its 0. Keeps BC, DE.
@@ -228,8 +259,12 @@ PHEX3:  ADD A,'0'
 ; interrupt only while CURON is 1, the program only after it has set CURON to 0.
 BLKPER  EQU 20          ; 0.4 s
 
-; CURSON: start the cursor at the cursor's position, shown at once.
-CURSON: PUSH DE
+; CURSON: start the cursor at the cursor's position, shown at once; nothing while the terminal
+; has it hidden (TNOCUR).
+CURSON: LD A,(TNOCUR)
+        OR A
+        RET NZ
+        PUSH DE
         PUSH BC
         CALL CURADR
         LD (CURPTR),HL

@@ -18,6 +18,7 @@ RESET:  DI
         JP VFSHOW       ; E019: show the zero-terminated text at HL on the VF display
         JP PLOT         ; E01C: set the picture's pixel B = x, C = y
         JP DRLINE       ; E01F: draw a line from (B, C) to (D, E) in the picture
+        JP TERMCH       ; E022: show the character in A as the console terminal does
 
         ORG 0E038H
 ; IM 1 vector: the copy of this jump at 0038h is where the Z80 goes on an interrupt.

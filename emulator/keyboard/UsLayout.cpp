@@ -50,10 +50,17 @@ TKeyStroke UsKeyFor(unsigned char c)
     default:
         break;
     }
-    // Control + letter types the control characters 1..26.
+    // Control + letter types the control characters 1..26, Control + \ ] ^ _ the four after
+    // ESC (^ and _ with Shift, as on the keys).
     if (c >= 1 && c <= 26)
         return {static_cast<uint16_t>('A' + c - 1), false, true};
-    return {255, true, true};
+    switch (c) {
+    case 28: return {220, false, true};
+    case 29: return {221, false, true};
+    case 30: return {'6', true, true};
+    case 31: return {189, true, true};
+    default: return {255, true, true};
+    }
 }
 
 }  // namespace nb

@@ -11,14 +11,32 @@ namespace nb {
 
 namespace {
 
-// The text of --type: "\r" is the Enter key, "\\" a backslash.
+int HexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The text of --type: "\r" is the Enter key, "\\" a backslash, "\xHH" the character of
+// hexadecimal code HH ("\x1a" Ctrl+Z). Any other backslash is itself.
 std::string TypedText(const std::string& Text)
 {
     std::string typed;
     for (size_t i = 0; i < Text.size(); ++i) {
-        if (Text[i] == '\\' && i + 1 < Text.size() && (Text[i + 1] == 'r' || Text[i + 1] == '\\')) {
-            typed += Text[i + 1] == 'r' ? '\r' : '\\';
+        const char next = i + 1 < Text.size() ? Text[i + 1] : '\0';
+        if (Text[i] != '\\') {
+            typed += Text[i];
+        } else if (next == 'r' || next == '\\') {
+            typed += next == 'r' ? '\r' : '\\';
             ++i;
+        } else if (next == 'x' && i + 3 < Text.size() && HexDigit(Text[i + 2]) >= 0 && HexDigit(Text[i + 3]) >= 0) {
+            typed += static_cast<char>(HexDigit(Text[i + 2]) * 16 + HexDigit(Text[i + 3]));
+            i += 3;
         } else {
             typed += Text[i];
         }
@@ -92,7 +110,7 @@ void DeclareInputOptions(CLI::App& App, TEmulatorOptions& Options)
                    "the next cassette read loads FILE (.bas or .bin) from the cassette folder")
         ->type_name("FILE")->group(group);
     App.add_option_function<std::string>("--type", [&Options](const std::string& t) { Options.Type = TypedText(t); },
-                                         "after the run, type TEXT (\\r is Enter), then run as long again")
+                                         "after the run, type TEXT (\\r is Enter, \\xHH the character HH: \\x1a is Ctrl+Z), then run as long again")
         ->type_name("TEXT")->group(group);
 }
 

@@ -2,9 +2,11 @@
 // tracks to the command line, which lists, shows, saves, renames and erases the disk folder's
 // files and runs real CP/M programs: one assembled here by pasmo that copies a file through the
 // BDOS, and ZEXDOC, which no one here wrote. cpmtools reads what they wrote back from the image.
-#include "FirmwareSupport.h"
+#include "FirmwareMachine.h"
 
 #include "../TestFiles.h"
+#include "disk/DiskDrives.h"
+#include "disk/NBDISCCtrl.h"
 
 #include <cstdlib>
 
@@ -56,6 +58,15 @@ protected:
         return Run(args);
     }
     bool Shows(const std::string& Text) const { return Output.find(Text) != std::string::npos; }
+    // The screen rows of the output, as wide as the screen.
+    std::vector<std::string> ScreenRows() const
+    {
+        std::vector<std::string> rows;
+        std::istringstream in(Output);
+        for (std::string row; std::getline(in, row) && row.rfind("VF: ", 0) != 0;)
+            rows.push_back(row);
+        return rows;
+    }
     // A screen row that reads Text (its trailing spaces left out).
     bool ShowsRow(const std::string& Text) const
     {
@@ -143,6 +154,131 @@ TEST_F(CpmSystemTest, ZexdocRunsFromDriveA)
     ASSERT_TRUE(RunCpm("ZEXDOC\\r"));
     EXPECT_TRUE(ShowsRow("Z80 instruction exerciser")) << Output;
     EXPECT_TRUE(Shows("\n<adc,sbc> hl,<bc,de,hl,sp>....")) << Output;
+}
+
+// The terminal program sends every control code and sequence; each leaves its text where the
+// terminal puts it (the script's comments say which row each line of it fills).
+TEST_F(CpmSystemTest, TheTerminalPutsTheTextWhereEachSequenceSays)
+{
+    Assemble("term");
+    ASSERT_TRUE(RunCpm("TERM\\r"));
+    const std::string w80(80, 'w');
+    const std::string bottom = "ww" + std::string(76, ' ') + "zz";
+    const std::vector<std::string> expected = {
+        "",                    // ESC M at the top moved every row down; ^Z, 2J and 1J cleared
+        "Home",                // ^^ after ESC[1;10H
+        "    xxxx",            // ESC[1J: the rows above and the line up to the cursor
+        "         B         F",  // ESC[r;cH, ESC[r;cf
+        "     adm",            // ESC = r c
+        "       vt52",         // ESC Y r c; ESC ( B shows nothing
+        "         X",          // ESC[nB, ESC[nC, ESC[A, ESC[nD, ESC[C
+        "            U R",
+        "    w        D",      // ESC D, ESC B, ESC C, ESC A
+        "aZc",
+        "   q",
+        "   U",                // ^H, ^K, ^J, ^L, ^M
+        "MxQz R",
+        "KEEP",                // ESC[K
+        "      KEEP",          // ESC[1K
+        "",                    // ESC[2K
+        "KEEP",                // ESC K
+        "KEEP",                // ESC[0K
+        "revnbp",              // ESC[7m, ESC[27m, ESC[1;7m, ESC[m (shown plain here)
+        "LINE1",               // ESC[L moved it down, ESC[M took LINE2 out
+        "LINE3    s u",        // ESC 7 and ESC 8, ESC[s and ESC[u
+        "bel",                 // ESC[J: the line from the cursor and the rows below
+        w80,                   // 82 characters wrap onto the next row
+        bottom,                // the last place written: no scroll
+    };
+    std::vector<std::string> rows = ScreenRows();
+    ASSERT_GE(rows.size(), expected.size()) << Output;
+    for (size_t r = 0; r < expected.size(); ++r) {
+        rows[r].erase(rows[r].find_last_not_of(' ') + 1);
+        EXPECT_EQ(rows[r], expected[r]) << "row " << r << "\n" << Output;
+    }
+    EXPECT_FALSE(Shows("garbage") || Shows("trash") || Shows("GONE") || Shows("LINE2") || Shows("yyyy")) << Output;
+}
+
+// Ctrl+A..Ctrl+Z and Ctrl+[ \ ] ^ _ typed as \xHH reach a program through the BIOS as their
+// codes; 08h and 09h type the PC's Backspace and Tab keys (DEL and space on the NewBrain).
+TEST_F(CpmSystemTest, ControlKeysTypedReachAProgramAsTheirCodes)
+{
+    Assemble("keys");
+    std::string keys = "KEYS\\r";
+    std::string expected;
+    for (int code = 1; code < 32; ++code) {
+        if (code == 0x0A)
+            continue;  // a line feed is not typed: CR alone ends a typed line
+        char hex[8];
+        std::snprintf(hex, sizeof hex, "\\x%02x", code);
+        keys += hex;
+        std::snprintf(hex, sizeof hex, "%02X ", code == 8 ? 0x7F : code == 9 ? 0x20 : code);
+        expected += hex;
+    }
+    // No notation but \xHH: ^ is itself, a \x without two hex digits too; \\ is a backslash.
+    keys += "^Az\\x4g\\\\.";
+    expected += "5E 41 7A 5C 78 34 67 5C";
+    ASSERT_TRUE(RunCpm(keys));
+    const std::vector<std::string> rows = ScreenRows();
+    const auto command = std::find_if(rows.begin(), rows.end(), [](const std::string& Row) { return Row.rfind("A>KEYS", 0) == 0; });
+    ASSERT_NE(command, rows.end()) << Output;
+    std::string shown;
+    for (auto row = command + 1; row != rows.end() && row->rfind("A>", 0) != 0; ++row)
+        shown += *row;
+    shown.erase(shown.find_last_not_of(' ') + 1);
+    EXPECT_EQ(shown, expected) << Output;
+}
+
+// Inside the machine: reversed characters show reversed on the screen, and ESC[?25l keeps the
+// cursor off while the program waits for a key, until ESC[?25h brings it back.
+TEST_F(CpmSystemTest, ReversedTextAndTheCursorShowOnTheScreen)
+{
+    Assemble("term");
+    TManualClock clock;
+    nb::TEmulator emulator(clock);
+    emulator.Config.Home = Home;
+    emulator.Config.WithCPM = true;
+    emulator.Loop.Throttled = false;
+    ASSERT_TRUE(emulator.Keyboard.LoadKeyMaps(Home).empty());
+    emulator.Start();
+    emulator.Machine()->Disk()->Drives().SetDir1("work");
+    auto run = [&emulator](double Seconds) {
+        const int64_t end = emulator.Loop.CyclesRun() + static_cast<int64_t>(Seconds * 4000000);
+        while (emulator.Loop.CyclesRun() < end)
+            emulator.Loop.Tick();
+    };
+    run(1);
+    ASSERT_TRUE(emulator.Import("TERM\r"));
+    run(1);
+    // Lit pixels of the text cell (column, row) of the 80-column screen: 8 x 20 of the frame.
+    const nb::TFrameBuffer& frame = emulator.Surface;
+    auto lit = [&frame](int Column, int Row) {
+        int count = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 8; ++x)
+                count += frame.At(2 + 8 * Column + x, 2 + 20 * Row + y) != frame.At(0, 0);
+        return count;
+    };
+    const std::vector<std::string> rows = emulator.Machine()->Screen().TextRows();
+    ASSERT_GT(rows.size(), 23u);
+    ASSERT_EQ(rows[18].substr(0, 6), "revnbp");
+    const bool reversed[] = {true, true, true, false, true, false};
+    for (int c = 0; c < 6; ++c)
+        EXPECT_EQ(lit(c, 18) > 80, reversed[c]) << "column " << c << ": " << lit(c, 18) << " pixels lit";
+
+    // The cursor stays on the last place written, (79, 23); its blink would reverse the cell.
+    auto reversedWhileWaiting = [&] {
+        bool seen = false;
+        for (int i = 0; i < 20; ++i) {
+            run(0.05);
+            seen = seen || lit(79, 23) > 80;
+        }
+        return seen;
+    };
+    EXPECT_FALSE(reversedWhileWaiting());
+    ASSERT_TRUE(emulator.Import(" "));
+    EXPECT_TRUE(reversedWhileWaiting());
+    emulator.Machine()->Disk()->Drives().SetDir1("");
 }
 
 TEST_F(CpmSystemTest, ADiskWithoutTheSystemLeavesAMessageAndTheMonitor)

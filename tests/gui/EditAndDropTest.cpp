@@ -121,6 +121,44 @@ TEST_F(EditAndDropTest, EscapeCancelsALongPaste)
 
 // Key events as X11 gives them for German and French layouts: the scan code
 // names the key's place, the text what the layout makes of it.
+// A program of the monitor's shows each key's code: control characters in a pasted text,
+// then Ctrl with letters and signs pressed in the window, reach it as 01h..1Fh.
+TEST_F(EditAndDropTest, ControlKeysAndPastedControlCharactersReachAProgram)
+{
+    StartFirmware();
+    // 2000: CALL GETKEY, CALL PHEX2, JR 2000
+    const std::string clip = "POKE 2000 CD 0A E0 CD 10 E0 18 F8\rCALL 2000\r\x1a\x03\x1c\x1f";
+    QGuiApplication::clipboard()->setText(QString::fromLatin1(clip.data(), static_cast<qsizetype>(clip.size())));
+    Window->Paste1Click();
+    ASSERT_TRUE(RunUntil([this] { return Rows().contains(QStringLiteral("\n1A031C1F")); })) << Rows().toStdString();
+
+    struct TCase {
+        int Key;
+        bool Shift;
+        const char* Code;
+    };
+    const TCase cases[] = {
+        {Qt::Key_Z, false, "1A"}, {Qt::Key_C, false, "03"}, {Qt::Key_A, false, "01"}, {Qt::Key_H, false, "08"},
+        {Qt::Key_I, false, "09"}, {Qt::Key_S, true, "13"}, {Qt::Key_BracketLeft, false, "1B"},
+        {Qt::Key_Backslash, false, "1C"}, {Qt::Key_BracketRight, false, "1D"}, {Qt::Key_AsciiCircum, true, "1E"},
+        {Qt::Key_Underscore, true, "1F"},
+    };
+    QString shown = QStringLiteral("\n1A031C1F");
+    for (const TCase& c : cases) {
+        const Qt::KeyboardModifiers mods = c.Shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
+        Key(QEvent::KeyPress, Qt::Key_Control, {}, Qt::ControlModifier, 37);
+        if (c.Shift)
+            Key(QEvent::KeyPress, Qt::Key_Shift, {}, mods, 50);
+        Key(QEvent::KeyPress, c.Key, {}, mods, 0);
+        Key(QEvent::KeyRelease, c.Key, {}, mods, 0);
+        if (c.Shift)
+            Key(QEvent::KeyRelease, Qt::Key_Shift, {}, Qt::ControlModifier, 50);
+        Key(QEvent::KeyRelease, Qt::Key_Control, {}, Qt::NoModifier, 37);
+        shown += QLatin1String(c.Code);
+        EXPECT_TRUE(RunUntil([&] { return Rows().contains(shown); }, 5000)) << c.Code << "\n" << Rows().toStdString();
+    }
+}
+
 TEST_F(EditAndDropTest, SymbolicModeTypesTheCharacterOfAnyLayout)
 {
     Window->Start1Click();

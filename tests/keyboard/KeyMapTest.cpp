@@ -129,6 +129,8 @@ TEST_F(KeyMapTest, CharactersToKeyIds)
         {'@', false, "SHFT_K#50"}, {'@', true, "SHFT_K#192"}, {'~', true, "SHFT_K#50"},
         {'\'', true, "SHFT_K#51"}, {'"', true, "SHFT_K#51"},  {'#', true, "K#222"},
         {'\x1B', false, "ESC"},    {'\x03', false, "CTRL_K#67"}, {'\xA3', false, "SHFT_CTRL_K#255"},
+        {'\x1C', false, "CTRL_K#220"}, {'\x1D', false, "CTRL_K#221"}, {'\x1E', false, "SHFT_CTRL_K#54"},
+        {'\x1F', false, "SHFT_CTRL_K#189"}, {'\x00', false, "SHFT_CTRL_K#255"},
     };
     for (const auto& [c, english, id] : cases) {
         Keyboard.EnglishKeyboard = english;
