@@ -10,6 +10,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 namespace nb {
 
@@ -26,10 +27,17 @@ std::filesystem::path ExecutableFolder(const char* Argv0);
 std::optional<std::filesystem::path> ResolveInFolder(const std::filesystem::path& Folder,
                                                      const std::string& Name);
 
-// Writes Bytes to Path through a temporary file in the same folder and a rename,
-// so a failed write never leaves a half-written file behind. Throws
-// std::runtime_error with a message naming the file on failure.
+// Saves Bytes as Path so that at every moment Path holds either its old or its
+// new content. The bytes go to a temporary file of a fresh name in the same
+// folder, created exclusively (an existing file or symlink of that name is never
+// opened), flushed to the disk and renamed over Path; the folder is flushed too.
+// On failure the temporary file is removed, Path is left as it was and
+// std::runtime_error names the file. A symlink at Path is replaced, not followed.
 void WriteFileAtomically(const std::filesystem::path& Path, std::span<const uint8_t> Bytes);
-void WriteFileAtomically(const std::filesystem::path& Path, const std::string& Text);
+void WriteFileAtomically(const std::filesystem::path& Path, std::string_view Text);
+
+// True for a name WriteFileAtomically gives its temporary files: one left behind
+// by a program killed while saving is no user file.
+bool IsSaveTemporaryName(const std::string& FileName);
 
 }  // namespace nb

@@ -180,12 +180,12 @@ TEST_F(CharDesignerTest, SaveWritesAllBytesWhateverTheRows)
     const std::string written = nbtest::ReadText(Dir / "out.chr");
     ASSERT_EQ(written.size(), 2561u);
     EXPECT_TRUE(std::equal(Set.begin(), Set.end(), reinterpret_cast<const uint8_t*>(written.data())));
-    EXPECT_FALSE(fs::exists(Dir / "out.chr.tmp"));
+    EXPECT_TRUE(nbtest::SaveTemporaries(Dir).empty());
 
     fs::create_directories(Dir / "taken.chr");
     EXPECT_FALSE(designer.Save(Dir / "taken.chr", error));
     EXPECT_TRUE(fs::is_directory(Dir / "taken.chr"));
-    EXPECT_FALSE(fs::exists(Dir / "taken.chr.tmp"));
+    EXPECT_TRUE(nbtest::SaveTemporaries(Dir).empty());
 }
 
 }  // namespace

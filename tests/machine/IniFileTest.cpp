@@ -30,12 +30,12 @@ TEST_F(IniFileTest, WritesSectionsInOrderAndReadsBack)
     EXPECT_EQ(ini.Text(), "[MemoryMap]\n96=x.rom\n\n[MainSlots]\n0=107\n\n");
     ini.Save(Home / "y.ini");
     EXPECT_EQ(ReadText(Home / "y.ini"), ini.Text());
-    EXPECT_FALSE(fs::exists(Home / "y.ini.tmp"));
+    EXPECT_TRUE(SaveTemporaries(Home).empty());
     // A folder cannot be written as a file: the error names it, nothing is left behind.
     fs::create_directories(Home / "dir.ini");
     EXPECT_THROW(ini.Save(Home / "dir.ini"), std::runtime_error);
     EXPECT_TRUE(fs::is_directory(Home / "dir.ini"));
-    EXPECT_FALSE(fs::exists(Home / "dir.ini.tmp"));
+    EXPECT_TRUE(SaveTemporaries(Home).empty());
 }
 
 }  // namespace

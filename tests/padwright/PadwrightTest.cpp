@@ -224,7 +224,7 @@ TEST_F(PadwrightTest, AMapThatCannotBeWrittenKeepsTheOldFile)
     EXPECT_NE(error, "");
     EXPECT_EQ(ReadText(Home / "Keymap.txt"), "K#65=27\r\n");
     EXPECT_TRUE(fs::is_directory(Home / "Keymap1.txt"));
-    EXPECT_FALSE(fs::exists(Home / "Keymap1.txt.tmp"));
+    EXPECT_TRUE(nbtest::SaveTemporaries(Home).empty());
 }
 
 }  // namespace
