@@ -162,6 +162,14 @@ std::string ReadWholeText(const fs::path& Path, size_t Limit)
     return {bytes.begin(), bytes.end()};
 }
 
+std::optional<std::string> ReadTextIfPresent(const fs::path& Path, size_t Limit)
+{
+    std::error_code ec;
+    if (!fs::exists(Path, ec))
+        return std::nullopt;
+    return ReadWholeText(Path, Limit);
+}
+
 bool IsSaveTemporaryName(const std::string& FileName)
 {
     return FileName.size() > TemporaryEnd.size() + 10 && FileName.front() == '.' &&

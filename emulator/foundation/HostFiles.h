@@ -44,6 +44,12 @@ TFileStart ReadFileStart(const std::filesystem::path& Path, size_t Limit);
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& Path, size_t Limit);
 std::string ReadWholeText(const std::filesystem::path& Path, size_t Limit);
 
+// The most a file the user edits by hand (settings, key maps, lists) may hold.
+inline constexpr size_t MaxSettingsFileBytes = 4 << 20;
+
+// ReadWholeText for a file that may be missing: nullopt when there is none.
+std::optional<std::string> ReadTextIfPresent(const std::filesystem::path& Path, size_t Limit = MaxSettingsFileBytes);
+
 // Saves Bytes as Path so that at every moment Path holds either its old or its
 // new content. The bytes go to a temporary file of a fresh name in the same
 // folder, created exclusively (an existing file or symlink of that name is never

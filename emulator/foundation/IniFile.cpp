@@ -33,10 +33,10 @@ std::string LowerCase(std::string_view Text)
 TIniFile TIniFile::Load(const std::filesystem::path& Path)
 {
     TIniFile ini;
-    std::error_code ec;
-    if (!std::filesystem::exists(Path, ec))
+    const std::optional<std::string> read = ReadTextIfPresent(Path);
+    if (!read)
         return ini;
-    const std::string text = ReadWholeText(Path, MaxBytes);
+    const std::string& text = *read;
     std::string section;
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);

@@ -16,12 +16,10 @@ class TIniFile {
 public:
     TIniFile() = default;
 
-    // Far more than any settings file holds; a larger file is refused.
-    static constexpr size_t MaxBytes = 4 << 20;
 
     // Reads Path; a file that does not exist gives an empty ini file.
     // Throws std::runtime_error when an existing file cannot be read, is no
-    // plain file or is larger than MaxBytes.
+    // plain file or is larger than MaxSettingsFileBytes.
     static TIniFile Load(const std::filesystem::path& Path);
 
     bool HasKey(const std::string& Section, const std::string& Key) const;
