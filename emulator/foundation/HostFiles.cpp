@@ -112,7 +112,10 @@ int WriteAndFlush(int Fd, std::span<const uint8_t> Bytes)
 
 }  // namespace
 
-TFileStart ReadFileStart(const fs::path& Path, size_t Limit)
+namespace {
+
+// Opens Path for reading when it is a plain file; its size goes to Size.
+int OpenPlainFile(const fs::path& Path, uintmax_t& Size)
 {
     // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.
     const int fd = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -124,8 +127,22 @@ TFileStart ReadFileStart(const fs::path& Path, size_t Limit)
         ::close(fd);
         throw std::runtime_error(Path.string() + (folder ? " is a folder, not a file" : " is not a plain file"));
     }
+    Size = static_cast<uintmax_t>(info.st_size);
+    return fd;
+}
+
+}  // namespace
+
+void RequirePlainFile(const fs::path& Path)
+{
+    uintmax_t size = 0;
+    ::close(OpenPlainFile(Path, size));
+}
+
+TFileStart ReadFileStart(const fs::path& Path, size_t Limit)
+{
     TFileStart start;
-    start.Size = static_cast<uintmax_t>(info.st_size);
+    const int fd = OpenPlainFile(Path, start.Size);
     start.Bytes.resize(static_cast<size_t>(std::min<uintmax_t>(start.Size, Limit)));
     size_t done = 0;
     int error = 0;

@@ -39,6 +39,10 @@ struct TFileStart {
 // std::runtime_error naming the file when it is no regular file or cannot be read.
 TFileStart ReadFileStart(const std::filesystem::path& Path, size_t Limit);
 
+// Throws what ReadFileStart throws when Path is no plain file that can be
+// opened, for readers that stream a file rather than read it at once.
+void RequirePlainFile(const std::filesystem::path& Path);
+
 // The whole regular file Path, refused (std::runtime_error naming the file and
 // Limit) when it holds more than Limit bytes.
 std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& Path, size_t Limit);
