@@ -79,5 +79,17 @@ TEST_F(InterruptedSaveTest, ImageIsOldOrNewWheneverTheSaveIsKilled)
                 SaveTemporaries(Root).size());
 }
 
+// What a killed save leaves in a disk folder is no file of the disk.
+TEST_F(InterruptedSaveTest, LeftoverTemporaryFilesAreNotPacked)
+{
+    WriteFile(Root / "folder" / "A.TXT", Content(10, 1));
+    WriteFile(Root / "folder" / ".A.TXT.0123abcd.save~", Content(5, 2));
+    WriteFile(Root / "folder" / "B.TXT.save~", Content(5, 3));  // a name of the user's, stored as B.TXT
+    const std::string system = (Discs / "System.Dsk").string();
+    ASSERT_EQ(Wait(Start({"pack", "folder", "f.dsk", "--system", system})), 0);
+    ASSERT_EQ(Wait(Start({"unpack", "f.dsk", "out"})), 0);
+    EXPECT_EQ(Files(Root / "out"), (std::vector<std::string>{"A.TXT", "B.TXT"}));
+}
+
 }  // namespace
 }  // namespace nbtest
