@@ -30,4 +30,16 @@ inline std::string ReadText(const fs::path& Path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
+// The names in Folder that a save uses for its temporary files (".<name>.<tag>.save~").
+inline std::vector<std::string> SaveTemporaries(const fs::path& Folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(Folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with('.') && name.ends_with(".save~"))
+            names.push_back(name);
+    }
+    return names;
+}
+
 }  // namespace nbtest

@@ -2,8 +2,11 @@
 
 #include "AsmText.h"
 
+#include "foundation/HostFiles.h"
+
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -49,25 +52,12 @@ std::optional<std::string> ReadTextFile(const fs::path& File) {
 }
 
 bool WriteFileAtomically(const fs::path& File, std::string_view Data) {
-    fs::path Temp = File;
-    Temp += ".tmp~";
-    {
-        std::ofstream Out(Temp, std::ios::binary | std::ios::trunc);
-        if (!Out) return false;
-        Out.write(Data.data(), static_cast<std::streamsize>(Data.size()));
-        Out.close();
-        if (!Out) {
-            std::error_code Ignored;
-            fs::remove(Temp, Ignored);
-            return false;
-        }
+    try {
+        nb::WriteFileAtomically(File, Data);
+        return true;
+    } catch (const std::runtime_error&) {
+        return false;
     }
-    std::error_code Error;
-    fs::rename(Temp, File, Error);
-    if (!Error) return true;
-    std::error_code Ignored;
-    fs::remove(Temp, Ignored);
-    return false;
 }
 
 }  // namespace asmfiles

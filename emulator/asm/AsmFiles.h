@@ -18,8 +18,8 @@ std::optional<std::filesystem::path> ResolveInFolder(const std::filesystem::path
 // The whole file as text; nullopt when it cannot be read.
 std::optional<std::string> ReadTextFile(const std::filesystem::path& File);
 
-// Writes Data to File through a temporary file in the same folder and a rename, so that a failed
-// write leaves the previous file as it was. False on failure.
+// Saves Data as File with nb::WriteFileAtomically (the previous file stays whole on failure).
+// False on failure.
 bool WriteFileAtomically(const std::filesystem::path& File, std::string_view Data);
 
 }  // namespace asmfiles

@@ -4,8 +4,6 @@
 #include "foundation/HostFiles.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 namespace nb {
@@ -18,16 +16,6 @@ std::string LowerCase(std::string Text)
 {
     std::ranges::transform(Text, Text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return Text;
-}
-
-// The host name of a file read from an image, cleaned as cassette names are.
-std::string HostName(const TDiskFile& File)
-{
-    std::string name = SafeCassetteName(File.Name);
-    if (name.empty())
-        name = "NONAME";
-    const std::string type = SafeCassetteName(File.Type);
-    return type.empty() ? name : name + "." + type;
 }
 
 // Name, or Name with "_1", "_2", ... before its type, whichever is not taken.
@@ -45,12 +33,21 @@ std::string FreeName(const std::string& Name, const fs::path& Folder, const std:
 
 }  // namespace
 
+std::string HostName(const TDiskFile& File)
+{
+    std::string name = SafeCassetteName(File.Name);
+    if (name.empty())
+        name = "NONAME";
+    const std::string type = SafeCassetteName(File.Type);
+    return type.empty() ? name : name + "." + type;
+}
+
 std::vector<std::string> ListPlainFiles(const fs::path& Folder)
 {
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(Folder, ec))
-        if (entry.is_regular_file(ec))
+        if (entry.is_regular_file(ec) && !IsSaveTemporaryName(entry.path().filename().string()))
             names.push_back(entry.path().filename().string());
     if (ec)
         throw TDiskError("Cannot list the disk folder " + Folder.string());
@@ -60,23 +57,34 @@ std::vector<std::string> ListPlainFiles(const fs::path& Folder)
 
 std::vector<uint8_t> ReadHostFile(const fs::path& File)
 {
-    std::ifstream in(File, std::ios::binary);
-    if (!in)
-        throw TDiskError("Cannot read " + File.string());
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        throw TDiskError("Cannot read " + File.string());
-    return bytes;
+    try {
+        return ReadWholeFile(File, DriveBytes);
+    } catch (const std::runtime_error& e) {
+        throw TDiskError(e.what());
+    }
+}
+
+TFileStart ReadImageFile(const fs::path& File)
+{
+    try {
+        return ReadFileStart(File, DriveBytes);
+    } catch (const std::runtime_error& e) {
+        throw TDiskError(e.what());
+    }
 }
 
 std::vector<uint8_t> ReadSystemTracks(const fs::path& File)
 {
-    std::vector<uint8_t> bytes = ReadHostFile(File);
-    if (static_cast<int64_t>(bytes.size()) < SystemBytes)
-        throw TDiskError(File.string() + " holds " + std::to_string(bytes.size()) +
+    TFileStart start;
+    try {
+        start = ReadFileStart(File, SystemBytes);
+    } catch (const std::runtime_error& e) {
+        throw TDiskError(e.what());
+    }
+    if (start.Bytes.size() < SystemBytes)
+        throw TDiskError(File.string() + " holds " + std::to_string(start.Bytes.size()) +
                          " bytes; system tracks need 10240");
-    bytes.resize(SystemBytes);
-    return bytes;
+    return std::move(start.Bytes);
 }
 
 TDriveBuffer NewDriveBuffer(std::span<const uint8_t> System)
@@ -212,10 +220,10 @@ void TDiskDrives::UnpackFolder(const std::string& Name)
     DirList[d].clear();
 }
 
-void TDiskDrives::LoadImage(std::span<const uint8_t> Bytes)
+void TDiskDrives::LoadImage(std::span<const uint8_t> Bytes, int64_t Size)
 {
     const auto d = static_cast<size_t>(DiskNo);
-    LastImageSize = static_cast<int64_t>(Bytes.size());
+    LastImageSize = Size;
     Geometry[d] = {DetectLayout(LastImageSize), LastImageSize};
     // Only the drive's 819,200 bytes are used of a longer image.
     std::ranges::copy(Bytes.first(std::min<size_t>(Bytes.size(), DriveBytes)), DiskBuf[d].begin());
@@ -223,7 +231,8 @@ void TDiskDrives::LoadImage(std::span<const uint8_t> Bytes)
 
 void TDiskDrives::LoadImageFile(const fs::path& File)
 {
-    LoadImage(ReadHostFile(File));
+    const TFileStart image = ReadImageFile(File);
+    LoadImage(image.Bytes, static_cast<int64_t>(image.Size));
 }
 
 void TDiskDrives::WriteDisk(const fs::path& File) const
@@ -261,13 +270,17 @@ void TDiskDrives::DiskExtract(const fs::path& Image, int Valid, int Strip)
     if (Valid < 0 || Strip < 0)
         throw TDiskError("The strip numbers cannot be negative");
 
-    std::vector<uint8_t> bytes = ReadHostFile(Image);
-    if (Valid != 0)
-        bytes = StripBytes(bytes, Valid, Strip);
+    TFileStart image = ReadImageFile(Image);
+    if (Valid != 0) {
+        if (const std::string problem = StripProblem(static_cast<int64_t>(image.Size), Valid, Strip); !problem.empty())
+            throw TDiskError(problem);
+        image.Bytes = StripBytes(image.Bytes, Valid, Strip);
+        image.Size = image.Bytes.size();
+    }
     SetDir1("");
     DiskNo = 0;
     std::ranges::fill(DiskBuf[0], Unused);
-    LoadImage(bytes);
+    LoadImage(image.Bytes, static_cast<int64_t>(image.Size));
     try {
         UnpackFiles(DiskBuf[0], Geometry[0], folder, false);
     } catch (...) {

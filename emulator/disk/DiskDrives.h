@@ -21,6 +21,7 @@
 
 #include "disk/DiskDirectory.h"
 #include "disk/DiskLayout.h"
+#include "foundation/HostFiles.h"
 #include "foundation/StatusSink.h"
 
 #include <array>
@@ -38,12 +39,17 @@ struct TPackResult {
     std::vector<std::string> LeftOut;   // "name: reason"
 };
 
-// The plain files of Folder (no subfolders), sorted by name.
+// The plain files of Folder (no subfolders, nor what a save killed half way left), sorted by name.
 std::vector<std::string> ListPlainFiles(const std::filesystem::path& Folder);
 // The first 10,240 bytes of a system tracks file. Throws TDiskError.
 std::vector<uint8_t> ReadSystemTracks(const std::filesystem::path& File);
-// A whole file. Throws TDiskError.
+// A whole plain file of at most one disk's bytes. Throws TDiskError.
 std::vector<uint8_t> ReadHostFile(const std::filesystem::path& File);
+// The bytes a drive uses of an image file (the first 819,200), with the file's
+// size, which gives its layout. Throws TDiskError.
+TFileStart ReadImageFile(const std::filesystem::path& File);
+// The name a file read from an image gets in a folder, cleaned as cassette names are.
+std::string HostName(const TDiskFile& File);
 // A drive buffer: 0xE5 throughout, with System at its start.
 TDriveBuffer NewDriveBuffer(std::span<const uint8_t> System);
 // Stores the plain files of Folder into Buffer (system tracks in place).
@@ -110,7 +116,7 @@ private:
     }
     void PackFolder(const std::string& Name);
     void UnpackFolder(const std::string& Name);
-    void LoadImage(std::span<const uint8_t> Bytes);
+    void LoadImage(std::span<const uint8_t> Bytes, int64_t Size);
     void LoadImageFile(const std::filesystem::path& File);
 
     std::filesystem::path FDisksFolder;

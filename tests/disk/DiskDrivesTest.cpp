@@ -147,14 +147,15 @@ TEST_F(DiskDrivesTest, TakingOutWritesTheFolderBeforeTheImageGoes)
     WriteFile(Discs / "safe" / "A.TXT", Content(100, 1));
     WriteFile(Discs / "safe" / "B.TXT", Content(100, 2));
     Drives.SetDir1("safe");
-    // Something in the folder stops B.TXT from being written.
-    fs::create_directories(Discs / "safe" / "B.TXT.tmp");
+    // The folder has become a file: nothing can be written into it.
+    fs::remove_all(Discs / "safe");
+    WriteFile(Discs / "safe", Content(1, 3));
     EXPECT_THROW(Drives.SetDir1(""), nb::TDiskError);
     EXPECT_EQ(Drives.Dir1(), "safe");
     EXPECT_TRUE(fs::exists(Discs / "safe.dsk"));
 
-    fs::remove(Discs / "safe" / "B.TXT.tmp");
-    fs::remove(Discs / "safe" / "A.TXT");
+    fs::remove(Discs / "safe");
+    fs::create_directories(Discs / "safe");
     Drives.SetDir1("");
     EXPECT_EQ(Files(Discs / "safe"), (std::vector<std::string>{"A.TXT", "B.TXT"}));
     EXPECT_FALSE(fs::exists(Discs / "safe.dsk"));

@@ -8,6 +8,8 @@
 
 #include <numeric>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -164,6 +166,11 @@ TEST_F(CharDesignerTest, LoadReadsTheRowsChosenAndRefusesShortFiles)
     EXPECT_EQ(Set, loaded);
     EXPECT_FALSE(designer.Load(Dir / "missing.chr", error));
     EXPECT_EQ(Set, loaded);
+    // What is no file is refused at once, never waited on.
+    ASSERT_EQ(mkfifo((Dir / "fifo.chr").c_str(), 0644), 0);
+    EXPECT_FALSE(designer.Load(Dir / "fifo.chr", error));
+    EXPECT_EQ(error, (Dir / "fifo.chr").string() + " is not a plain file");
+    EXPECT_EQ(Set, loaded);
 
     designer.SetTenRows(true);
     ASSERT_TRUE(designer.Load(Dir / "ten.chr", error)) << error;
@@ -180,12 +187,12 @@ TEST_F(CharDesignerTest, SaveWritesAllBytesWhateverTheRows)
     const std::string written = nbtest::ReadText(Dir / "out.chr");
     ASSERT_EQ(written.size(), 2561u);
     EXPECT_TRUE(std::equal(Set.begin(), Set.end(), reinterpret_cast<const uint8_t*>(written.data())));
-    EXPECT_FALSE(fs::exists(Dir / "out.chr.tmp"));
+    EXPECT_TRUE(nbtest::SaveTemporaries(Dir).empty());
 
     fs::create_directories(Dir / "taken.chr");
     EXPECT_FALSE(designer.Save(Dir / "taken.chr", error));
     EXPECT_TRUE(fs::is_directory(Dir / "taken.chr"));
-    EXPECT_FALSE(fs::exists(Dir / "taken.chr.tmp"));
+    EXPECT_TRUE(nbtest::SaveTemporaries(Dir).empty());
 }
 
 }  // namespace
