@@ -82,7 +82,7 @@ TEST_F(CpmToolsTest, DriveImagesReadBackWithCpmtools)
     nb::TStatusSink status;
     nb::TDiskDrives drives(Discs, status);
     drives.SetDir2("drive");
-    ExpectCpmtoolsReads(Discs / "drive.dsk", files);
+    ExpectCpmtoolsReads(drives.InUseImage("drive"), files);
     drives.WriteDisk(Root / "temp.dsk");
     ExpectCpmtoolsReads(Root / "temp.dsk", files);
 }

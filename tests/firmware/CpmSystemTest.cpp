@@ -87,8 +87,10 @@ TEST_F(CpmSystemTest, BootsToThePromptAndListsTheFolder)
     EXPECT_TRUE(ShowsRow("A>DIR")) << Output;
     // Packing keeps the folder's order, so the two names may come either way round.
     EXPECT_TRUE(ShowsRow("A: HELLO    TXT : PROG     COM") || ShowsRow("A: PROG     COM : HELLO    TXT")) << Output;
+    // Files CP/M did not write keep their names.
     EXPECT_TRUE(fs::exists(Work / "HELLO.TXT"));
-    EXPECT_TRUE(fs::exists(Work / "PROG.COM"));
+    EXPECT_TRUE(fs::exists(Work / "PROG.CPM"));
+    EXPECT_FALSE(fs::exists(Work / "PROG.COM"));
 }
 
 TEST_F(CpmSystemTest, TypeShowsATextFile)
