@@ -1,8 +1,8 @@
 #include "RomHeader.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
+#include "foundation/HostFiles.h"
+
+#include <stdexcept>
 #include <optional>
 
 namespace nb {
@@ -147,22 +147,18 @@ TRomReport ReportRomFile(const std::filesystem::path& File, const std::string& T
 {
     TRomReport report;
     report.Lines = {std::string(29, '='), Title, std::string(29, '-')};
-    std::error_code ec;
-    const std::uintmax_t size = std::filesystem::file_size(File, ec);
-    std::ifstream in(File, std::ios::binary);
-    if (ec || !in) {
-        report.Error = "cannot open " + File.string() + ": " + std::strerror(ec ? ec.value() : errno);
+    nb::TFileStart start;
+    try {
+        start = nb::ReadFileStart(File, MaxRomFileBytes);
+    } catch (const std::runtime_error& e) {
+        report.Error = e.what();
         return report;
     }
-    if (size > MaxRomFileBytes) {
+    if (start.Size > MaxRomFileBytes) {
         report.Error = File.string() + " is larger than 1 MB: not a ROM image";
         return report;
     }
-    std::vector<uint8_t> image(static_cast<size_t>(size));
-    if (!in.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()))) {
-        report.Error = "cannot read " + File.string();
-        return report;
-    }
+    const std::vector<uint8_t>& image = start.Bytes;
     TRomHeaderScan scan = ScanRomHeader(image);
     report.Lines.insert(report.Lines.end(), scan.Lines.begin(), scan.Lines.end());
     if (!scan.Error.empty()) {

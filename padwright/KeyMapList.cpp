@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace nb {
@@ -24,7 +24,7 @@ bool SameId(const std::string& Line, const std::string& Id)
 void TKeyMapList::Load(const std::filesystem::path& File)
 {
     FLines.clear();
-    std::ifstream in(File, std::ios::binary);
+    std::istringstream in(ReadTextIfPresent(File).value_or(""));
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r')

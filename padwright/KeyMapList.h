@@ -13,7 +13,8 @@ namespace nb {
 
 class TKeyMapList {
 public:
-    // A missing file is an empty map.
+    // A missing file is an empty map. Throws std::runtime_error naming the file
+    // when it is no plain file or larger than a key map can be.
     void Load(const std::filesystem::path& File);
     // Writes the whole file or leaves the old one; false with Error set when
     // it cannot.

@@ -2,11 +2,12 @@
 
 #include "KeyboardLayout.h"
 
+#include "foundation/HostFiles.h"
 #include "keyboard/KeyIds.h"
 #include "keyboard/UsLayout.h"
 
 #include <charconv>
-#include <fstream>
+#include <stdexcept>
 
 namespace nb {
 
@@ -52,10 +53,14 @@ TPadwright::TPadwright(const std::filesystem::path& Folder) : FMapFolder(Folder 
     for (int m = 0; m < 2; ++m)
         FMaps[m].Load(FMapFolder / MapNames[m]);
     // Descriptions for the user; a folder that takes no files loses nothing.
-    std::ofstream names(Folder / "NBKeyb.txt", std::ios::binary | std::ios::trunc);
+    std::string names;
     for (const std::string& label : KeyLabels())
-        names << label << "\r\n";
-    std::ofstream(Folder / "Myhots.txt", std::ios::binary | std::ios::trunc) << HotSpotText();
+        names += label + "\r\n";
+    try {
+        WriteFileAtomically(Folder / "NBKeyb.txt", names);
+        WriteFileAtomically(Folder / "Myhots.txt", HotSpotText());
+    } catch (const std::runtime_error&) {
+    }
 }
 
 void TPadwright::KeyDown(unsigned Vk, bool Shift, bool Control, bool Alt)

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 
 int main(int argc, char** argv)
 {
@@ -19,7 +20,13 @@ int main(int argc, char** argv)
         return *status;
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("padwright"));
-    nb::TfPadwright window(std::filesystem::current_path());
-    window.show();
-    return QApplication::exec();
+    try {
+        // A key map that is no plain file, or far too large, is not edited (nor replaced).
+        nb::TfPadwright window(std::filesystem::current_path());
+        window.show();
+        return QApplication::exec();
+    } catch (const std::runtime_error& e) {
+        std::cerr << "padwright: " << e.what() << "\n";
+        return 1;
+    }
 }

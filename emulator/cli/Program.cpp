@@ -1,11 +1,12 @@
 #include "cli/Program.h"
 
 #include "cli/ManPage.h"
+#include "foundation/HostFiles.h"
 
 #include <algorithm>
-#include <fstream>
 #include <memory>
 #include <ostream>
+#include <stdexcept>
 
 namespace nb::cli {
 
@@ -100,11 +101,10 @@ std::optional<int> TProgram::Parse(const std::vector<std::string>& Args, std::os
         Out << e.what() << "\n";
         return 0;
     } catch (const TManPageWritten&) {
-        std::ofstream file(FManPageFile, std::ios::binary | std::ios::trunc);
-        file << ManPage(*this);
-        file.close();
-        if (!file) {
-            Err << Name << ": cannot write " << FManPageFile << "\n";
+        try {
+            nb::WriteFileAtomically(FManPageFile, ManPage(*this));
+        } catch (const std::runtime_error& e) {
+            Err << Name << ": " << e.what() << "\n";
             return 1;
         }
         return 0;

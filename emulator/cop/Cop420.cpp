@@ -190,13 +190,14 @@ void TCop420::OpenComm(bool ToRead)
     }
     CommOpened = true;
     if (ToRead) {
-        if (path)
+        if (path && fs::is_regular_file(*path, ec))
             cf.open(*path, std::ios::in | std::ios::binary);
         size = cf.is_open() ? static_cast<int64_t>(fs::file_size(*path, ec)) : 0;
         if (!cf.is_open())
             FStatus.SetPanel(1, "Cannot open cassette file " + FFilename + CurrentExt());
         return;
     }
+    size = 0;
     if (path) {
         fs::create_directories(path->parent_path(), ec);
         if (fs::is_regular_file(*path, ec)) {
@@ -204,9 +205,9 @@ void TCop420::OpenComm(bool ToRead)
             cf.open(*path, std::ios::in | std::ios::out | std::ios::binary);
             size = static_cast<int64_t>(fs::file_size(*path, ec));
             cf.seekp(0, std::ios::end);
-        } else {
+        } else if (!fs::exists(fs::symlink_status(*path, ec))) {
+            // A new file; whatever else has the name (a FIFO, a folder) is left alone.
             cf.open(*path, std::ios::out | std::ios::binary | std::ios::trunc);
-            size = 0;
         }
     }
     if (!cf.is_open())
@@ -304,8 +305,10 @@ bool TCop420::SavedFileComplete()
     const auto path = CurrentFilePath();
     if (!path)
         return false;
-    std::ifstream in(*path, std::ios::binary);
     std::error_code ec;
+    if (!fs::is_regular_file(*path, ec))
+        return false;
+    std::ifstream in(*path, std::ios::binary);
     const auto length = static_cast<int64_t>(fs::file_size(*path, ec));
     if (!in || ec || length < FlagFromEnd)
         return false;
@@ -317,7 +320,8 @@ bool TCop420::SavedFileComplete()
 std::string TCop420::NameFromFile()
 {
     std::string tapeName;
-    if (const auto path = CurrentFilePath()) {
+    std::error_code ec;
+    if (const auto path = CurrentFilePath(); path && fs::is_regular_file(*path, ec)) {
         std::ifstream in(*path, std::ios::binary);
         in.seekg(1);
         const int lo = in.get();

@@ -1,21 +1,23 @@
 #include "debug/Symbols.h"
 
+#include "foundation/HostFiles.h"
+
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 
 namespace nb {
 
 void TSymbols::Load(const std::filesystem::path& File)
 {
-    std::ifstream in(File, std::ios::binary);
-    std::ostringstream text;
-    if (!in || !(text << in.rdbuf()))
-        throw std::runtime_error("Cannot read the symbols file " + File.string());
+    std::string text;
+    try {
+        text = ReadWholeText(File, MaxFileBytes);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(std::string("Cannot read the symbols file: ") + e.what());
+    }
     TDSAsmLabels labels;
-    labels.SetText(text.str());
+    labels.SetText(text);
     std::unordered_map<uint16_t, std::string> names;
     for (size_t i = 0; i < labels.Count(); ++i) {
         const int32_t value = labels.Value(i);

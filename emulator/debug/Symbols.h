@@ -16,8 +16,12 @@ namespace nb {
 
 class TSymbols {
 public:
+    // Far more than the labels of a 64 KB address space take; a larger file is refused.
+    static constexpr size_t MaxFileBytes = 16 << 20;
+
     // Replaces the symbols by those of File. Throws std::runtime_error when the
-    // file cannot be read; the symbols held before stay then.
+    // file cannot be read, is no plain file or is larger than MaxFileBytes; the
+    // symbols held before stay then.
     void Load(const std::filesystem::path& File);
     void Clear();
     bool Empty() const { return FLabels.Count() == 0; }

@@ -290,10 +290,10 @@ void TDiskDrives::WriteBackUnfinished(const std::string& Name)
     FStatus.Message(intro + " What CP/M had changed is now in its folder " + folder.string() + "." + Summary(result));
 }
 
-void TDiskDrives::LoadImage(std::span<const uint8_t> Bytes)
+void TDiskDrives::LoadImage(std::span<const uint8_t> Bytes, int64_t Size)
 {
     const auto d = static_cast<size_t>(DiskNo);
-    LastImageSize = static_cast<int64_t>(Bytes.size());
+    LastImageSize = Size;
     Geometry[d] = {DetectLayout(LastImageSize), LastImageSize};
     // Only the drive's 819,200 bytes are used of a longer image.
     std::ranges::copy(Bytes.first(std::min<size_t>(Bytes.size(), DriveBytes)), DiskBuf[d].begin());
@@ -301,7 +301,8 @@ void TDiskDrives::LoadImage(std::span<const uint8_t> Bytes)
 
 void TDiskDrives::LoadImageFile(const fs::path& File)
 {
-    LoadImage(ReadHostFile(File));
+    const TFileStart image = ReadImageFile(File);
+    LoadImage(image.Bytes, static_cast<int64_t>(image.Size));
 }
 
 void TDiskDrives::WriteDisk(const fs::path& File) const
@@ -339,13 +340,17 @@ void TDiskDrives::DiskExtract(const fs::path& Image, int Valid, int Strip)
     if (Valid < 0 || Strip < 0)
         throw TDiskError("The strip numbers cannot be negative");
 
-    std::vector<uint8_t> bytes = ReadHostFile(Image);
-    if (Valid != 0)
-        bytes = StripBytes(bytes, Valid, Strip);
+    TFileStart image = ReadImageFile(Image);
+    if (Valid != 0) {
+        if (const std::string problem = StripProblem(static_cast<int64_t>(image.Size), Valid, Strip); !problem.empty())
+            throw TDiskError(problem);
+        image.Bytes = StripBytes(image.Bytes, Valid, Strip);
+        image.Size = image.Bytes.size();
+    }
     SetDir1("");
     DiskNo = 0;
     std::ranges::fill(DiskBuf[0], Unused);
-    LoadImage(bytes);
+    LoadImage(image.Bytes, static_cast<int64_t>(image.Size));
     try {
         UnpackFiles(DiskBuf[0], Geometry[0], folder, false);
     } catch (...) {

@@ -119,7 +119,7 @@ private:
     // Moves the in-use image of Name to a name never used before; returns it.
     std::filesystem::path KeepImage(const std::string& Name);
     void RemoveInUse(const std::string& Name);
-    void LoadImage(std::span<const uint8_t> Bytes);
+    void LoadImage(std::span<const uint8_t> Bytes, int64_t Size);
     void LoadImageFile(const std::filesystem::path& File);
 
     std::filesystem::path FDisksFolder;

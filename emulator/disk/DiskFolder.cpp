@@ -5,8 +5,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
@@ -35,16 +33,6 @@ std::string UserFolder(int User)
 std::string InUserFolder(int User, const std::string& Name)
 {
     return User == 0 ? Name : UserFolder(User) + "/" + Name;
-}
-
-// The host name of a file read from an image, cleaned as cassette names are.
-std::string HostName(const TDiskFile& File)
-{
-    std::string name = SafeCassetteName(File.Name);
-    if (name.empty())
-        name = "NONAME";
-    const std::string type = SafeCassetteName(File.Type);
-    return type.empty() ? name : name + "." + type;
 }
 
 bool Exists(const fs::path& Path)
@@ -181,25 +169,45 @@ std::vector<std::string> ListPlainFiles(const fs::path& Folder)
     return names;
 }
 
+std::string HostName(const TDiskFile& File)
+{
+    std::string name = SafeCassetteName(File.Name);
+    if (name.empty())
+        name = "NONAME";
+    const std::string type = SafeCassetteName(File.Type);
+    return type.empty() ? name : name + "." + type;
+}
+
 std::vector<uint8_t> ReadHostFile(const fs::path& File)
 {
-    std::ifstream in(File, std::ios::binary);
-    if (!in)
-        throw TDiskError("Cannot read " + File.string());
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        throw TDiskError("Cannot read " + File.string());
-    return bytes;
+    try {
+        return ReadWholeFile(File, DriveBytes);
+    } catch (const std::runtime_error& e) {
+        throw TDiskError(e.what());
+    }
+}
+
+TFileStart ReadImageFile(const fs::path& File)
+{
+    try {
+        return ReadFileStart(File, DriveBytes);
+    } catch (const std::runtime_error& e) {
+        throw TDiskError(e.what());
+    }
 }
 
 std::vector<uint8_t> ReadSystemTracks(const fs::path& File)
 {
-    std::vector<uint8_t> bytes = ReadHostFile(File);
-    if (static_cast<int64_t>(bytes.size()) < SystemBytes)
-        throw TDiskError(File.string() + " holds " + std::to_string(bytes.size()) +
+    TFileStart start;
+    try {
+        start = ReadFileStart(File, SystemBytes);
+    } catch (const std::runtime_error& e) {
+        throw TDiskError(e.what());
+    }
+    if (start.Bytes.size() < SystemBytes)
+        throw TDiskError(File.string() + " holds " + std::to_string(start.Bytes.size()) +
                          " bytes; system tracks need 10240");
-    bytes.resize(SystemBytes);
-    return bytes;
+    return std::move(start.Bytes);
 }
 
 TDriveBuffer NewDriveBuffer(std::span<const uint8_t> Bytes)

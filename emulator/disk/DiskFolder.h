@@ -14,6 +14,7 @@
 
 #include "disk/DiskDirectory.h"
 #include "disk/DiskLayout.h"
+#include "foundation/HostFiles.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -65,8 +66,13 @@ uint64_t ContentHash(std::span<const uint8_t> Bytes);
 std::vector<std::string> ListPlainFiles(const std::filesystem::path& Folder);
 // The first 10,240 bytes of a system tracks file. Throws TDiskError.
 std::vector<uint8_t> ReadSystemTracks(const std::filesystem::path& File);
-// A whole file. Throws TDiskError.
+// A whole plain file of at most one disk's bytes. Throws TDiskError.
 std::vector<uint8_t> ReadHostFile(const std::filesystem::path& File);
+// The bytes a drive uses of an image file (the first 819,200), with the file's
+// size, which gives its layout. Throws TDiskError.
+TFileStart ReadImageFile(const std::filesystem::path& File);
+// The name a file read from an image gets in a folder, cleaned as cassette names are.
+std::string HostName(const TDiskFile& File);
 // A drive buffer: 0xE5 throughout, with Bytes at its start.
 TDriveBuffer NewDriveBuffer(std::span<const uint8_t> Bytes);
 

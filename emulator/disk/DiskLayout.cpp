@@ -81,6 +81,16 @@ std::vector<uint8_t> StripBytes(std::span<const uint8_t> Image, int Valid, int S
     return out;
 }
 
+std::string StripProblem(int64_t Size, int Valid, int Strip)
+{
+    const int64_t used = std::min(Size, DriveBytes);
+    if (int64_t(Valid) + Strip <= used)
+        return {};
+    return "A strip of " + std::to_string(Valid) + " + " + std::to_string(Strip) + " bytes runs past " +
+           (Size > DriveBytes ? "the first 819200 bytes of the image, all that a strip reads"
+                              : "the " + std::to_string(Size) + " bytes of the image");
+}
+
 int AutoStripChoice(int64_t LastImageSize, int64_t DpbCapacity)
 {
     if (LastImageSize == 368640 && DpbCapacity == 194560)

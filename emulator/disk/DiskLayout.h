@@ -82,6 +82,11 @@ inline constexpr std::array<TStripPreset, 5> StripPresets{{
 // first DriveBytes of Image are read. Valid must be above 0.
 std::vector<uint8_t> StripBytes(std::span<const uint8_t> Image, int Valid, int Strip);
 
+// Empty when Valid and Strip fit the part of an image of Size bytes that a
+// strip reads; otherwise why not (a strip longer than that would only add
+// filler or cut the image short).
+std::string StripProblem(int64_t Size, int Valid, int Strip);
+
 // The preset to retry a failed extraction with: 3 for a 368,640-byte image
 // whose system tracks give a capacity of 194,560 bytes, 2 for a 389,120-byte
 // image, otherwise 0 (none).

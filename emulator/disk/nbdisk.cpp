@@ -77,9 +77,9 @@ struct TImage {
 
 TImage LoadImage(const fs::path& File)
 {
-    const std::vector<uint8_t> bytes = ReadHostFile(File);
-    const auto size = static_cast<int64_t>(bytes.size());
-    return {NewDriveBuffer(bytes), {DetectLayout(size), size}};
+    const TFileStart image = ReadImageFile(File);
+    const auto size = static_cast<int64_t>(image.Size);
+    return {NewDriveBuffer(image.Bytes), {DetectLayout(size), size}};
 }
 
 int Pack(const fs::path& Folder, const fs::path& Image, const fs::path& System)
@@ -112,7 +112,8 @@ int List(const fs::path& Image)
     const TImage image = LoadImage(Image);
     for (const TDiskFile& file : ReadDirectory(image.Buffer, image.Geometry, true)) {
         char line[80];
-        std::snprintf(line, sizeof line, "%-12s %8lld %3d", file.CpmName().c_str(),
+        // Cleaned as unpack names the file: no byte of a name reaches the terminal raw.
+        std::snprintf(line, sizeof line, "%-12s %8lld %3d", HostName(file).c_str(),
                       static_cast<long long>(file.Size), file.Extents);
         std::cout << line << (file.User != 0 ? " user " + std::to_string(file.User) : std::string()) << "\n";
     }
@@ -133,7 +134,10 @@ int Extract(const fs::path& Image, const fs::path& Into)
 
 int Strip(const fs::path& Image, int Valid, int Strip)
 {
-    const std::vector<uint8_t> bytes = StripBytes(ReadHostFile(Image), Valid, Strip);
+    const TFileStart image = ReadImageFile(Image);
+    if (const std::string problem = StripProblem(static_cast<int64_t>(image.Size), Valid, Strip); !problem.empty())
+        throw TDiskError(problem);
+    const std::vector<uint8_t> bytes = StripBytes(image.Bytes, Valid, Strip);
     try {
         WriteFileAtomically(Image, bytes);
     } catch (const std::runtime_error& e) {
@@ -180,7 +184,8 @@ int main(int Argc, char** Argv)
                 return Usage(*program, "strip takes a VALID above 0 and a STRIP of 0 or more bytes");
             return Strip(words[1], *valid, *strip);
         }
-    } catch (const TDiskError& e) {
+    } catch (const std::exception& e) {
+        // TDiskError, and whatever else an operand provokes (a folder that cannot be listed, no memory).
         std::cerr << "nbdisk: " << OneLine(e.what()) << "\n";
         return 1;
     }

@@ -3,7 +3,7 @@
 #include "foundation/HostFiles.h"
 #include "memory/NBMemory.h"
 
-#include <fstream>
+#include <algorithm>
 #include <stdexcept>
 
 namespace nb {
@@ -104,18 +104,20 @@ void TCharDesigner::SetFromRom(TNBMemory& Memory)
 bool TCharDesigner::Load(const std::filesystem::path& File, std::string& Error)
 {
     const int want = FTenRows ? CharSetSize : RomSetBytes;
-    std::ifstream in(File, std::ios::binary);
-    if (!in) {
-        Error = "Cannot open " + File.string();
+    TFileStart start;
+    try {
+        start = ReadFileStart(File, static_cast<size_t>(want));
+    } catch (const std::runtime_error& e) {
+        Error = e.what();
+        return false;
+    }
+    if (start.Bytes.size() != static_cast<size_t>(want)) {
+        Error = File.string() + " holds " + std::to_string(start.Bytes.size()) + " bytes, not the " +
+                std::to_string(want) + " of a character set; nothing changed";
         return false;
     }
     TCharSet bytes = FCharSet;
-    in.read(reinterpret_cast<char*>(bytes.data()), want);
-    if (in.gcount() != want) {
-        Error = File.string() + " holds " + std::to_string(in.gcount()) + " bytes, not the " + std::to_string(want) +
-                " of a character set; nothing changed";
-        return false;
-    }
+    std::ranges::copy(start.Bytes, bytes.begin());
     FCharSet = bytes;
     return true;
 }

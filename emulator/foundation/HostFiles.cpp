@@ -84,7 +84,10 @@ std::string TemporaryName(const fs::path& Target)
     char hex[9];
     std::snprintf(hex, sizeof hex, "%08x", tag);
     // Long names are cut so that the temporary name stays within the system's limit.
-    return "." + Target.filename().string().substr(0, 200) + "." + hex + std::string(TemporaryEnd);
+    std::string name(1, '.');
+    name.append(Target.filename().string(), 0, 200);
+    name.append(1, '.').append(hex).append(TemporaryEnd);
+    return name;
 }
 
 std::runtime_error SaveError(const fs::path& Path, int Error)
@@ -108,6 +111,81 @@ int WriteAndFlush(int Fd, std::span<const uint8_t> Bytes)
 }
 
 }  // namespace
+
+namespace {
+
+// Opens Path for reading when it is a plain file; its size goes to Size.
+int OpenPlainFile(const fs::path& Path, uintmax_t& Size)
+{
+    // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.
+    const int fd = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw std::runtime_error("Cannot read " + Path.string() + ": " + std::strerror(errno));
+    struct stat info{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        const bool folder = S_ISDIR(info.st_mode);
+        ::close(fd);
+        throw std::runtime_error(Path.string() + (folder ? " is a folder, not a file" : " is not a plain file"));
+    }
+    Size = static_cast<uintmax_t>(info.st_size);
+    return fd;
+}
+
+}  // namespace
+
+void RequirePlainFile(const fs::path& Path)
+{
+    uintmax_t size = 0;
+    ::close(OpenPlainFile(Path, size));
+}
+
+TFileStart ReadFileStart(const fs::path& Path, size_t Limit)
+{
+    TFileStart start;
+    const int fd = OpenPlainFile(Path, start.Size);
+    start.Bytes.resize(static_cast<size_t>(std::min<uintmax_t>(start.Size, Limit)));
+    size_t done = 0;
+    int error = 0;
+    while (done < start.Bytes.size()) {
+        const auto got = ::read(fd, start.Bytes.data() + done, start.Bytes.size() - done);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            error = errno;
+        if (got <= 0)
+            break;
+        done += static_cast<size_t>(got);
+    }
+    ::close(fd);
+    if (error != 0)
+        throw std::runtime_error("Cannot read " + Path.string() + ": " + std::strerror(error));
+    // A file that shrank while it was read ends where it ended.
+    start.Bytes.resize(done);
+    return start;
+}
+
+std::vector<uint8_t> ReadWholeFile(const fs::path& Path, size_t Limit)
+{
+    TFileStart start = ReadFileStart(Path, Limit);
+    if (start.Size > Limit)
+        throw std::runtime_error(Path.string() + " holds " + std::to_string(start.Size) +
+                                 " bytes, more than the " + std::to_string(Limit) + " such a file may have");
+    return std::move(start.Bytes);
+}
+
+std::string ReadWholeText(const fs::path& Path, size_t Limit)
+{
+    const std::vector<uint8_t> bytes = ReadWholeFile(Path, Limit);
+    return {bytes.begin(), bytes.end()};
+}
+
+std::optional<std::string> ReadTextIfPresent(const fs::path& Path, size_t Limit)
+{
+    std::error_code ec;
+    if (!fs::exists(Path, ec))
+        return std::nullopt;
+    return ReadWholeText(Path, Limit);
+}
 
 bool IsSaveTemporaryName(const std::string& FileName)
 {

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace nb {
 
@@ -26,6 +27,32 @@ std::filesystem::path ExecutableFolder(const char* Argv0);
 // climbs out of Folder with "..". A leading separator stays inside Folder.
 std::optional<std::filesystem::path> ResolveInFolder(const std::filesystem::path& Folder,
                                                      const std::string& Name);
+
+// The first bytes of a regular file and the size of the whole file.
+struct TFileStart {
+    std::vector<uint8_t> Bytes;
+    uintmax_t Size = 0;
+};
+
+// Reads at most Limit bytes from the start of the regular file Path. A folder, a
+// FIFO or a device is refused without waiting for it to open. Throws
+// std::runtime_error naming the file when it is no regular file or cannot be read.
+TFileStart ReadFileStart(const std::filesystem::path& Path, size_t Limit);
+
+// Throws what ReadFileStart throws when Path is no plain file that can be
+// opened, for readers that stream a file rather than read it at once.
+void RequirePlainFile(const std::filesystem::path& Path);
+
+// The whole regular file Path, refused (std::runtime_error naming the file and
+// Limit) when it holds more than Limit bytes.
+std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& Path, size_t Limit);
+std::string ReadWholeText(const std::filesystem::path& Path, size_t Limit);
+
+// The most a file the user edits by hand (settings, key maps, lists) may hold.
+inline constexpr size_t MaxSettingsFileBytes = 4 << 20;
+
+// ReadWholeText for a file that may be missing: nullopt when there is none.
+std::optional<std::string> ReadTextIfPresent(const std::filesystem::path& Path, size_t Limit = MaxSettingsFileBytes);
 
 // Saves Bytes as Path so that at every moment Path holds either its old or its
 // new content. The bytes go to a temporary file of a fresh name in the same

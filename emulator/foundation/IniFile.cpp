@@ -2,21 +2,30 @@
 
 #include "foundation/HostFiles.h"
 
-#include <fstream>
+#include <cctype>
 #include <sstream>
+#include <string_view>
 #include <stdexcept>
 
 namespace nb {
 
 namespace {
 
-std::string Trim(const std::string& s)
+std::string_view Trim(std::string_view s)
 {
     const char* blanks = " \t\r\n";
-    size_t first = s.find_first_not_of(blanks);
-    if (first == std::string::npos)
+    const size_t first = s.find_first_not_of(blanks);
+    if (first == std::string_view::npos)
         return {};
     return s.substr(first, s.find_last_not_of(blanks) - first + 1);
+}
+
+std::string LowerCase(std::string_view Text)
+{
+    std::string lower(Text);
+    for (char& c : lower)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower;
 }
 
 }  // namespace
@@ -24,86 +33,67 @@ std::string Trim(const std::string& s)
 TIniFile TIniFile::Load(const std::filesystem::path& Path)
 {
     TIniFile ini;
-    std::error_code ec;
-    if (!std::filesystem::exists(Path, ec))
+    const std::optional<std::string> read = ReadTextIfPresent(Path);
+    if (!read)
         return ini;
-    std::ifstream in(Path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("Cannot read file " + Path.string());
-    std::string line;
+    const std::string& text = *read;
     std::string section;
-    while (std::getline(in, line)) {
-        line = Trim(line);
+    for (size_t start = 0; start < text.size();) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string_view line = Trim(std::string_view(text).substr(start, end - start));
+        start = end + 1;
         if (line.empty() || line[0] == ';')
             continue;
         if (line.front() == '[' && line.back() == ']') {
             section = Trim(line.substr(1, line.size() - 2));
             continue;
         }
-        size_t eq = line.find('=');
-        if (eq == std::string::npos)
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos)
             continue;
-        const std::string key = Trim(line.substr(0, eq));
+        const std::string key(Trim(line.substr(0, eq)));
         // The first occurrence of a key wins, as with the Windows ini reader.
         if (!ini.HasKey(section, key))
-            ini.WriteString(section, key, Trim(line.substr(eq + 1)));
+            ini.WriteString(section, key, std::string(Trim(line.substr(eq + 1))));
     }
     return ini;
 }
 
-template <class Sections>
-auto* FindSection(Sections& List, const std::string& Section)
-{
-    decltype(&List.front()) found = nullptr;
-    for (auto& s : List) {
-        if (SameTextIgnoringCase(s.Name, Section)) {
-            found = &s;
-            break;
-        }
-    }
-    return found;
-}
-
 const TIniFile::TSection* TIniFile::Find(const std::string& Section) const
 {
-    return FindSection(FSections, Section);
+    const auto found = FSectionIndex.find(LowerCase(Section));
+    return found == FSectionIndex.end() ? nullptr : &FSections[found->second];
 }
 
 bool TIniFile::HasKey(const std::string& Section, const std::string& Key) const
 {
-    if (const TSection* s = Find(Section)) {
-        for (const auto& entry : s->Entries) {
-            if (SameTextIgnoringCase(entry.first, Key))
-                return true;
-        }
-    }
-    return false;
+    const TSection* s = Find(Section);
+    return s && s->KeyIndex.contains(LowerCase(Key));
 }
 
 std::string TIniFile::ReadString(const std::string& Section, const std::string& Key,
                                  const std::string& Default) const
 {
     if (const TSection* s = Find(Section)) {
-        for (const auto& [k, v] : s->Entries) {
-            if (SameTextIgnoringCase(k, Key))
-                return v;
-        }
+        if (const auto found = s->KeyIndex.find(LowerCase(Key)); found != s->KeyIndex.end())
+            return s->Entries[found->second].second;
     }
     return Default;
 }
 
 void TIniFile::WriteString(const std::string& Section, const std::string& Key, const std::string& Value)
 {
-    TSection* s = FindSection(FSections, Section);
-    if (!s)
-        s = &FSections.emplace_back(TSection{Section, {}});
-    for (auto& [k, v] : s->Entries) {
-        if (SameTextIgnoringCase(k, Key)) {
-            v = Value;
-            return;
-        }
-    }
-    s->Entries.emplace_back(Key, Value);
+    const auto [place, added] = FSectionIndex.try_emplace(LowerCase(Section), FSections.size());
+    if (added)
+        FSections.push_back(TSection{Section, {}, {}});
+    TSection& s = FSections[place->second];
+    const auto [entry, newKey] = s.KeyIndex.try_emplace(LowerCase(Key), s.Entries.size());
+    if (newKey)
+        s.Entries.emplace_back(Key, Value);
+    else
+        s.Entries[entry->second].second = Value;
 }
 
 std::string TIniFile::Text() const

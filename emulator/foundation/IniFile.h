@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -15,8 +16,10 @@ class TIniFile {
 public:
     TIniFile() = default;
 
+
     // Reads Path; a file that does not exist gives an empty ini file.
-    // Throws std::runtime_error when an existing file cannot be read.
+    // Throws std::runtime_error when an existing file cannot be read, is no
+    // plain file or is larger than MaxSettingsFileBytes.
     static TIniFile Load(const std::filesystem::path& Path);
 
     bool HasKey(const std::string& Section, const std::string& Key) const;
@@ -30,14 +33,18 @@ public:
     // Writes the whole file atomically (see WriteFileAtomically).
     void Save(const std::filesystem::path& Path) const;
 
+private:
+    // Names are looked up by their lower case form, so that a file of many
+    // sections and keys is read in time proportional to its size.
     struct TSection {
         std::string Name;
         std::vector<std::pair<std::string, std::string>> Entries;
+        std::unordered_map<std::string, size_t> KeyIndex;
     };
-private:
     const TSection* Find(const std::string& Section) const;
 
     std::vector<TSection> FSections;
+    std::unordered_map<std::string, size_t> FSectionIndex;
 };
 
 // The path "Config.Ini" in Home is read from and written to (found without

@@ -4,7 +4,8 @@
 #include "foundation/HostFiles.h"
 #include "memory/NBMemory.h"
 
-#include <fstream>
+#include <sstream>
+#include <stdexcept>
 #include <vector>
 
 namespace nb {
@@ -47,9 +48,12 @@ std::optional<int> ParseAsmNumber(const std::string& Text)
 
 std::optional<std::string> LoadBinaryFile(const std::filesystem::path& LdrFile, TNBMemory& Memory)
 {
-    std::ifstream ldr(LdrFile);
-    if (!ldr)
-        throw TLoadBinaryError("Cannot read " + LdrFile.string());
+    std::istringstream ldr;
+    try {
+        ldr.str(ReadWholeText(LdrFile, MaxSettingsFileBytes));
+    } catch (const std::runtime_error& e) {
+        throw TLoadBinaryError(e.what());
+    }
     std::vector<std::string> lines;
     for (std::string line; std::getline(ldr, line);)
         lines.push_back(line);
@@ -65,11 +69,14 @@ std::optional<std::string> LoadBinaryFile(const std::filesystem::path& LdrFile, 
 
     const auto folder = LdrFile.parent_path();
     const auto bin = ResolveInFolder(folder, LdrFile.stem().string() + ".BIN").value_or(folder / "?");
-    std::ifstream in(bin, std::ios::binary);
-    if (!in)
-        throw TLoadBinaryError("Cannot open " + bin.string());
-    std::vector<char> bytes(static_cast<size_t>(*length));
-    if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size())))
+    TFileStart start;
+    try {
+        start = ReadFileStart(bin, static_cast<size_t>(*length));
+    } catch (const std::runtime_error& e) {
+        throw TLoadBinaryError(e.what());
+    }
+    const std::vector<uint8_t>& bytes = start.Bytes;
+    if (bytes.size() < static_cast<size_t>(*length))
         throw TLoadBinaryError(bin.string() + " holds fewer than " + *lengthText + " bytes");
 
     for (size_t i = 0; i < bytes.size(); ++i)

@@ -23,7 +23,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFile>
 #include <QFileInfo>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -322,13 +321,14 @@ void TfNewBrain::ImportTextFile(const QString& File)
     if (!FEmulator.Machine() || FTyping)
         return;
     // Read as bytes: the line ends, of whichever kind, become NEW LINE keys.
-    QFile file(File);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessage(this, tr("Cannot read %1").arg(File));
+    std::string text;
+    try {
+        text = ReadWholeText(File.toStdString(), MaxSettingsFileBytes);
+    } catch (const std::runtime_error& e) {
+        ShowMessage(this, QString::fromStdString(e.what()));
         return;
     }
-    const QByteArray bytes = file.readAll();
-    TypeText(TNbKeyBoard::ImportedText(std::string(bytes.constData(), static_cast<size_t>(bytes.size()))));
+    TypeText(TNbKeyBoard::ImportedText(text));
 }
 
 void TfNewBrain::LoadBinaryFile1Click()

@@ -13,7 +13,9 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <fstream>
+#include <optional>
+#include <sstream>
+#include <stdexcept>
 #include <system_error>
 
 namespace nb {
@@ -146,7 +148,13 @@ void TfTapeMgmt::TapeClicked()
     }
     FTpFiles.clear();
     if (const auto list = ResolveInFolder(folder, "_Dir.txt")) {
-        std::ifstream in(*list);
+        // A list that is no plain file, or far too large, shows as empty.
+        std::optional<std::string> text;
+        try {
+            text = ReadTextIfPresent(*list);
+        } catch (const std::runtime_error&) {
+        }
+        std::istringstream in(text.value_or(""));
         for (std::string line; std::getline(in, line);) {
             if (!line.empty() && line.back() == '\r')
                 line.pop_back();

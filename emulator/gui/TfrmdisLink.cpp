@@ -5,6 +5,7 @@
 #include "AsmFiles.h"
 #include "AsmText.h"
 #include "ObjectOutput.h"
+#include "foundation/HostFiles.h"
 #include "gui/GuiText.h"
 #include "machine/Emulator.h"
 
@@ -250,14 +251,15 @@ void Tfrmdis::SendBasicFile(const QString& Name)
         return;
     if (!FPort.IsOpen())
         FPort.Open();
-    QFile file(Name);
-    if (!file.open(QIODevice::ReadOnly)) {
-        ShowMessage(this, tr("Cannot read ") + Name);
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = ReadWholeFile(Name.toStdString(), MaxSettingsFileBytes);
+    } catch (const std::runtime_error& e) {
+        ShowMessage(this, QString::fromStdString(e.what()));
         return;
     }
-    const QByteArray bytes = file.readAll();
     lbFileSize->setText(QString::number(bytes.size()));
-    if (FLink.SendBasicFile(std::vector<uint8_t>(bytes.begin(), bytes.end())))
+    if (FLink.SendBasicFile(bytes))
         lbProgress->setText(tr("File Sent"));
 }
 

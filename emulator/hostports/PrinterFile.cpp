@@ -1,5 +1,7 @@
 #include "hostports/PrinterFile.h"
 
+#include "foundation/HostFiles.h"
+
 #include <ctime>
 #include <iomanip>
 #include <locale>
@@ -35,16 +37,26 @@ std::string LocalDateTime()
 TFilePrinter::TFilePrinter(const std::filesystem::path& Path, TKind Kind) : FPath(Path)
 {
     std::error_code ec;
-    if (Kind == TKind::Device && !std::filesystem::exists(Path, ec))
+    const auto status = std::filesystem::status(Path, ec);
+    if (Kind == TKind::Device && !std::filesystem::exists(status))
         throw std::runtime_error("this computer has no printer device " + Path.string());
+    std::string header;
+    if (Kind == TKind::File) {
+        // Only a plain file takes the printout: a FIFO would hold the machine until someone reads it.
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+            throw std::runtime_error(Path.string() + " is not a plain file");
+        header = "=====================\nNewbrain Printer File\n" + LocalDateTime() + "\n=====================\n";
+        if (!std::filesystem::exists(status)) {
+            // A new file is whole from the start; the printout is appended to it.
+            WriteFileAtomically(Path, header);
+            header.clear();
+        }
+    }
     FOut.open(Path, std::ios::binary | std::ios::app);
     if (!FOut.is_open())
         throw std::runtime_error("cannot open " + Path.string() + " for printing");
-    if (Kind == TKind::File) {
-        FOut << "=====================\n"
-             << "Newbrain Printer File\n"
-             << LocalDateTime() << "\n"
-             << "=====================\n";
+    if (!header.empty()) {
+        FOut << header;
         FOut.flush();
         if (!FOut)
             throw std::runtime_error("cannot write to " + Path.string());

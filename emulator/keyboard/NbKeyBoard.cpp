@@ -1,5 +1,6 @@
 #include "keyboard/NbKeyBoard.h"
 
+#include "foundation/HostFiles.h"
 #include "io/NBInOutSupport.h"
 #include "keyboard/KeyIds.h"
 #include "keyboard/UsLayout.h"
@@ -9,7 +10,9 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
+#include <optional>
+#include <stdexcept>
+#include <sstream>
 
 namespace nb {
 
@@ -50,7 +53,13 @@ std::vector<std::string> TNbKeyBoard::LoadKeyMaps(const std::filesystem::path& F
     const char* names[2] = {"Keymap.txt", "Keymap1.txt"};
     for (size_t m = 0; m < 2; ++m) {
         keymap[m].clear();
-        std::ifstream in(Folder / names[m], std::ios::binary);
+        std::optional<std::string> text;
+        try {
+            text = ReadTextIfPresent(Folder / names[m]);
+        } catch (const std::runtime_error& e) {
+            problems.push_back(std::string(e.what()) + " (ignored)");
+        }
+        std::istringstream in(text.value_or(""));
         std::string line;
         for (int number = 1; std::getline(in, line); ++number) {
             if (!line.empty() && line.back() == '\r')

@@ -127,8 +127,9 @@ int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream
         TOptionsSettings stored;
         stored.Load(TIniFile::Load(ResolveInFolder(config.Home, "Config.Ini").value()));
         emulator.Keyboard.EnglishKeyboard = stored.EnglishKeyboard;
-    } catch (const std::exception&) {
-        // No readable "Config.Ini": the default language.
+    } catch (const std::exception& e) {
+        // A "Config.Ini" that cannot be read: every setting takes its default.
+        Err << "emulator: " << ForTerminal(e.what()) << "; the settings' defaults are used\n";
     }
     TNewDebug& debugger = emulator.Debugger;
     try {

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
+#include <stdexcept>
 #include <vector>
 
 namespace nb {
@@ -95,12 +95,13 @@ void TNBMemory::LoadRom(uint8_t FromPageNo, const std::string& FName, bool NextF
     std::error_code ec;
     if (!std::filesystem::is_regular_file(*path, ec))
         throw fail("File not found.");
-    std::ifstream in(*path, std::ios::binary);
-    if (!in)
-        throw fail("Cannot open the file.");
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        throw fail("Read error.");
+    std::vector<uint8_t> bytes;
+    try {
+        // A ROM image fills at most all 256 pages.
+        bytes = ReadWholeFile(*path, 256 * PageSize);
+    } catch (const std::runtime_error& e) {
+        throw fail(e.what());
+    }
 
     const auto size = static_cast<int>(bytes.size());
     int page = FromPageNo;

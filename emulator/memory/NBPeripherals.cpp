@@ -2,7 +2,7 @@
 
 #include "foundation/HostFiles.h"
 
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace nb {
@@ -43,12 +43,10 @@ void TPerifTables::GetRom(TPerif Perif, int SlotNo, int& PageNo, std::string& Ro
 
 void TPerifTables::LoadFile(const std::filesystem::path& Path)
 {
-    std::error_code ec;
-    if (!std::filesystem::exists(Path, ec))
+    const std::optional<std::string> text = ReadTextIfPresent(Path);
+    if (!text)
         return;
-    std::ifstream in(Path, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("Cannot read file " + Path.string());
+    std::istringstream in(*text);
     std::string line;
     auto next = [&]() {
         if (!std::getline(in, line))

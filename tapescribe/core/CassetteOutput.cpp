@@ -2,12 +2,19 @@
 
 #include "foundation/HostFiles.h"
 
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace nb::scribe {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Far more than the bytes of any tape.
+constexpr size_t MaxOutputBytes = 64 << 20;
+
+}  // namespace
 
 void SaveKeepingBackup(const fs::path& Path, std::span<const uint8_t> Bytes)
 {
@@ -15,9 +22,12 @@ void SaveKeepingBackup(const fs::path& Path, std::span<const uint8_t> Bytes)
     if (fs::exists(Path, ec)) {
         fs::path backup = Path;
         backup += ".bak";
-        fs::copy_file(Path, backup, fs::copy_options::overwrite_existing, ec);
-        if (ec)
-            throw std::runtime_error("Cannot keep a backup of " + Path.string() + ": " + ec.message());
+        // Saved as any file is: a link named like the backup is replaced, never written through.
+        try {
+            WriteFileAtomically(backup, ReadWholeFile(Path, MaxOutputBytes));
+        } catch (const std::runtime_error& e) {
+            throw std::runtime_error("Cannot keep a backup of " + Path.string() + ": " + e.what());
+        }
     }
     WriteFileAtomically(Path, Bytes);
 }
@@ -33,7 +43,7 @@ void SavePartList(const fs::path& Path, const std::vector<std::string>& Lines)
 std::vector<std::string> LoadPartList(const fs::path& Path)
 {
     std::vector<std::string> lines;
-    std::ifstream in(Path);
+    std::istringstream in(ReadTextIfPresent(Path).value_or(""));
     for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();

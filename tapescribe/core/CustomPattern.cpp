@@ -3,8 +3,8 @@
 #include "foundation/HostFiles.h"
 
 #include <charconv>
-#include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 namespace nb::scribe {
 
@@ -100,9 +100,12 @@ TPatternFiles PatternFilesFromPilot(const fs::path& PilotFile)
 
 TCustomPattern ReadPatternFile(const fs::path& Path)
 {
-    std::ifstream in(Path);
-    if (!in)
-        throw std::runtime_error("Cannot read the pattern file " + Path.string());
+    std::istringstream in;
+    try {
+        in.str(ReadWholeText(Path, MaxSettingsFileBytes));
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(std::string("Cannot read the pattern file: ") + e.what());
+    }
     TCustomPattern pattern;
     std::string line;
     std::getline(in, line);

@@ -1,5 +1,7 @@
 #include "SampleSource.h"
 
+#include "foundation/HostFiles.h"
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -22,7 +24,18 @@ size_t TMemorySamples::Read(int64_t Offset, std::span<uint8_t> Out) const
     return count;
 }
 
-TFileSamples::TFileSamples(const std::filesystem::path& Path) : FStream(Path, std::ios::binary)
+namespace {
+
+// Path, once it is known to be a plain file (a FIFO would hold the stream's opening).
+const std::filesystem::path& PlainFile(const std::filesystem::path& Path)
+{
+    RequirePlainFile(Path);
+    return Path;
+}
+
+}  // namespace
+
+TFileSamples::TFileSamples(const std::filesystem::path& Path) : FStream(PlainFile(Path), std::ios::binary)
 {
     if (!FStream)
         throw std::runtime_error("Cannot open " + Path.string());

@@ -1,7 +1,10 @@
 #include "WavHeader.h"
 
+#include "foundation/HostFiles.h"
+
 #include <algorithm>
 #include <fstream>
+#include <stdexcept>
 
 namespace nb::scribe {
 
@@ -94,6 +97,13 @@ TWavInfo ParseWavHeader(const std::vector<uint8_t>& Bytes, int64_t FileSize)
 
 TWavInfo ReadWavInfo(const std::filesystem::path& Path)
 {
+    try {
+        RequirePlainFile(Path);
+    } catch (const std::runtime_error& e) {
+        TWavInfo info;
+        info.Problem = e.what();
+        return info;
+    }
     std::ifstream in(Path, std::ios::binary);
     if (!in) {
         TWavInfo info;

@@ -113,8 +113,12 @@ fs::path TfRunscribe::OutputPath() const
 bool TfRunscribe::LoadWave(const fs::path& Path)
 {
     const TWavInfo info = ReadWavInfo(Path);
-    std::ifstream in(Path, std::ios::binary);
-    if (!in) {
+    // Only a plain file: a FIFO would hold the window until someone writes to it.
+    std::ifstream in;
+    std::error_code ec;
+    if (fs::is_regular_file(Path, ec))
+        in.open(Path, std::ios::binary);
+    if (!in.is_open()) {
         QMessageBox::warning(this, windowTitle(), QStringLiteral("Cannot open %1").arg(Q(Path.string())));
         return false;
     }

@@ -11,6 +11,8 @@
 #include <sstream>
 #include <string>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -85,6 +87,31 @@ TEST(ChipAuditTool, ABrokenFileStopsTheListWithAMessage)
     EXPECT_EQ(run.Status, 1);
     EXPECT_EQ(run.Out, std::string(29, '=') + "\ncut.rom\n" + std::string(29, '-') + "\nDevice Driver No : 2 Addr:256\n");
     EXPECT_NE(run.Err.find("the file ends inside the header table"), std::string::npos) << run.Err;
+    fs::remove_all(dir);
+}
+
+// Operands that are no ROM image: one message each, nothing waited on or read whole.
+TEST(ChipAuditTool, RefusesOperandsThatAreNoRomImage)
+{
+    const fs::path dir = fs::temp_directory_path() / "nb-chipaudit-operands";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "folder.rom");
+    ASSERT_EQ(mkfifo((dir / "fifo.rom").c_str(), 0644), 0);
+    { std::ofstream(dir / "huge.rom"); }
+    fs::resize_file(dir / "huge.rom", uintmax_t(3) << 30);
+    const struct {
+        std::string Operand;
+        std::string Error;
+    } cases[] = {{(dir / "folder.rom").string(), "folder.rom is a folder, not a file"},
+                 {(dir / "fifo.rom").string(), "fifo.rom is not a plain file"},
+                 {"/dev/zero", "/dev/zero is not a plain file"},
+                 {(dir / "huge.rom").string(), "huge.rom is larger than 1 MB"},
+                 {(dir / "absent.rom").string(), "absent.rom: No such file"}};
+    for (const auto& c : cases) {
+        const TRun run = RunChipAudit(c.Operand);
+        EXPECT_EQ(run.Status, 1) << c.Operand;
+        EXPECT_NE(run.Err.find(c.Error), std::string::npos) << c.Operand << ": " << run.Err;
+    }
     fs::remove_all(dir);
 }
 

@@ -107,7 +107,7 @@ TEST(RomHeader, ReportFramesEachFileAndStopsAtTheFirstFailure)
     EXPECT_NE(report.Error.find("cut.rom"), std::string::npos) << report.Error;
 
     const nb::TRomReport missing = nb::ReportRomFiles({dir / "absent.rom"});
-    EXPECT_NE(missing.Error.find("cannot open"), std::string::npos) << missing.Error;
+    EXPECT_NE(missing.Error.find("absent.rom: No such file"), std::string::npos) << missing.Error;
     const nb::TRomReport folder = nb::ReportRomFiles({dir});
     EXPECT_NE(folder.Error, "");
     fs::remove_all(dir);

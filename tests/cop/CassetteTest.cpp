@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <numeric>
 
+#include <sys/stat.h>
+
 namespace nbtest {
 namespace {
 
@@ -237,13 +239,24 @@ TEST_F(CassetteTest, NothingSelectedReadsNotFound)
     EXPECT_NE(std::ranges::find(panel0, "NotFound.bas"), panel0.end());
 }
 
+// Missing, or something that is no file (never waited on): the read ends with the message.
 TEST_F(CassetteTest, MissingNotFoundEndsTheReadWithAMessage)
 {
-    Run({{TOp::Read, 3}}, {});
-    EXPECT_EQ(Loaded(3), (Bytes{nb::TCop420::EndOfFileByte, nb::TCop420::EndOfFileByte, nb::TCop420::EndOfFileByte}));
-    EXPECT_EQ(Panel(1), "Cannot open cassette file NotFound.bas");
-    EXPECT_FALSE(Cop().Loading);
-    EXPECT_FALSE(fs::exists(Basic / "NotFound.bas"));
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"missing", [] {}},
+        {"fifo", [&] { ASSERT_EQ(mkfifo((Basic / "NotFound.bas").c_str(), 0644), 0); }},
+        {"folder", [&] { fs::create_directories(Basic / "NotFound.bas"); }},
+    };
+    for (const auto& [name, make] : cases) {
+        SCOPED_TRACE(name);
+        fs::remove_all(Basic / "NotFound.bas");
+        make();
+        Run({{TOp::Read, 3}}, {});
+        EXPECT_EQ(Loaded(3), (Bytes{nb::TCop420::EndOfFileByte, nb::TCop420::EndOfFileByte, nb::TCop420::EndOfFileByte}));
+        EXPECT_EQ(Panel(1), "Cannot open cassette file NotFound.bas");
+        EXPECT_FALSE(Cop().Loading);
+    }
+    EXPECT_TRUE(fs::is_directory(Basic / "NotFound.bas"));
 }
 
 TEST_F(CassetteTest, FileThatEndsEarlyEndsTheRead)

@@ -4,7 +4,10 @@
 #include "machine/Headless.h"
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
+
+#include <sys/stat.h>
 
 namespace nbtest {
 namespace {
@@ -82,8 +85,24 @@ TEST_F(HeadlessDebugTest, BadBreakOrSymbolsFileIsRefused)
 {
     EXPECT_EQ(Run({"--break", "step"}), 2);  // a label, but no symbols loaded
     EXPECT_NE(Err.str().find("--break: 'step' is neither"), std::string::npos) << Err.str();
-    EXPECT_EQ(Run({"--symbols", (Home / "none.gsym").string(), "--break", "E15E"}), 1);
-    EXPECT_NE(Err.str().find("--symbols: Cannot read the symbols file"), std::string::npos) << Err.str();
+    // Files that are no symbols file are refused at once, none waited on or read whole.
+    fs::create_directories(Home / "folder.gsym");
+    ASSERT_EQ(mkfifo((Home / "fifo.gsym").c_str(), 0644), 0);
+    { std::ofstream(Home / "huge.gsym"); }
+    fs::resize_file(Home / "huge.gsym", 100 << 20);
+    const struct {
+        std::string File;
+        std::string Error;
+    } cases[] = {{(Home / "none.gsym").string(), "none.gsym: No such file"},
+                 {(Home / "folder.gsym").string(), "folder.gsym is a folder"},
+                 {(Home / "fifo.gsym").string(), "fifo.gsym is not a plain file"},
+                 {"/dev/zero", "/dev/zero is not a plain file"},
+                 {(Home / "huge.gsym").string(), "huge.gsym holds 104857600 bytes, more than the 16777216"}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(Run({"--symbols", c.File, "--break", "E15E"}), 1) << c.File;
+        EXPECT_NE(Err.str().find("--symbols: Cannot read the symbols file: "), std::string::npos) << Err.str();
+        EXPECT_NE(Err.str().find(c.Error), std::string::npos) << Err.str();
+    }
     EXPECT_EQ(Out.str(), "");
 }
 

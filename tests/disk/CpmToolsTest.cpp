@@ -4,7 +4,10 @@
 // commands and exit statuses.
 #include "DiskTestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
+
+#include <sys/stat.h>
 
 namespace nbtest {
 namespace {
@@ -160,6 +163,62 @@ TEST_F(CpmToolsTest, NbdiskExitStatusesAndRefusals)
     EXPECT_EQ(Nbdisk("pack folder x.dsk --system Discs/System.Dsk"), 1);
     EXPECT_EQ(Err, "nbdisk: left out a.txt: another file has the same CP/M name\n");
     EXPECT_EQ(fs::file_size(Root / "x.dsk"), 819200u);
+}
+
+// Operands that are no image, or that no image could satisfy: one line saying why, status 1, nothing
+// waited on, read whole or written.
+TEST_F(CpmToolsTest, NbdiskRefusesOperandsItCannotUse)
+{
+    struct Case {
+        std::string Arguments;
+        std::string Error;
+    };
+    fs::create_directories(Root / "folder.dsk");
+    ASSERT_EQ(mkfifo((Root / "fifo.dsk").c_str(), 0644), 0);
+    WriteFile(Root / "small.dsk", PatternImage(409600, 3));
+    { std::ofstream(Root / "huge.dsk"); }
+    fs::resize_file(Root / "huge.dsk", uintmax_t(3) << 30);  // sparse: 3 GB of zeros
+    const Case cases[] = {
+        {"ls folder.dsk", "folder.dsk is a folder, not a file"},
+        {"unpack folder.dsk out", "folder.dsk is a folder, not a file"},
+        {"extract folder.dsk", "folder.dsk is a folder, not a file"},
+        {"strip folder.dsk 5120 0", "folder.dsk is a folder, not a file"},
+        {"ls fifo.dsk", "fifo.dsk is not a plain file"},
+        {"unpack fifo.dsk out", "fifo.dsk is not a plain file"},
+        {"extract fifo.dsk", "fifo.dsk is not a plain file"},
+        {"pack folder.dsk x.dsk --system fifo.dsk", "fifo.dsk is not a plain file"},
+        {"ls /dev/zero", "/dev/zero is not a plain file"},
+        {"ls huge.dsk", "Invalid Image"},
+        {"strip small.dsk 200000000 0", "A strip of 200000000 + 0 bytes runs past the 409600 bytes of the image"},
+        {"strip small.dsk 5120 409600", "A strip of 5120 + 409600 bytes runs past the 409600 bytes of the image"},
+        {"strip huge.dsk 819200 1", "runs past the first 819200 bytes of the image"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Nbdisk(c.Arguments), 1) << c.Arguments << "\n" << Err;
+        EXPECT_TRUE(Err.starts_with("nbdisk: ") && Err.find(c.Error) != std::string::npos &&
+                    Err.find('\n') == Err.size() - 1)
+            << c.Arguments << ": " << Err;
+    }
+    EXPECT_EQ(ReadBytes(Root / "small.dsk"), PatternImage(409600, 3));
+    EXPECT_EQ(fs::file_size(Root / "huge.dsk"), uintmax_t(3) << 30);
+    EXPECT_FALSE(fs::exists(Root / "out"));
+    EXPECT_FALSE(fs::exists(Root / "x.dsk"));
+}
+
+// A name in an image's directory may hold any byte: ls shows it cleaned as unpack names the file.
+TEST_F(CpmToolsTest, NbdiskListsNamesWithoutTheirControlBytes)
+{
+    WriteFile(Root / "folder" / "TITLE.TXT", Content(100, 1));
+    ASSERT_EQ(Nbdisk("pack folder t.dsk --system Discs/System.Dsk"), 0) << Err;
+    std::vector<uint8_t> image = ReadBytes(Root / "t.dsk");
+    const std::string name = "\x1b]0;PWN\x07";  // a terminal title sequence, 8 bytes
+    std::copy(name.begin(), name.end(), image.begin() + 10240 + 1);
+    WriteFile(Root / "t.dsk", image);
+    ASSERT_EQ(Nbdisk("ls t.dsk"), 0) << Err;
+    EXPECT_TRUE(Out.starts_with("_]0;PWN_.TXT ")) << Out;
+    EXPECT_EQ(std::count_if(Out.begin(), Out.end(), [](char c) { return c != '\n' && (c & 0xFF) < 32; }), 0) << Out;
+    ASSERT_EQ(Nbdisk("unpack t.dsk out"), 0) << Err;
+    EXPECT_EQ(Out, "_]0;PWN_.TXT\n");
 }
 
 TEST_F(CpmToolsTest, NbdiskStripsAndExtracts)

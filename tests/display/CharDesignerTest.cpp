@@ -8,6 +8,8 @@
 
 #include <numeric>
 
+#include <sys/stat.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -163,6 +165,11 @@ TEST_F(CharDesignerTest, LoadReadsTheRowsChosenAndRefusesShortFiles)
     EXPECT_NE(error.find("2048"), std::string::npos) << error;
     EXPECT_EQ(Set, loaded);
     EXPECT_FALSE(designer.Load(Dir / "missing.chr", error));
+    EXPECT_EQ(Set, loaded);
+    // What is no file is refused at once, never waited on.
+    ASSERT_EQ(mkfifo((Dir / "fifo.chr").c_str(), 0644), 0);
+    EXPECT_FALSE(designer.Load(Dir / "fifo.chr", error));
+    EXPECT_EQ(error, (Dir / "fifo.chr").string() + " is not a plain file");
     EXPECT_EQ(Set, loaded);
 
     designer.SetTenRows(true);

@@ -9,6 +9,8 @@
 #include "gui/WindowSettings.h"
 #include "hostports/OptionsSettings.h"
 
+#include <sys/stat.h>
+
 namespace {
 
 using namespace nbtest;
@@ -258,6 +260,13 @@ TEST_F(BinaryLoadTest, ShortOrMissingBinWritesNothing)
     EXPECT_THROW(nb::LoadBinaryFile(Home / "lonely.LDR", Memory()), nb::TLoadBinaryError);
     WriteText(Home / "huge.LDR", "ADDRESS=0\nLENGTH=70000\n");
     EXPECT_THROW(nb::LoadBinaryFile(Home / "huge.LDR", Memory()), nb::TLoadBinaryError);
+    // A FIFO, as the description or as the bytes, is refused at once.
+    WriteText(Home / "piped.LDR", "ADDRESS=3000H\nLENGTH=8\n");
+    ASSERT_EQ(mkfifo((Home / "piped.BIN").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo((Home / "fifo.LDR").c_str(), 0644), 0);
+    EXPECT_THROW(nb::LoadBinaryFile(Home / "piped.LDR", Memory()), nb::TLoadBinaryError);
+    EXPECT_THROW(nb::LoadBinaryFile(Home / "fifo.LDR", Memory()), nb::TLoadBinaryError);
+    EXPECT_EQ(Memory().GetRom(0x3000), before);
 }
 
 TEST_F(BinaryLoadTest, AnObjectFromNbasmLoadsInOneStep)

@@ -11,6 +11,8 @@
 
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace hptest {
 namespace {
 
@@ -73,6 +75,26 @@ TEST_F(PrinterTest, PrinterThatCannotOpenTurnsPrintingOffWithAMessage)
     }
     EXPECT_FALSE(fs::exists(Home / "missing-folder"));
     EXPECT_FALSE(fs::exists(nb::LptDevice(1)));  // a missing device is never made a file
+}
+
+// A printer file that is no plain file is refused at once: nothing waits for a reader.
+TEST_F(PrinterTest, PrinterFileThatIsNoPlainFileTurnsPrintingOff)
+{
+    ASSERT_EQ(mkfifo((Home / "fifo.prn").c_str(), 0644), 0);
+    fs::create_directories(Home / "folder.prn");
+    for (const char* name : {"fifo.prn", "folder.prn"}) {
+        SCOPED_TRACE(name);
+        nb::TdmCommd comms(Options, Loop, Status, Clock);
+        Options.Printer = 0;
+        comms.PrinterFile = Home / name;
+        Loop.PendingMessage.clear();
+        comms.PrinterSend('A');
+        EXPECT_EQ(Loop.PendingMessage, std::string(name) + " is invalid try change options!!!\r" +
+                                           (Home / name).string() + " is not a plain file");
+        EXPECT_EQ(Status.Panel(1), "Printing is off until the program starts again");
+    }
+    EXPECT_TRUE(fs::is_fifo(Home / "fifo.prn"));
+    EXPECT_TRUE(fs::is_empty(Home / "folder.prn"));
 }
 
 // The system printer with its jobs going into PDF files instead of a

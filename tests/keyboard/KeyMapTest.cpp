@@ -8,6 +8,8 @@
 #include <sstream>
 #include <tuple>
 
+#include <sys/stat.h>
+
 namespace nbtest {
 namespace {
 
@@ -110,6 +112,17 @@ TEST_F(KeyMapTest, BadLinesAreReportedAndTypeNothing)
     // Missing files are empty maps.
     fs::remove_all(Folder);
     EXPECT_TRUE(Keyboard.LoadKeyMaps(Folder).empty());
+    EXPECT_EQ(Press({68}), 0x80);
+}
+
+// A key map that is no plain file is reported and typed with as an empty one, without waiting for it.
+TEST_F(KeyMapTest, KeyMapThatIsNoPlainFileIsReported)
+{
+    ASSERT_EQ(mkfifo((Folder / "Keymap.txt").c_str(), 0644), 0);
+    fs::create_directories(Folder / "Keymap1.txt");
+    EXPECT_EQ(Keyboard.LoadKeyMaps(Folder),
+              (std::vector<std::string>{(Folder / "Keymap.txt").string() + " is not a plain file (ignored)",
+                                        (Folder / "Keymap1.txt").string() + " is a folder, not a file (ignored)"}));
     EXPECT_EQ(Press({68}), 0x80);
 }
 

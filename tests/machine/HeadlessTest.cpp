@@ -6,6 +6,8 @@
 #include <regex>
 #include <sstream>
 
+#include <sys/stat.h>
+
 namespace nbtest {
 namespace {
 
@@ -60,6 +62,15 @@ TEST_F(HeadlessTest, RomVersionFromOptionOrConfigIni)
     EXPECT_EQ(Run({"--headless", "--cycles", "1000"}), 1);
     EXPECT_NE(Err.str().find("ZRT20EF.rom"), std::string::npos) << Err.str();
     EXPECT_EQ(Run({"--headless", "--rom-version", "1.91", "--cycles", "1000"}), 0) << Err.str();
+}
+
+// A "Config.Ini" that is no settings file: the run goes on with the defaults and says why.
+TEST_F(HeadlessTest, ConfigIniThatCannotBeReadIsReported)
+{
+    ASSERT_EQ(mkfifo((Home / "Config.Ini").c_str(), 0644), 0);
+    EXPECT_EQ(Run({"--headless", "--cycles", "1000"}), 0) << Err.str();
+    EXPECT_EQ(Err.str(), "emulator: " + (Home / "Config.Ini").string() +
+                             " is not a plain file; the settings' defaults are used\n");
 }
 
 TEST_F(HeadlessTest, BadOptionsShowUsage)

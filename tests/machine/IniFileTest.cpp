@@ -3,6 +3,11 @@
 
 #include "foundation/IniFile.h"
 
+#include <fstream>
+#include <stdexcept>
+
+#include <sys/stat.h>
+
 namespace nbtest {
 namespace {
 
@@ -36,6 +41,31 @@ TEST_F(IniFileTest, WritesSectionsInOrderAndReadsBack)
     EXPECT_THROW(ini.Save(Home / "dir.ini"), std::runtime_error);
     EXPECT_TRUE(fs::is_directory(Home / "dir.ini"));
     EXPECT_TRUE(SaveTemporaries(Home).empty());
+}
+
+// Files that are no settings file are refused at once with a message naming them: none is
+// waited on or read whole.
+TEST_F(IniFileTest, RefusesWhatIsNoSettingsFile)
+{
+    fs::create_directories(Home / "folder.ini");
+    ASSERT_EQ(mkfifo((Home / "fifo.ini").c_str(), 0644), 0);
+    { std::ofstream(Home / "huge.ini"); }
+    fs::resize_file(Home / "huge.ini", nb::MaxSettingsFileBytes + 1);
+    const struct {
+        fs::path File;
+        std::string Error;
+    } cases[] = {{Home / "folder.ini", "folder.ini is a folder, not a file"},
+                 {Home / "fifo.ini", "fifo.ini is not a plain file"},
+                 {"/dev/zero", "/dev/zero is not a plain file"},
+                 {Home / "huge.ini", "huge.ini holds 4194305 bytes, more than the 4194304"}};
+    for (const auto& c : cases) {
+        try {
+            nb::TIniFile::Load(c.File);
+            ADD_FAILURE() << c.File << " was read";
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.Error), std::string::npos) << e.what();
+        }
+    }
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 
 #include <bitset>
 #include <sstream>
+#include <stdexcept>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -225,6 +228,19 @@ TEST_F(PadwrightTest, AMapThatCannotBeWrittenKeepsTheOldFile)
     EXPECT_EQ(ReadText(Home / "Keymap.txt"), "K#65=27\r\n");
     EXPECT_TRUE(fs::is_directory(Home / "Keymap1.txt"));
     EXPECT_TRUE(nbtest::SaveTemporaries(Home).empty());
+}
+
+// A key map that is no plain file is neither waited on nor replaced: the editor does not start.
+TEST_F(PadwrightTest, AMapThatIsNoPlainFileIsRefused)
+{
+    ASSERT_EQ(mkfifo((Home / "Keymap1.txt").c_str(), 0644), 0);
+    try {
+        nb::TPadwright pad(Tools());
+        ADD_FAILURE() << "the editor started";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), (Home / "tools" / ".." / "Keymap1.txt").string() + " is not a plain file");
+    }
+    EXPECT_TRUE(fs::is_fifo(Home / "Keymap1.txt"));
 }
 
 }  // namespace

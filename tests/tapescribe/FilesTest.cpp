@@ -161,6 +161,16 @@ TEST_F(ScribeFiles, SavingKeepsABackupOfTheOldFile)
     EXPECT_EQ(nbtest::ReadText(path), std::string("\4\5"));
     SavePartList(FDir / "prog.pil", {"123", "4567"});
     EXPECT_EQ(LoadPartList(FDir / "prog.pil"), (std::vector<std::string>{"123", "4567"}));
+
+    // A link named like the backup, pointing out of the folder: replaced, never written through.
+    nbtest::WriteText(FDir / "outside.txt", "outside");
+    fs::remove(FDir / "prog.bas.bak");
+    fs::create_symlink(FDir / "outside.txt", FDir / "prog.bas.bak");
+    SaveKeepingBackup(path, std::vector<uint8_t>{6});
+    EXPECT_EQ(nbtest::ReadText(FDir / "outside.txt"), "outside");
+    EXPECT_FALSE(fs::is_symlink(FDir / "prog.bas.bak"));
+    EXPECT_EQ(nbtest::ReadText(FDir / "prog.bas.bak"), std::string("\4\5"));
+    EXPECT_EQ(nbtest::ReadText(path), std::string("\6"));
 }
 
 }  // namespace

@@ -270,6 +270,8 @@ TEST_F(ScribeTest, UnusableRecordingsWriteNothing)
         {"wide", "sox GOOD -b 16 BAD", "16-bit"},
         {"stereo", "sox GOOD -c 2 BAD", "2 channels"},
         {"float", "sox GOOD -e floating-point BAD", "not plain PCM"},
+        {"fifo", "rm -rf BAD && mkfifo BAD", "is not a plain file"},
+        {"folder", "rm -rf BAD && mkdir BAD", "is a folder, not a file"},
     };
     // The three programs share the check.
     for (const char* program : {"tapescribe", "edgescribe", "runscribe"}) {
@@ -292,7 +294,8 @@ TEST_F(ScribeTest, UnusableRecordingsWriteNothing)
     // A pattern file that is not there, or not numbers: nothing written.
     const fs::path out = Dir() / "patterns.bin";
     nbtest::WriteText(Dir() / "bad.ini", "[Main_One]\nSumMin=ten\n");
-    for (const fs::path& patterns : {Dir() / "missing.ini", Dir() / "bad.ini"}) {
+    ASSERT_EQ(Shell("mkfifo " + Quoted(Dir() / "fifo.ini")).Exit, 0);
+    for (const fs::path& patterns : {Dir() / "missing.ini", Dir() / "bad.ini", Dir() / "fifo.ini"}) {
         const auto result = Shell(ProgramPath("runscribe") + " --headless " + Quoted(good) + " -o " + Quoted(out) +
                                   " --patterns " + Quoted(patterns));
         EXPECT_EQ(result.Exit, 2) << result.Out;
