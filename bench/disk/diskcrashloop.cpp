@@ -1,4 +1,4 @@
-// diskcrashloop: kills the headless emulator with SIGKILL at random moments while a
+// diskcrashloop: kills the headless emulator with SIGKILL (or SIGTERM) at random moments while a
 // disk folder of 40 files is going in, being worked on by CP/M and coming out, again
 // and again, and checks after every kill that no file of the folder was lost: each
 // of the 40 is there byte for byte, and every file CP/M saved is there in whole
@@ -6,7 +6,7 @@
 // "N interruptions, 0 files lost" (and how many kills hit a disk in a drive);
 // exits 1 when a file was lost.
 //
-//   diskcrashloop PROGRAM_DIR [COUNT [SEED]]
+//   diskcrashloop PROGRAM_DIR [COUNT [SEED [KILL|TERM]]]
 //
 // PROGRAM_DIR is the built program folder (emulator, roms/, Discs/System.Dsk).
 #include <fcntl.h>
@@ -63,13 +63,15 @@ pid_t Start(const fs::path& Emulator, const fs::path& Home, int Run)
 int main(int Argc, char** Argv)
 {
     if (Argc < 2) {
-        std::cerr << "usage: diskcrashloop PROGRAM_DIR [COUNT [SEED]]\n";
+        std::cerr << "usage: diskcrashloop PROGRAM_DIR [COUNT [SEED [KILL|TERM]]]\n";
         return 2;
     }
     const fs::path program = Argv[1];
     const int count = Argc > 2 ? std::atoi(Argv[2]) : 500;
     const unsigned seed = Argc > 3 ? static_cast<unsigned>(std::atoi(Argv[3])) : std::random_device{}();
     std::mt19937 random(seed);
+    const bool term = Argc > 4 && std::string(Argv[4]) == "TERM";
+    const int signal = term ? SIGTERM : SIGKILL;
 
     const fs::path home = fs::temp_directory_path() / ("nb-diskcrashloop-" + std::to_string(getpid()));
     fs::remove_all(home);
@@ -123,9 +125,14 @@ int main(int Argc, char** Argv)
         const pid_t pid = Start(emulator, home, run);
         const auto delay = std::uniform_int_distribution<int64_t>(0, span.count() * 11 / 10)(random);
         std::this_thread::sleep_for(std::chrono::microseconds(delay));
-        kill(pid, SIGKILL);
+        kill(pid, signal);
         waitpid(pid, &status, 0);
         inDrive += fs::exists(home / "Discs" / ".work.inuse.dsk");
+        // SIGTERM ends the run as its own end does, once the handler is in place.
+        if (term && WIFEXITED(status) && WEXITSTATUS(status) != 0) {
+            ++lost;
+            std::cerr << "run " << run << ": exit status " << WEXITSTATUS(status) << " after SIGTERM\n";
+        }
         check(run);
     }
     // A last run that ends by itself writes back what the last kill left.
@@ -136,7 +143,7 @@ int main(int Argc, char** Argv)
         std::cerr << "the last run left the disk's in-use image\n";
     }
     std::printf("%d interruptions, %d files lost\n", count, lost);
-    std::printf("(%d kills left the disk in its drive; a whole run took %.3f s; seed %u)\n", inDrive,
+    std::printf("(SIG%s; %d kills left the disk in its drive; a whole run took %.3f s; seed %u)\n", term ? "TERM" : "KILL", inDrive,
                 static_cast<double>(span.count()) / 1e6, seed);
     fs::remove_all(home);
     return lost == 0 ? 0 : 1;
