@@ -77,14 +77,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     try {
         drives.SetDir1("keep");
         auto& buffer = drives.DiskBuf[0];
-        const size_t written = std::min(image.size(), ImageBytes) > SystemBytes ? std::min(image.size(), ImageBytes) - SystemBytes : 0;
+        const size_t end = std::min(image.size(), ImageBytes);
+        const size_t written = end > SystemBytes ? end - SystemBytes : 0;
         std::copy_n(image.begin() + SystemBytes, written, buffer.begin() + SystemBytes);
         drives.Written(0, SystemBytes, static_cast<int64_t>(written));
         drives.SetDir1("");
     } catch (const nb::TDiskError&) {
     }
-    if (nbfuzz::ReadFile(keep / "GAME.BAS.tmp") != "the user's own\r\n" || !nbfuzz::fs::is_symlink(keep / "README.TXT.tmp") ||
-        nbfuzz::ReadFile(outside) != "outside the folder\r\n" || nbfuzz::ReadFile(discs / "keep.dsk") != image)
+    if (nbfuzz::ReadFile(keep / "GAME.BAS.tmp") != "the user's own\r\n" ||
+        !nbfuzz::fs::is_symlink(keep / "README.TXT.tmp") || nbfuzz::ReadFile(outside) != "outside the folder\r\n" ||
+        nbfuzz::ReadFile(discs / "keep.dsk") != image)
         std::abort();
     nbfuzz::CheckNothingOutsideHome();
     return 0;

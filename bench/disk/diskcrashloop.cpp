@@ -143,7 +143,8 @@ int main(int Argc, char** Argv)
         std::cerr << "the last run left the disk's in-use image\n";
     }
     std::printf("%d interruptions, %d files lost\n", count, lost);
-    std::printf("(SIG%s; %d kills left the disk in its drive; a whole run took %.3f s; seed %u)\n", term ? "TERM" : "KILL", inDrive,
+    std::printf("(SIG%s; %d kills left the disk in its drive; a whole run took %.3f s; seed %u)\n",
+                term ? "TERM" : "KILL", inDrive,
                 static_cast<double>(span.count()) / 1e6, seed);
     fs::remove_all(home);
     return lost == 0 ? 0 : 1;

@@ -112,6 +112,11 @@ int64_t TDiskDrives::ImageLength(int Drive) const
     return std::clamp<int64_t>(geometry.ImageSize, 1, DriveBytes);
 }
 
+std::span<const uint8_t> TDiskDrives::Image(int Drive) const
+{
+    return std::span(DiskBuf[static_cast<size_t>(Drive)]).first(static_cast<size_t>(ImageLength(Drive)));
+}
+
 void TDiskDrives::PackFolder(const std::string& Name)
 {
     const auto d = static_cast<size_t>(DiskNo);
@@ -145,7 +150,7 @@ void TDiskDrives::PackFolder(const std::string& Name)
     const fs::path image = InUseImage(Name);
     try {
         WriteFileAtomically(InUseRecord(Name), TDiskRecord{Geometry[d], packed.Stored}.Text());
-        WriteFileAtomically(image, std::span(DiskBuf[d]).first(static_cast<size_t>(ImageLength(DiskNo))));
+        WriteFileAtomically(image, Image(DiskNo));
     } catch (const std::runtime_error& e) {
         RemoveInUse(Name);
         throw TDiskError(std::string("The disk ") + Name + " cannot go in: " + e.what());
@@ -193,7 +198,7 @@ void TDiskDrives::UnpackFolder(const std::string& Name)
         std::error_code ec;
         if (FInUseStale[d] || !fs::exists(InUseImage(Name), ec)) {
             try {
-                WriteFileAtomically(InUseImage(Name), std::span(DiskBuf[d]).first(static_cast<size_t>(ImageLength(DiskNo))));
+                WriteFileAtomically(InUseImage(Name), Image(DiskNo));
             } catch (const std::runtime_error&) {
                 // What the in-use image holds is kept as it is.
             }
@@ -221,7 +226,8 @@ fs::path TDiskDrives::KeepImage(const std::string& Name)
     const fs::path image = InUseImage(Name);
     std::error_code ec;
     for (int n = 1;; ++n) {
-        const fs::path kept = ImagePath(Name, n == 1 ? ".unsaved.dsk" : (".unsaved-" + std::to_string(n) + ".dsk").c_str());
+        const std::string end = n == 1 ? ".unsaved.dsk" : ".unsaved-" + std::to_string(n) + ".dsk";
+        const fs::path kept = ImagePath(Name, end.c_str());
         // A hard link never replaces a file that is there.
         fs::create_hard_link(image, kept, ec);
         if (!ec) {
@@ -276,7 +282,8 @@ void TDiskDrives::WriteBackUnfinished(const std::string& Name)
     const std::string intro = "The disk " + Name + " was still in a drive when the emulator last stopped.";
     TWriteBackResult result;
     try {
-        result = WriteBack(NewDriveBuffer(bytes), geometry, record ? record->Files : std::vector<TPackedFile>{}, folder);
+        const std::vector<TPackedFile> packed = record ? record->Files : std::vector<TPackedFile>{};
+        result = WriteBack(NewDriveBuffer(bytes), geometry, packed, folder);
     } catch (const TDiskError& e) {
         const fs::path kept = KeepImage(Name);
         throw TDiskError(intro + " Its image could not be written back into " + folder.string() + ": " + e.what() +
@@ -308,7 +315,7 @@ void TDiskDrives::LoadImageFile(const fs::path& File)
 void TDiskDrives::WriteDisk(const fs::path& File) const
 {
     try {
-        WriteFileAtomically(File, std::span(DiskBuf[static_cast<size_t>(DiskNo)]).first(static_cast<size_t>(ImageLength(DiskNo))));
+        WriteFileAtomically(File, Image(DiskNo));
     } catch (const std::runtime_error& e) {
         throw TDiskError(e.what());
     }

@@ -113,6 +113,8 @@ private:
         return FDisksFolder / (Name + Ext);
     }
     int64_t ImageLength(int Drive) const;
+    // The bytes of drive Drive's image, ImageLength long.
+    std::span<const uint8_t> Image(int Drive) const;
     void PackFolder(const std::string& Name);
     void UnpackFolder(const std::string& Name);
     void WriteBackUnfinished(const std::string& Name);

@@ -320,10 +320,10 @@ TEST_F(DiskDrivesTest, AStoppedProgramsDiskIsWrittenBackAtTheNextStart)
             // The program is killed with the disk in a drive: nothing takes it out.
             TDiskDrives killed(Discs, Status);
             killed.SetDir2("work");
+            const auto& buffer = killed.DiskBuf[1];
             const int a = [&] {
                 for (int i = 0; i < 128; ++i)
-                    if (std::equal(killed.DiskBuf[1].begin() + 10241 + i * 32, killed.DiskBuf[1].begin() + 10252 + i * 32,
-                                   "A       TXT"))
+                    if (std::equal(buffer.begin() + 10241 + i * 32, buffer.begin() + 10252 + i * 32, "A       TXT"))
                         return i;
                 return -1;
             }();
