@@ -92,7 +92,8 @@ bool TDirectoryWriter::IsCpmEntryName(const std::string& EntryName)
 std::string TDirectoryWriter::Refusal(const std::string& HostName, int64_t Size, int User) const
 {
     const std::string entryName = EntryName(HostName);
-    if (!IsCpmEntryName(entryName))
+    const bool control = std::ranges::any_of(HostName, [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+    if (control || !IsCpmEntryName(entryName))
         return "no CP/M name can be made of it (CP/M names are ASCII letters, digits and a few signs)";
     if (FNames.contains(std::to_string(User) + ":" + entryName))
         return "another file has the same CP/M name";

@@ -198,6 +198,7 @@ TEST_F(DiskDrivesTest, FilesThatAreNoCpmFilesAreLeftOutAndLeftAlone)
     ASSERT_EQ(::mkfifo((folder / "PIPE").c_str(), 0600), 0);
     WriteFile(folder / "caf\xc3\xa9.txt", Content(10, 3));
     WriteFile(folder / "two words.txt", Content(10, 4));
+    WriteFile(folder / "LONGNAME\tX.TXT", Content(10, 6));  // its CP/M name would be LONGNAME.TXT
     WriteFile(folder / ".hidden", Content(10, 5));
     const struct {
         const char* Name;
@@ -208,6 +209,7 @@ TEST_F(DiskDrivesTest, FilesThatAreNoCpmFilesAreLeftOutAndLeftAlone)
         {"PIPE", "not a plain file"},
         {"caf\xc3\xa9.txt", "no CP/M name"},
         {"two words.txt", "no CP/M name"},
+        {"LONGNAME\tX.TXT", "no CP/M name"},
     };
     Drives.SetDir1("odd");
     EXPECT_EQ(Drives.DirList[0], std::vector<std::string>{"PLAIN.TXT"});
