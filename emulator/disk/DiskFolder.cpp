@@ -161,7 +161,7 @@ std::vector<std::string> ListPlainFiles(const fs::path& Folder)
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(Folder, ec))
-        if (entry.is_regular_file(ec))
+        if (entry.is_regular_file(ec) && !IsSaveTemporaryName(entry.path().filename().string()))
             names.push_back(entry.path().filename().string());
     if (ec)
         throw TDiskError("Cannot list the disk folder " + Folder.string());

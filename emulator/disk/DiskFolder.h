@@ -62,7 +62,7 @@ struct TDiskRecord {
 
 uint64_t ContentHash(std::span<const uint8_t> Bytes);
 
-// The plain files of Folder (no subfolders), sorted by name.
+// The plain files of Folder (no subfolders, nor what a save killed half way left), sorted by name.
 std::vector<std::string> ListPlainFiles(const std::filesystem::path& Folder);
 // The first 10,240 bytes of a system tracks file. Throws TDiskError.
 std::vector<uint8_t> ReadSystemTracks(const std::filesystem::path& File);

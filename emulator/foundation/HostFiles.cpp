@@ -110,10 +110,6 @@ int WriteAndFlush(int Fd, std::span<const uint8_t> Bytes)
     return ::fsync(Fd) == 0 ? 0 : errno;
 }
 
-}  // namespace
-
-namespace {
-
 // Opens Path for reading when it is a plain file; its size goes to Size.
 int OpenPlainFile(const fs::path& Path, uintmax_t& Size)
 {

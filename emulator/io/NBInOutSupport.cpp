@@ -401,7 +401,10 @@ uint8_t TNBInOutSupport::ReadDevelopmentFile()
 {
     if (!FDevIn.is_open()) {
         const auto path = ResolveInFolder(std::filesystem::current_path(), "discs/games2/test.bas");
-        FDevIn.open(path.value(), std::ios::binary);
+        std::error_code ec;
+        // Only a plain file: a FIFO would hold the machine until someone writes to it.
+        if (std::filesystem::is_regular_file(path.value(), ec))
+            FDevIn.open(path.value(), std::ios::binary);
         FDevLast = 0;
         if (!FDevIn.is_open())
             return 0xFF;
@@ -424,6 +427,11 @@ void TNBInOutSupport::WriteDevelopmentFile(uint8_t Value)
 {
     if (!FDevOut.is_open()) {
         const auto path = ResolveInFolder(std::filesystem::current_path(), "discs/games2/test2.bas");
+        std::error_code ec;
+        const auto status = std::filesystem::status(path.value(), ec);
+        // A plain file or none: a FIFO would hold the machine until someone reads it.
+        if (std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+            return;
         FDevOut.open(path.value(), std::ios::binary | std::ios::trunc);
         if (!FDevOut.is_open())
             return;

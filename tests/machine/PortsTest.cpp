@@ -3,6 +3,8 @@
 
 #include "raze.h"
 
+#include <sys/stat.h>
+
 namespace nbtest {
 namespace {
 
@@ -173,6 +175,15 @@ TEST_F(PortsTest, DevelopmentFileDevice)
     IO().NBout(33, 'x');
     IO().NBout(33, 'y');
     EXPECT_EQ(ReadText(Home / "discs" / "games2" / "test2.bas"), "xy");
+    // FIFOs in the files' places are never opened: a read gives FFh, a write goes nowhere.
+    Emulator.Reset();
+    for (const char* name : {"test.bas", "test2.bas"}) {
+        fs::remove(Home / "discs" / "games2" / name);
+        ASSERT_EQ(mkfifo((Home / "discs" / "games2" / name).c_str(), 0644), 0);
+    }
+    EXPECT_EQ(IO().NBIn(33), 0xFF);
+    IO().NBout(33, 'z');
+    EXPECT_TRUE(fs::is_fifo(Home / "discs" / "games2" / "test2.bas"));
     fs::current_path(previous);
 }
 
