@@ -67,12 +67,29 @@ std::optional<std::vector<uint8_t>> PlainFileBytes(const fs::path& Path)
     }
 }
 
-void Save(const fs::path& Path, std::span<const uint8_t> Bytes)
+// Whether Path names a file of User's folder: "NAME" for user 0, "3/NAME" for user 3.
+bool IsUserPath(int User, const std::string& Path)
 {
-    std::error_code ec;
-    fs::create_directories(Path.parent_path(), ec);
+    const std::string folder = UserFolder(User);
+    if (User < 0 || User > MaxUser || (!folder.empty() && !Path.starts_with(folder + "/")))
+        return false;
+    return IsBareFileName(folder.empty() ? Path : Path.substr(folder.size() + 1));
+}
+
+// Saves Bytes as Relative in the disk folder Folder; a user's folder is made when missing and
+// must be a folder of its own, never a link out of the disk.
+void Save(const fs::path& Folder, const std::string& Relative, std::span<const uint8_t> Bytes)
+{
+    const fs::path path = Folder / Relative;
+    if (path.parent_path() != Folder) {
+        std::error_code ec;
+        fs::create_directory(path.parent_path(), ec);
+        if (!fs::is_directory(fs::symlink_status(path.parent_path(), ec)))
+            throw TDiskError("Cannot save " + path.string() + ": " + path.parent_path().string() +
+                             " is no folder of the disk's own");
+    }
     try {
-        WriteFileAtomically(Path, Bytes);
+        WriteFileAtomically(path, Bytes);
     } catch (const std::runtime_error& e) {
         throw TDiskError(e.what());
     }
@@ -142,7 +159,8 @@ std::optional<TDiskRecord> TDiskRecord::Parse(const std::string& Text)
         } else if (f.size() == 7 && f[0] == "file") {
             TPackedFile file;
             if (!ParseNumber(f[1], file.User) || !ParseNumber(f[3], file.HostSize) ||
-                !ParseNumber(f[4], file.HostHash, 16) || !ParseNumber(f[5], file.ImageHash, 16) || f[6].empty())
+                !ParseNumber(f[4], file.HostHash, 16) || !ParseNumber(f[5], file.ImageHash, 16) ||
+                !IsUserPath(file.User, f[6]))
                 return std::nullopt;
             file.CpmName = f[2];
             file.HostPath = f[6];
@@ -294,7 +312,7 @@ TWriteBackResult WriteBack(std::span<const uint8_t> Buffer, const TDiskGeometry&
     auto saveAside = [&](int User, const std::string& Name, std::span<const uint8_t> Bytes) {
         const fs::path folder = User == 0 ? Folder : Folder / UserFolder(User);
         const std::string free = FreeName(Name, folder, taken[User]);
-        Save(folder / free, Bytes);
+        Save(Folder, InUserFolder(User, free), Bytes);
         taken[User].insert(LowerCase(free));
         result.Written.push_back(InUserFolder(User, free));
         return InUserFolder(User, free);
@@ -309,7 +327,7 @@ TWriteBackResult WriteBack(std::span<const uint8_t> Buffer, const TDiskGeometry&
         if (it != packed.end() && ContentHash(raw) == it->second->ImageHash) {
             // Never touched: left alone, unless the host lost it meanwhile.
             if (const fs::path target = Folder / it->second->HostPath; !Exists(target)) {
-                Save(target, bytes);
+                Save(Folder, it->second->HostPath, bytes);
                 result.Written.push_back(it->second->HostPath);
             }
             continue;
@@ -324,7 +342,7 @@ TWriteBackResult WriteBack(std::span<const uint8_t> Buffer, const TDiskGeometry&
                 current ? current->size() == static_cast<size_t>(was.HostSize) && ContentHash(*current) == was.HostHash
                         : !Exists(target);
             if (unchangedOnHost) {
-                Save(target, bytes);
+                Save(Folder, was.HostPath, bytes);
                 result.Written.push_back(was.HostPath);
             } else {
                 const std::string aside = saveAside(file.User, fs::path(was.HostPath).filename().string(), bytes);

@@ -285,6 +285,11 @@ TEST_F(DiskDrivesTest, ATakeOutThatCannotWriteBackKeepsTheWholeImage)
              WriteFile(Discs / "work" / "3", Content(5, 5));
              CpmEntry(20, 3, "X       COM", 1, 120);
          }},
+        {"a user folder is a link out of the disk", [&] {
+             fs::create_directories(Root / "elsewhere");
+             fs::create_symlink(Root / "elsewhere", Discs / "work" / "4");
+             CpmEntry(21, 4, "Y       COM", 1, 121);
+         }},
     };
     WriteText(Discs / "work" / "A.TXT", "a\r\n");
     int n = 0;
@@ -294,7 +299,7 @@ TEST_F(DiskDrivesTest, ATakeOutThatCannotWriteBackKeepsTheWholeImage)
         Drives.SetDir1("work");
         c.Break();
         const std::vector<uint8_t> image(Drives.DiskBuf[0].begin(), Drives.DiskBuf[0].end() - 1);
-        const fs::path kept = Discs / (n == 1 ? "work.unsaved.dsk" : "work.unsaved-2.dsk");
+        const fs::path kept = Discs / (n == 1 ? "work.unsaved.dsk" : "work.unsaved-" + std::to_string(n) + ".dsk");
         try {
             Drives.SetDir1("");
             ADD_FAILURE() << "taken out";
@@ -307,6 +312,7 @@ TEST_F(DiskDrivesTest, ATakeOutThatCannotWriteBackKeepsTheWholeImage)
         EXPECT_EQ(ReadText(Discs / "work" / "A.TXT"), "a\r\n");
     }
     EXPECT_TRUE(fs::exists(Discs / "work.unsaved.dsk"));
+    EXPECT_TRUE(fs::is_empty(Root / "elsewhere"));
 }
 
 TEST_F(DiskDrivesTest, AStoppedProgramsDiskIsWrittenBackAtTheNextStart)
@@ -365,6 +371,26 @@ TEST_F(DiskDrivesTest, AStoppedProgramsDiskIsWrittenBackAtTheNextStart)
     Drives.SetDir1("work");
     EXPECT_EQ(ReadText(folder / "B.TXT"), "beta\r\n");
     EXPECT_TRUE(fs::exists(Drives.InUseImage("work")));
+}
+
+TEST(DiskRecordTest, ReadsBackWhatItWroteAndNoPathOutOfTheDisk)
+{
+    nb::TDiskRecord record{{nb::TDiskLayout::dlDouble2K, 409600},
+                           {{0, "README.TXT", "readme.txt", 12, 0xABCDEFull, 0x1234ull},
+                            {3, "X.COM", "3/X.COM", 256, 1, 2}}};
+    const auto back = nb::TDiskRecord::Parse(record.Text());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->Geometry.Layout, nb::TDiskLayout::dlDouble2K);
+    EXPECT_EQ(back->Geometry.ImageSize, 409600);
+    ASSERT_EQ(back->Files.size(), 2u);
+    EXPECT_EQ(back->Files[1].HostPath, "3/X.COM");
+    EXPECT_EQ(back->Files[0].HostHash, 0xABCDEFull);
+    for (const char* path : {"../x", "3/../../x", "/etc/passwd", "4/X.COM", "3/", ""}) {
+        nb::TDiskRecord bad = record;
+        bad.Files[1].HostPath = path;
+        EXPECT_FALSE(nb::TDiskRecord::Parse(bad.Text())) << path;
+    }
+    EXPECT_FALSE(nb::TDiskRecord::Parse("something else\n"));
 }
 
 TEST_F(DiskDrivesTest, AForeignLayoutKeepsItsLayoutThroughAnInterruption)
