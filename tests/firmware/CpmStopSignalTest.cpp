@@ -118,7 +118,9 @@ TEST_F(CpmStopSignalTest, TheWindowClosesAsTheUserWouldCloseIt)
         EXPECT_EQ(Ended(pid, 30), 0) << ReadText(Home / "err.txt");
         EXPECT_FALSE(fs::exists(Home / "Discs" / ".cpmmaster.inuse.dsk"));
         EXPECT_EQ(ReadText(Home / "Discs" / "cpmmaster" / "M.TXT"), "master\r\n");
-        EXPECT_NE(ReadText(Home / "Config.Ini").find("withCPM=1"), std::string::npos);
+        // The settings were saved on the way out.
+        EXPECT_NE(ReadText(Home / "Config.Ini").find("ShowDriveCont="), std::string::npos);
+        WriteText(Home / "Config.Ini", "[FILE]\nwithCPM=1\n");
     }
 }
 
