@@ -252,7 +252,8 @@ TEST_F(CassetteTest, MissingNotFoundEndsTheReadWithAMessage)
         fs::remove_all(Basic / "NotFound.bas");
         make();
         Run({{TOp::Read, 3}}, {});
-        EXPECT_EQ(Loaded(3), (Bytes{nb::TCop420::EndOfFileByte, nb::TCop420::EndOfFileByte, nb::TCop420::EndOfFileByte}));
+        constexpr uint8_t end = nb::TCop420::EndOfFileByte;
+        EXPECT_EQ(Loaded(3), (Bytes{end, end, end}));
         EXPECT_EQ(Panel(1), "Cannot open cassette file NotFound.bas");
         EXPECT_FALSE(Cop().Loading);
     }
