@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -37,6 +38,12 @@ inline void WriteFile(const fs::path& File, std::string_view Data)
 {
     fs::create_directories(File.parent_path());
     std::ofstream(File, std::ios::binary | std::ios::trunc).write(Data.data(), static_cast<std::streamsize>(Data.size()));
+}
+
+inline std::string ReadFile(const fs::path& File)
+{
+    std::ifstream in(File, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // The input cut at NUL bytes into at most Count parts (the last part keeps any further NULs).

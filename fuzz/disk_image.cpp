@@ -1,6 +1,10 @@
 // Disk images: the input is an image handed to the disk window's extraction, which reads its
 // layout and directory and writes its files into a disk folder; a disk folder made that way is
-// then put into a drive and taken out again, packing the names the image brought.
+// then put into a drive and taken out again, packing the names the image brought. Then the
+// image is what CP/M leaves in a drive: a disk folder with a file, a user's ".tmp" file and a
+// link out of the folder, beside an image of the same name, goes in, gets the input's
+// directory and blocks written over its own, and comes out; the user's file, the link, what it
+// points at and the image beside the folder must come through unchanged.
 // Whole images are 800 KB, too large to mutate well, so an input whose first byte is odd is laid
 // out as a fresh image: its next 256 bytes over the system tracks' start (the layout's parameter
 // block lives there) and the rest from the directory on. An even first byte hands the remaining
@@ -10,6 +14,7 @@
 #include "disk/DiskDrives.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace {
 
@@ -47,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
     nbfuzz::fs::remove_all(discs);
     nbfuzz::fs::remove_all(Home / "in");
     nbfuzz::WriteFile(discs / "System.Dsk", SystemTracks());
-    nbfuzz::WriteFile(Home / "in" / "fuzzed.img", ImageOf(Data, Size));
+
+    const std::string image = ImageOf(Data, Size);
+    nbfuzz::WriteFile(Home / "in" / "fuzzed.img", image);
 
     nb::TStatusSink status;
     status.OnMessage = [](const std::string&) {};
@@ -59,6 +66,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
         } catch (const nb::TDiskError&) {
         }
     }
+
+    const nbfuzz::fs::path keep = discs / "keep";
+    const nbfuzz::fs::path outside = Home / "in" / "outside.txt";
+    nbfuzz::WriteFile(keep / "GAME.BAS", "10 PRINT 1\r\n");
+    nbfuzz::WriteFile(keep / "GAME.BAS.tmp", "the user's own\r\n");
+    nbfuzz::WriteFile(outside, "outside the folder\r\n");
+    nbfuzz::fs::create_symlink(outside, keep / "README.TXT.tmp");
+    nbfuzz::WriteFile(discs / "keep.dsk", image);
+    try {
+        drives.SetDir1("keep");
+        auto& buffer = drives.DiskBuf[0];
+        const size_t end = std::min(image.size(), ImageBytes);
+        const size_t written = end > SystemBytes ? end - SystemBytes : 0;
+        std::copy_n(image.begin() + SystemBytes, written, buffer.begin() + SystemBytes);
+        drives.Written(0, SystemBytes, static_cast<int64_t>(written));
+        drives.SetDir1("");
+    } catch (const nb::TDiskError&) {
+    }
+    if (nbfuzz::ReadFile(keep / "GAME.BAS.tmp") != "the user's own\r\n" ||
+        !nbfuzz::fs::is_symlink(keep / "README.TXT.tmp") || nbfuzz::ReadFile(outside) != "outside the folder\r\n" ||
+        nbfuzz::ReadFile(discs / "keep.dsk") != image)
+        std::abort();
     nbfuzz::CheckNothingOutsideHome();
     return 0;
 }

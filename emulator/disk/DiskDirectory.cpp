@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <string_view>
 
 namespace nb {
 
@@ -67,27 +68,53 @@ int TDirectoryWriter::BlocksFor(int64_t Size) const
     return static_cast<int>((Size + PackBlockSize - 1) / PackBlockSize);
 }
 
-bool TDirectoryWriter::Fits(int64_t Size) const
+bool TDirectoryWriter::IsCpmEntryName(const std::string& EntryName)
 {
-    const int blocks = BlocksFor(Size);
-    return FEntries + EntriesFor(Size) <= DirEntries && FNextBlock + blocks <= FBlockCount &&
-           FGeometry.BlockOffset(FNextBlock) + Size <= DriveBytes;
+    if (EntryName.starts_with(' '))
+        return false;
+    // Printable ASCII that the command line does not take as a separator or
+    // a wildcard; spaces only as the padding at the end of name and type.
+    const std::string_view forbidden = "<>.,;:=?*[]|/\\\"";
+    for (size_t i = 0; i < EntryName.size(); ++i) {
+        const auto c = static_cast<unsigned char>(EntryName[i]);
+        if (c == ' ') {
+            const size_t end = i < 8 ? 8 : 11;
+            if (EntryName.find_first_not_of(' ', i) < end)
+                return false;
+            continue;
+        }
+        if (c < 0x21 || c > 0x7E || forbidden.find(static_cast<char>(c)) != std::string_view::npos)
+            return false;
+    }
+    return true;
 }
 
-std::string TDirectoryWriter::AddHostFile(const std::string& HostName, std::span<const uint8_t> Bytes)
+std::string TDirectoryWriter::Refusal(const std::string& HostName, int64_t Size, int User) const
 {
     const std::string entryName = EntryName(HostName);
-    if (entryName.starts_with(' '))
-        return "no CP/M name can be made of it";
-    if (FNames.contains(entryName))
+    const bool control = std::ranges::any_of(HostName, [](unsigned char c) { return c < 0x20 || c == 0x7F; });
+    if (control || !IsCpmEntryName(entryName))
+        return "no CP/M name can be made of it (CP/M names are ASCII letters, digits and a few signs)";
+    if (FNames.contains(std::to_string(User) + ":" + entryName))
         return "another file has the same CP/M name";
-    const auto size = static_cast<int64_t>(Bytes.size());
-    if (FEntries + EntriesFor(size) > DirEntries)
-        return "the directory is full";
-    if (!Fits(size))
+    if (FEntries + EntriesFor(Size) > DirEntries)
+        return "the directory is full (128 entries)";
+    if (FNextBlock + BlocksFor(Size) > FBlockCount || FGeometry.BlockOffset(FNextBlock) + Size > DriveBytes)
         return "the disk is full";
+    return {};
+}
 
-    std::ranges::copy(Bytes, FBuffer.begin() + FGeometry.BlockOffset(FNextBlock));
+std::string TDirectoryWriter::AddHostFile(const std::string& HostName, std::span<const uint8_t> Bytes, int User)
+{
+    const auto size = static_cast<int64_t>(Bytes.size());
+    if (std::string why = Refusal(HostName, size, User); !why.empty())
+        return why;
+    const std::string entryName = EntryName(HostName);
+
+    const auto at = FBuffer.begin() + FGeometry.BlockOffset(FNextBlock);
+    std::ranges::copy(Bytes, at);
+    if (IsText(Bytes) && size % Record != 0)
+        std::fill(at + size, at + (size + Record - 1) / Record * Record, uint8_t{0x1A});
     int64_t remaining = size;
     int c = 0;  // extent base
     do {
@@ -103,6 +130,7 @@ std::string TDirectoryWriter::AddHostFile(const std::string& HostName, std::span
         }
         const auto entry = FBuffer.subspan(FGeometry.DirectoryOffset() + FEntries * DirEntryBytes, DirEntryBytes);
         std::ranges::fill(entry, 0);
+        entry[0] = static_cast<uint8_t>(User);
         std::ranges::copy(entryName, entry.begin() + 1);
         entry[12] = static_cast<uint8_t>(ex);
         entry[15] = static_cast<uint8_t>(rc);
@@ -111,7 +139,7 @@ std::string TDirectoryWriter::AddHostFile(const std::string& HostName, std::span
         ++FEntries;
         remaining -= d;
     } while (remaining > 0);
-    FNames.insert(entryName);
+    FNames.insert(std::to_string(User) + ":" + entryName);
     return {};
 }
 
@@ -136,7 +164,7 @@ std::vector<TDiskFile> ReadDirectory(std::span<const uint8_t> Buffer, const TDis
         if (user == Unused)
             continue;
         // The first entry in use tells whether this is a directory at all.
-        if (firstUsed && (user > 2 || entry[1] == 0))
+        if (firstUsed && ((user > 15 && user != 0x20) || entry[1] == 0))
             throw TInvalidImage();
         firstUsed = false;
         if (user > 15)  // labels and time stamps of later CP/M versions
@@ -185,6 +213,24 @@ std::vector<uint8_t> ReadDiskFile(std::span<const uint8_t> Buffer, const TDiskGe
         bytes.insert(bytes.end(), Buffer.begin() + at, Buffer.begin() + at + n);
     }
     return bytes;
+}
+
+bool IsText(std::span<const uint8_t> Bytes)
+{
+    return !Bytes.empty() && std::ranges::all_of(Bytes, [](uint8_t b) {
+        return (b >= 0x20 && b != 0x7F) || b == '\t' || b == '\n' || b == '\f' || b == '\r';
+    });
+}
+
+std::vector<uint8_t> CutTextPadding(std::vector<uint8_t> Bytes)
+{
+    const auto end = std::ranges::find(Bytes, uint8_t{0x1A});
+    const auto at = static_cast<size_t>(end - Bytes.begin());
+    if (end == Bytes.end() || at < (Bytes.size() - 1) / Record * Record)
+        return Bytes;
+    if (IsText(std::span(Bytes).first(at)))
+        Bytes.resize(at);
+    return Bytes;
 }
 
 }  // namespace nb

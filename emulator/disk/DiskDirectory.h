@@ -8,8 +8,12 @@
 //
 // Reading follows each entry's own block list in extent order and skips
 // unused entries wherever they lie, so directories that CP/M changed (erased
-// files, scattered blocks) come out whole. Names read from an image are made
-// safe host names before they touch a folder.
+// files, scattered blocks, files of any user 0..15) come out whole. Names read
+// from an image are made safe host names before they touch a folder.
+//
+// A host text file (see IsText) gets 1Ah, CP/M's end of text, in the rest of
+// its last record; CutTextPadding takes it off again, so text round-trips byte
+// for byte while binary files keep whole records.
 #pragma once
 
 #include "disk/DiskLayout.h"
@@ -42,12 +46,12 @@ public:
     // Throws TDiskError when the system tracks' parameters give no 4 KB blocks.
     explicit TDirectoryWriter(std::span<uint8_t> Buffer);
 
-    // Stores the file HostName with Bytes; empty on success, otherwise why it
-    // was left out (nothing is written for it then).
-    std::string AddHostFile(const std::string& HostName, std::span<const uint8_t> Bytes);
-    // Whether a file of Size bytes could still be stored (for not reading
-    // files that cannot fit).
-    bool Fits(int64_t Size) const;
+    // Stores the file HostName of user User with Bytes; empty on success,
+    // otherwise why it was left out (nothing is written for it then).
+    std::string AddHostFile(const std::string& HostName, std::span<const uint8_t> Bytes, int User = 0);
+    // Why a file HostName of Size bytes could not be stored now; empty when it
+    // can (checked before a file is read, so big files are never read in vain).
+    std::string Refusal(const std::string& HostName, int64_t Size, int User = 0) const;
 
     // The 11 bytes of name and type that a host file name gets: upper case,
     // split at the first ".", 8 + 3 characters padded with spaces; a host type
@@ -57,6 +61,7 @@ public:
 private:
     static int EntriesFor(int64_t Size);
     int BlocksFor(int64_t Size) const;
+    static bool IsCpmEntryName(const std::string& EntryName);
 
     std::span<uint8_t> FBuffer;
     TDiskGeometry FGeometry;
@@ -79,8 +84,9 @@ struct TDiskFile {
     std::string CpmName() const { return Type.empty() ? Name : Name + "." + Type; }
 };
 
-// The files of the image in Buffer. Throws TInvalidImage when the first used
-// entry has a user number above 2 or an empty name, or, unless AllowEmpty,
+// The files of the image in Buffer, of every user 0..15 wherever their entries
+// lie. Throws TInvalidImage when the first used entry is no file of a user
+// 0..15 nor a disk label (20h), or has an empty name, or, unless AllowEmpty,
 // when no entry is used at all.
 std::vector<TDiskFile> ReadDirectory(std::span<const uint8_t> Buffer, const TDiskGeometry& Geometry,
                                      bool AllowEmpty);
@@ -89,5 +95,14 @@ std::vector<TDiskFile> ReadDirectory(std::span<const uint8_t> Buffer, const TDis
 // buffer end it early).
 std::vector<uint8_t> ReadDiskFile(std::span<const uint8_t> Buffer, const TDiskGeometry& Geometry,
                                   const TDiskFile& File);
+
+// Text is what a host editor writes: tab, line feed, form feed, carriage
+// return and every byte from 20h up but 7Fh. An empty file is no text.
+bool IsText(std::span<const uint8_t> Bytes);
+// Bytes read from a disk without the 1Ah padding of a text file: cut at the
+// first 1Ah when it lies in the last record and all before it is text (so
+// not at the very start);
+// anything else is returned as it is.
+std::vector<uint8_t> CutTextPadding(std::vector<uint8_t> Bytes);
 
 }  // namespace nb

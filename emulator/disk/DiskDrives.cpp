@@ -4,7 +4,6 @@
 #include "foundation/HostFiles.h"
 
 #include <algorithm>
-#include <set>
 
 namespace nb {
 
@@ -12,138 +11,56 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string LowerCase(std::string Text)
+constexpr const char* InUseEnd = ".inuse.dsk";
+
+std::string Listed(const std::vector<std::string>& Names)
 {
-    std::ranges::transform(Text, Text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return Text;
+    std::string text;
+    for (const std::string& name : Names)
+        text += (text.empty() ? "" : ", ") + name;
+    return text;
 }
 
-// Name, or Name with "_1", "_2", ... before its type, whichever is not taken.
-std::string FreeName(const std::string& Name, const fs::path& Folder, const std::set<std::string>& Taken)
+// What a write-back changed, in words.
+std::string Summary(const TWriteBackResult& Result)
 {
-    const auto dot = Name.find('.');
-    const std::string base = Name.substr(0, dot);
-    const std::string type = dot == std::string::npos ? std::string() : Name.substr(dot);
-    std::string candidate = Name;
+    std::string text;
+    if (!Result.Written.empty())
+        text += " Saved: " + Listed(Result.Written) + ".";
+    if (!Result.Removed.empty())
+        text += " Removed as CP/M erased them: " + Listed(Result.Removed) + ".";
+    for (const std::string& note : Result.Notes)
+        text += "\r" + note + ".";
+    return text.empty() ? " CP/M had changed nothing." : text;
+}
+
+void RemoveSaveTemporaries(const fs::path& Folder)
+{
     std::error_code ec;
-    for (int n = 1; Taken.contains(LowerCase(candidate)) || fs::exists(Folder / candidate, ec); ++n)
-        candidate = base + "_" + std::to_string(n) + type;
-    return candidate;
+    for (const auto& entry : fs::directory_iterator(Folder, ec))
+        if (IsSaveTemporaryName(entry.path().filename().string()))
+            fs::remove(entry.path(), ec);
 }
 
 }  // namespace
-
-std::string HostName(const TDiskFile& File)
-{
-    std::string name = SafeCassetteName(File.Name);
-    if (name.empty())
-        name = "NONAME";
-    const std::string type = SafeCassetteName(File.Type);
-    return type.empty() ? name : name + "." + type;
-}
-
-std::vector<std::string> ListPlainFiles(const fs::path& Folder)
-{
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(Folder, ec))
-        if (entry.is_regular_file(ec) && !IsSaveTemporaryName(entry.path().filename().string()))
-            names.push_back(entry.path().filename().string());
-    if (ec)
-        throw TDiskError("Cannot list the disk folder " + Folder.string());
-    std::ranges::sort(names);
-    return names;
-}
-
-std::vector<uint8_t> ReadHostFile(const fs::path& File)
-{
-    try {
-        return ReadWholeFile(File, DriveBytes);
-    } catch (const std::runtime_error& e) {
-        throw TDiskError(e.what());
-    }
-}
-
-TFileStart ReadImageFile(const fs::path& File)
-{
-    try {
-        return ReadFileStart(File, DriveBytes);
-    } catch (const std::runtime_error& e) {
-        throw TDiskError(e.what());
-    }
-}
-
-std::vector<uint8_t> ReadSystemTracks(const fs::path& File)
-{
-    TFileStart start;
-    try {
-        start = ReadFileStart(File, SystemBytes);
-    } catch (const std::runtime_error& e) {
-        throw TDiskError(e.what());
-    }
-    if (start.Bytes.size() < SystemBytes)
-        throw TDiskError(File.string() + " holds " + std::to_string(start.Bytes.size()) +
-                         " bytes; system tracks need 10240");
-    return std::move(start.Bytes);
-}
-
-TDriveBuffer NewDriveBuffer(std::span<const uint8_t> System)
-{
-    TDriveBuffer buffer(DriveBytes + 1, Unused);
-    std::ranges::copy(System.first(std::min<size_t>(System.size(), DriveBytes)), buffer.begin());
-    return buffer;
-}
-
-TPackResult PackFiles(TDriveBuffer& Buffer, const fs::path& Folder)
-{
-    TPackResult result;
-    TDirectoryWriter writer(Buffer);
-    for (const std::string& name : ListPlainFiles(Folder)) {
-        std::error_code ec;
-        const auto size = fs::file_size(Folder / name, ec);
-        std::string reason;
-        if (ec)
-            reason = "cannot be read";
-        else if (!writer.Fits(static_cast<int64_t>(size)))
-            reason = "the disk is full";
-        else
-            reason = writer.AddHostFile(name, ReadHostFile(Folder / name));
-        if (reason.empty())
-            result.Stored.push_back(name);
-        else
-            result.LeftOut.push_back(name + ": " + reason);
-    }
-    return result;
-}
-
-std::vector<std::string> UnpackFiles(const TDriveBuffer& Buffer, const TDiskGeometry& Geometry,
-                                     const fs::path& Folder, bool AllowEmpty)
-{
-    const std::vector<TDiskFile> files = ReadDirectory(Buffer, Geometry, AllowEmpty);
-    std::error_code ec;
-    fs::create_directories(Folder, ec);
-    if (ec)
-        throw TDiskError("Cannot create the disk folder " + Folder.string());
-    std::vector<std::string> written;
-    std::set<std::string> taken;
-    for (const TDiskFile& file : files) {
-        const std::string name = FreeName(HostName(file), Folder, taken);
-        try {
-            WriteFileAtomically(Folder / name, ReadDiskFile(Buffer, Geometry, file));
-        } catch (const std::runtime_error& e) {
-            throw TDiskError(e.what());
-        }
-        taken.insert(LowerCase(name));
-        written.push_back(name);
-    }
-    return written;
-}
 
 TDiskDrives::TDiskDrives(fs::path DisksFolder, TStatusSink& Status)
     : FDisksFolder(std::move(DisksFolder)), FStatus(Status)
 {
     for (TDriveBuffer& buffer : DiskBuf)
         buffer.assign(DriveBytes + 1, Unused);
+}
+
+TDiskDrives::~TDiskDrives() = default;
+
+fs::path TDiskDrives::InUseImage(const std::string& Name) const
+{
+    return FDisksFolder / ("." + Name + InUseEnd);
+}
+
+fs::path TDiskDrives::InUseRecord(const std::string& Name) const
+{
+    return FDisksFolder / ("." + Name + ".inuse.lst");
 }
 
 void TDiskDrives::SetDir(int Drive, const std::string& Value)
@@ -157,8 +74,9 @@ void TDiskDrives::SetDir(int Drive, const std::string& Value)
         throw TDiskError("The disk " + Value + " is already in drive " + (d == 0 ? "B" : "A"));
     DiskNo = Drive;
     if (!FDir[d].empty()) {
-        UnpackFolder(FDir[d]);
+        const std::string old = FDir[d];
         FDir[d].clear();
+        UnpackFolder(old);
     }
     if (!Value.empty()) {
         PackFolder(Value);
@@ -166,9 +84,43 @@ void TDiskDrives::SetDir(int Drive, const std::string& Value)
     }
 }
 
+void TDiskDrives::SetDirs(const std::array<std::string, 2>& Values)
+{
+    std::string errors;
+    auto attempt = [&](int Drive, const std::string& Value) {
+        try {
+            SetDir(Drive, Value);
+        } catch (const TDiskError& e) {
+            errors += (errors.empty() ? "" : "\r") + std::string(e.what());
+        }
+    };
+    for (int d = 0; d < DriveCount; ++d)
+        if (FDir[static_cast<size_t>(d)] != Values[static_cast<size_t>(d)])
+            attempt(d, "");
+    for (int d = 0; d < DriveCount; ++d)
+        if (!Values[static_cast<size_t>(d)].empty())
+            attempt(d, Values[static_cast<size_t>(d)]);
+    if (!errors.empty())
+        throw TDiskError(errors);
+}
+
+int64_t TDiskDrives::ImageLength(int Drive) const
+{
+    const TDiskGeometry& geometry = Geometry[static_cast<size_t>(Drive)];
+    if (geometry.Layout == TDiskLayout::dlDouble4K)
+        return DriveBytes;
+    return std::clamp<int64_t>(geometry.ImageSize, 1, DriveBytes);
+}
+
+std::span<const uint8_t> TDiskDrives::Image(int Drive) const
+{
+    return std::span(DiskBuf[static_cast<size_t>(Drive)]).first(static_cast<size_t>(ImageLength(Drive)));
+}
+
 void TDiskDrives::PackFolder(const std::string& Name)
 {
     const auto d = static_cast<size_t>(DiskNo);
+    WriteBackUnfinished(Name);
     const fs::path folder = DiskFolder(Name);
     const auto system = ResolveInFolder(FDisksFolder, "System.Dsk");
     TDriveBuffer buffer = NewDriveBuffer(ReadSystemTracks(system.value_or(FDisksFolder / "System.Dsk")));
@@ -177,47 +129,172 @@ void TDiskDrives::PackFolder(const std::string& Name)
     if (ec)
         throw TDiskError("Cannot create the disk folder " + folder.string());
 
-    const fs::path dsk = ImagePath(Name, ".dsk");
     TPackResult packed;
-    if (ListPlainFiles(folder).empty()) {
+    bool empty = true;
+    for (const auto& entry : fs::directory_iterator(folder, ec))
+        empty = empty && entry.path().filename().string().starts_with('.');
+    if (empty) {
         DiskBuf[d] = std::move(buffer);
         Geometry[d] = {};
-        if (fs::exists(dsk, ec))
+        if (const fs::path dsk = ImagePath(Name, ".dsk"); fs::exists(dsk, ec))
             LoadImageFile(dsk);
         else if (const fs::path img = ImagePath(Name, ".img"); fs::exists(img, ec))
             LoadImageFile(img);
     } else {
         packed = PackFiles(buffer, folder);
-        // An image left from before (a user's, or a disk whose program stopped)
-        // is kept aside, not overwritten.
-        if (fs::exists(dsk, ec)) {
-            fs::rename(dsk, ImagePath(Name, ".dsk.bak"), ec);
-            if (ec)
-                throw TDiskError("Cannot keep the older " + dsk.string() + " aside");
-        }
         DiskBuf[d] = std::move(buffer);
         Geometry[d] = {};
     }
-    WriteDisk(dsk);
-    // Only files that are safely in the written image leave the folder.
-    for (const std::string& name : packed.Stored)
-        fs::remove(folder / name, ec);
-    DirList[d] = packed.Stored;
+
+    // The record first: an image without its record is never taken for one with it.
+    const fs::path image = InUseImage(Name);
+    try {
+        WriteFileAtomically(InUseRecord(Name), TDiskRecord{Geometry[d], packed.Stored}.Text());
+        WriteFileAtomically(image, Image(DiskNo));
+    } catch (const std::runtime_error& e) {
+        RemoveInUse(Name);
+        throw TDiskError(std::string("The disk ") + Name + " cannot go in: " + e.what());
+    }
+    FInUse[d] = std::make_unique<std::fstream>(image, std::ios::in | std::ios::out | std::ios::binary);
+    FInUseStale[d] = !*FInUse[d];
+    FPacked[d] = packed.Stored;
+    DirList[d].clear();
+    for (const TPackedFile& file : packed.Stored)
+        DirList[d].push_back(file.HostPath);
     if (!packed.LeftOut.empty()) {
-        std::string text = "These files of disk " + Name + " did not fit and stay in its folder:";
+        std::string text = "These files of disk " + Name + " are not on the disk and stay in its folder as they are:";
         for (const std::string& line : packed.LeftOut)
             text += "\r" + line;
         FStatus.Message(text);
     }
 }
 
+void TDiskDrives::Written(int Drive, int64_t Offset, int64_t Length)
+{
+    const auto d = static_cast<size_t>(Drive);
+    std::fstream* file = FInUse[d].get();
+    const int64_t end = std::min(Offset + Length, ImageLength(Drive));
+    if (!file || FInUseStale[d] || Offset >= end)
+        return;
+    file->seekp(Offset);
+    file->write(reinterpret_cast<const char*>(DiskBuf[d].data() + Offset), end - Offset);
+    file->flush();
+    FInUseStale[d] = !*file;
+}
+
 void TDiskDrives::UnpackFolder(const std::string& Name)
 {
     const auto d = static_cast<size_t>(DiskNo);
-    UnpackFiles(DiskBuf[d], Geometry[d], DiskFolder(Name), true);
-    std::error_code ec;
-    fs::remove(ImagePath(Name, ".dsk"), ec);
+    FInUse[d].reset();
     DirList[d].clear();
+    const std::vector<TPackedFile> packed = std::move(FPacked[d]);
+    FPacked[d].clear();
+    const fs::path folder = DiskFolder(Name);
+    TWriteBackResult result;
+    try {
+        result = WriteBack(DiskBuf[d], Geometry[d], packed, folder);
+    } catch (const TDiskError& e) {
+        // The in-use image is the whole disk; bring it up to the drive first.
+        std::error_code ec;
+        if (FInUseStale[d] || !fs::exists(InUseImage(Name), ec)) {
+            try {
+                WriteFileAtomically(InUseImage(Name), Image(DiskNo));
+            } catch (const std::runtime_error&) {
+                // What the in-use image holds is kept as it is.
+            }
+        }
+        const fs::path kept = KeepImage(Name);
+        throw TDiskError("The disk " + Name + " could not be written back into " + folder.string() + ": " +
+                         e.what() + "\rIts whole image is kept as " + kept.string() +
+                         "; \"Extract from Disk Image\" or nbdisk unpack takes its files out. Every file in the "
+                         "folder is as it was before or as CP/M left it.");
+    }
+    RemoveInUse(Name);
+    if (!result.Notes.empty())
+        FStatus.Message("Disk " + Name + ":" + Summary(result));
+}
+
+void TDiskDrives::RemoveInUse(const std::string& Name)
+{
+    std::error_code ec;
+    fs::remove(InUseImage(Name), ec);
+    fs::remove(InUseRecord(Name), ec);
+}
+
+fs::path TDiskDrives::KeepImage(const std::string& Name)
+{
+    const fs::path image = InUseImage(Name);
+    std::error_code ec;
+    for (int n = 1;; ++n) {
+        const std::string end = n == 1 ? ".unsaved.dsk" : ".unsaved-" + std::to_string(n) + ".dsk";
+        const fs::path kept = ImagePath(Name, end.c_str());
+        // A hard link never replaces a file that is there.
+        fs::create_hard_link(image, kept, ec);
+        if (!ec) {
+            RemoveInUse(Name);
+            return kept;
+        }
+        if (std::error_code other; ec != std::errc::file_exists && !fs::exists(fs::symlink_status(kept, other)))
+            return image;  // no links here: the in-use image stays, and the next start writes it back
+    }
+}
+
+void TDiskDrives::WriteBackUnfinished()
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(FDisksFolder, ec)) {
+        const std::string file = entry.path().filename().string();
+        if (file.size() > 1 + std::string_view(InUseEnd).size() && file.starts_with('.') && file.ends_with(InUseEnd))
+            names.push_back(file.substr(1, file.size() - 1 - std::string_view(InUseEnd).size()));
+    }
+    std::ranges::sort(names);
+    for (const std::string& name : names) {
+        if (!IsBareFileName(name) || name == FDir[0] || name == FDir[1])
+            continue;
+        try {
+            WriteBackUnfinished(name);
+        } catch (const TDiskError& e) {
+            FStatus.Message(e.what());
+        }
+    }
+}
+
+void TDiskDrives::WriteBackUnfinished(const std::string& Name)
+{
+    const fs::path image = InUseImage(Name);
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(image, ec))) {
+        fs::remove(InUseRecord(Name), ec);
+        return;
+    }
+    const fs::path folder = DiskFolder(Name);
+    // Without its record every file of the image counts as new: nothing is
+    // removed and a file that differs is saved beside the folder's own.
+    std::optional<TDiskRecord> record;
+    if (fs::is_regular_file(fs::symlink_status(InUseRecord(Name), ec))) {
+        const std::vector<uint8_t> text = ReadHostFile(InUseRecord(Name));
+        record = TDiskRecord::Parse({text.begin(), text.end()});
+    }
+    const std::vector<uint8_t> bytes = ReadHostFile(image);
+    const auto size = static_cast<int64_t>(bytes.size());
+    const TDiskGeometry geometry = record ? record->Geometry : TDiskGeometry{DetectLayout(size), size};
+    const std::string intro = "The disk " + Name + " was still in a drive when the emulator last stopped.";
+    TWriteBackResult result;
+    try {
+        const std::vector<TPackedFile> packed = record ? record->Files : std::vector<TPackedFile>{};
+        result = WriteBack(NewDriveBuffer(bytes), geometry, packed, folder);
+    } catch (const TDiskError& e) {
+        const fs::path kept = KeepImage(Name);
+        throw TDiskError(intro + " Its image could not be written back into " + folder.string() + ": " + e.what() +
+                         "\rThe whole image is kept as " + kept.string() +
+                         "; \"Extract from Disk Image\" or nbdisk unpack takes its files out.");
+    }
+    RemoveInUse(Name);
+    RemoveSaveTemporaries(folder);
+    for (int user = 1; user <= 15; ++user)
+        RemoveSaveTemporaries(folder / std::to_string(user));
+    FStatus.Message(intro + " What CP/M had changed is now in its folder " + folder.string() + "." + Summary(result));
 }
 
 void TDiskDrives::LoadImage(std::span<const uint8_t> Bytes, int64_t Size)
@@ -238,7 +315,7 @@ void TDiskDrives::LoadImageFile(const fs::path& File)
 void TDiskDrives::WriteDisk(const fs::path& File) const
 {
     try {
-        WriteFileAtomically(File, std::span(DiskBuf[static_cast<size_t>(DiskNo)]).first(DriveBytes));
+        WriteFileAtomically(File, Image(DiskNo));
     } catch (const std::runtime_error& e) {
         throw TDiskError(e.what());
     }

@@ -1,68 +1,49 @@
 // TDiskDrives: the two drives of the disk controller and the disks folder.
 //
-// A disk is a folder of host files under "Discs" in the program folder. Putting
-// a disk into a drive packs the folder's files into a fresh 800 KB CP/M image
-// behind the system tracks of "Discs/System.Dsk", keeps that image as
-// "Discs/<name>.dsk" and removes the stored files from the folder; taking it
-// out writes every file of the image's directory back into the folder and
-// only then deletes <name>.dsk. A folder without files is filled from
-// <name>.dsk or <name>.img instead, which also brings back a disk whose
-// program stopped while it was in a drive.
+// A disk is a folder of host files under "Discs" in the program folder, and
+// the folder keeps its files while its disk is in a drive. Putting a disk in
+// packs the folder's files into a fresh 800 KB CP/M image behind the system
+// tracks of "Discs/System.Dsk" (files of user 1..15 come from the subfolders
+// "1".."15") and removes nothing. Taking it out writes back only what CP/M
+// changed (see DiskFolder.h): files CP/M never touched stay as they are.
 //
-// Files are never lost on the way: a file that does not fit (disk or
-// directory full, a CP/M name another file has) stays in its folder and is
-// reported; an existing file is never overwritten by one from an image (the
-// image's copy gets a free name); an image that cannot be read stays in the
-// drive and on the host. Each drive keeps the layout of the image it holds.
+// While a disk is in, its image is kept as "Discs/.<name>.inuse.dsk", with
+// every sector CP/M writes, and the record of what was packed as
+// "Discs/.<name>.inuse.lst"; both go when the write-back is complete. A
+// program that was killed leaves them behind: the next start writes that
+// image back into the folder and says so. A take-out that cannot write back
+// keeps the whole image as "Discs/<name>.unsaved.dsk" (or ".unsaved-2.dsk",
+// ..., never overwriting one) and says where it is.
+//
+// A folder without files is filled from <name>.dsk or <name>.img, which is
+// read and never changed. Files are never lost on the way: a file that does
+// not fit or that CP/M cannot name stays in its folder and is reported. Each
+// drive keeps the layout of the image it holds, through its in-use image too.
 //
 // Owned by the disk controller, or by the nbdisk tool without a machine.
 // Errors are thrown as TDiskError with the user's text.
 #pragma once
 
 #include "disk/DiskDirectory.h"
+#include "disk/DiskFolder.h"
 #include "disk/DiskLayout.h"
-#include "foundation/HostFiles.h"
 #include "foundation/StatusSink.h"
 
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace nb {
 
-using TDriveBuffer = std::vector<uint8_t>;
-
-// The result of storing a folder's files into an image.
-struct TPackResult {
-    std::vector<std::string> Stored;    // host names, in folder order
-    std::vector<std::string> LeftOut;   // "name: reason"
-};
-
-// The plain files of Folder (no subfolders, nor what a save killed half way left), sorted by name.
-std::vector<std::string> ListPlainFiles(const std::filesystem::path& Folder);
-// The first 10,240 bytes of a system tracks file. Throws TDiskError.
-std::vector<uint8_t> ReadSystemTracks(const std::filesystem::path& File);
-// A whole plain file of at most one disk's bytes. Throws TDiskError.
-std::vector<uint8_t> ReadHostFile(const std::filesystem::path& File);
-// The bytes a drive uses of an image file (the first 819,200), with the file's
-// size, which gives its layout. Throws TDiskError.
-TFileStart ReadImageFile(const std::filesystem::path& File);
-// The name a file read from an image gets in a folder, cleaned as cassette names are.
-std::string HostName(const TDiskFile& File);
-// A drive buffer: 0xE5 throughout, with System at its start.
-TDriveBuffer NewDriveBuffer(std::span<const uint8_t> System);
-// Stores the plain files of Folder into Buffer (system tracks in place).
-TPackResult PackFiles(TDriveBuffer& Buffer, const std::filesystem::path& Folder);
-// Writes the files of the image in Buffer into Folder (created when missing)
-// and returns their host names. Names are cleaned as cassette names are; an
-// existing file keeps its name and the image's file takes a free one.
-std::vector<std::string> UnpackFiles(const TDriveBuffer& Buffer, const TDiskGeometry& Geometry,
-                                     const std::filesystem::path& Folder, bool AllowEmpty);
-
 class TDiskDrives {
 public:
     TDiskDrives(std::filesystem::path DisksFolder, TStatusSink& Status);
+    ~TDiskDrives();
+    TDiskDrives(const TDiskDrives&) = delete;
+    TDiskDrives& operator=(const TDiskDrives&) = delete;
 
     static constexpr int DriveCount = 2;
 
@@ -76,9 +57,22 @@ public:
     void SetDir1(const std::string& Value) { SetDir(0, Value); }
     void SetDir2(const std::string& Value) { SetDir(1, Value); }
     const std::string& Dir(int Drive) const { return FDir[static_cast<size_t>(Drive)]; }
+    // A take-out that cannot write back keeps the whole image (see above),
+    // leaves the drive empty and throws with the text that says where it is.
     void SetDir(int Drive, const std::string& Value);
+    // Both drives in one step, so two disks can change places: the disks that
+    // leave are taken out first. Every failure is reported, in one TDiskError.
+    void SetDirs(const std::array<std::string, 2>& Values);
 
-    // The 819,200 bytes of drive DiskNo into File (replaced whole).
+    // Writes the in-use images of disks a stopped program left behind back
+    // into their folders, telling the user what happened to each.
+    void WriteBackUnfinished();
+    // CP/M wrote Length bytes at Offset of drive Drive's buffer.
+    void Written(int Drive, int64_t Offset, int64_t Length);
+
+    // The image of drive DiskNo into File (replaced whole): 819,200 bytes, or
+    // as many as a foreign image of another layout had, so that it reads back
+    // with the same layout.
     void WriteDisk(const std::filesystem::path& File) const;
     // The system tracks of drive DiskNo into SysNm in the disks folder.
     void SaveNewSystem(const std::string& SysNm) const;
@@ -108,20 +102,36 @@ public:
     // The host files packed into each drive, as found in the folder.
     std::array<std::vector<std::string>, DriveCount> DirList;
 
+    // Where a disk's image and record are kept while it is in a drive.
+    std::filesystem::path InUseImage(const std::string& Name) const;
+    std::filesystem::path InUseRecord(const std::string& Name) const;
+
 private:
     std::filesystem::path DiskFolder(const std::string& Name) const { return FDisksFolder / Name; }
     std::filesystem::path ImagePath(const std::string& Name, const char* Ext) const
     {
         return FDisksFolder / (Name + Ext);
     }
+    int64_t ImageLength(int Drive) const;
+    // The bytes of drive Drive's image, ImageLength long.
+    std::span<const uint8_t> Image(int Drive) const;
     void PackFolder(const std::string& Name);
     void UnpackFolder(const std::string& Name);
+    void WriteBackUnfinished(const std::string& Name);
+    // Moves the in-use image of Name to a name never used before; returns it.
+    std::filesystem::path KeepImage(const std::string& Name);
+    void RemoveInUse(const std::string& Name);
     void LoadImage(std::span<const uint8_t> Bytes, int64_t Size);
     void LoadImageFile(const std::filesystem::path& File);
 
     std::filesystem::path FDisksFolder;
     TStatusSink& FStatus;
     std::array<std::string, DriveCount> FDir;
+    std::array<std::vector<TPackedFile>, DriveCount> FPacked;
+    // The in-use image each sector CP/M writes goes to at once, so that a
+    // killed program loses nothing CP/M wrote; Stale when such a write failed.
+    std::array<std::unique_ptr<std::fstream>, DriveCount> FInUse;
+    std::array<bool, DriveCount> FInUseStale{};
 };
 
 }  // namespace nb

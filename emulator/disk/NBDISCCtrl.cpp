@@ -21,6 +21,7 @@ std::filesystem::path DisksFolderOf(const TMachineConfig& Config)
 TNBDISCCtrl::TNBDISCCtrl(TNBMemory& Memory, const TMachineConfig& Config, TStatusSink& Status)
     : FMemory(Memory), FConfig(Config), FStatus(Status), FDrives(DisksFolderOf(Config), Status)
 {
+    FDrives.WriteBackUnfinished();
     try {
         FDrives.SetDir1("cpmmaster");
     } catch (const TDiskError& e) {
@@ -152,6 +153,8 @@ void TNBDISCCtrl::Transfer(bool Read)
         else
             buffer[static_cast<size_t>(offset + i)] = FMemory.GetRom(at);
     }
+    if (!Read)
+        FDrives.Written(drive, offset, SecSize);
 }
 
 void TNBDISCCtrl::SetResult(uint8_t Value)

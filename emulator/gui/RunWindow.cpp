@@ -1,5 +1,6 @@
 #include "gui/RunWindow.h"
 
+#include "foundation/StopSignals.h"
 #include "gui/TfNewBrain.h"
 
 #include <QApplication>
@@ -59,6 +60,16 @@ int RunWindow(int& Argc, char** Argv, const std::filesystem::path& Home, bool St
     window.show();
     if (Start)
         QTimer::singleShot(0, &window, [&window] { window.Start1Click(); });
+    // SIGTERM or SIGHUP closes the window as the user would, disks and all.
+    QTimer stopSignals;
+    QObject::connect(&stopSignals, &QTimer::timeout, &window, [&window, &stopSignals] {
+        if (StopRequested()) {
+            stopSignals.stop();
+            QApplication::closeAllWindows();
+            window.close();
+        }
+    });
+    stopSignals.start(100);
     return QApplication::exec();
 }
 

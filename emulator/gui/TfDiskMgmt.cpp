@@ -165,8 +165,7 @@ bool TfDiskMgmt::Extract(const QString& Image)
         SelectPreset(0);
     if (!outcome.Done)
         return false;
-    std::error_code ignored;
-    std::filesystem::remove(image, ignored);
+    // The image the user picked is theirs and stays where it is.
     const QString a = SelectedA();
     const QString b = SelectedB();
     Refresh();

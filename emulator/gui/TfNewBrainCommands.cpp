@@ -205,15 +205,12 @@ void TfNewBrain::DiskManagement1Click()
     window.Preselect(QString::fromStdString(drives->Dir1()), QString::fromStdString(drives->Dir2()));
     if (window.exec() != QDialog::Accepted)
         return;
-    // Each change writes the old disk back to its folder and packs the new one.
-    const QString names[] = {window.SelectedA(), window.SelectedB()};
-    for (int drive = 0; drive < TDiskDrives::DriveCount; ++drive) {
-        try {
-            if (TDiskDrives* now = Drives())
-                now->SetDir(drive, names[drive].toStdString());
-        } catch (const TDiskError& e) {
-            ShowMessage(this, QString::fromStdString(e.what()));
-        }
+    // The disks that leave are written back first, so A and B may change places.
+    try {
+        if (TDiskDrives* now = Drives())
+            now->SetDirs({window.SelectedA().toStdString(), window.SelectedB().toStdString()});
+    } catch (const TDiskError& e) {
+        ShowMessage(this, QString::fromStdString(e.what()));
     }
     ShowDriveContents();
 }
@@ -276,12 +273,11 @@ void TfNewBrain::EmptyDrives()
     TDiskDrives* drives = Drives();
     if (!drives)
         return;
-    for (int drive = 0; drive < TDiskDrives::DriveCount; ++drive) {
-        try {
-            drives->SetDir(drive, "");
-        } catch (const TDiskError&) {
-            // The disk stays in its image file, which the next packing takes.
-        }
+    try {
+        drives->SetDirs({"", ""});
+    } catch (const TDiskError& e) {
+        // The text says where the image of a disk that could not be written back is kept.
+        ShowMessage(this, QString::fromStdString(e.what()));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "machine/Emulator.h"
 
 #include "foundation/HostFiles.h"
+#include "foundation/StopSignals.h"
 
 #include <vector>
 
@@ -44,7 +45,7 @@ bool TEmulator::Import(const std::string& Text)
     return Keyboard.Import(Text, [this] {
         Loop.TickWhileStopped();
         Comms.Service();
-        return true;
+        return !StopRequested();
     });
 }
 

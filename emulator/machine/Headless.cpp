@@ -2,6 +2,7 @@
 
 #include "machine/Emulator.h"
 #include "cli/Program.h"
+#include "foundation/StopSignals.h"
 #include "foundation/HostClock.h"
 #include "foundation/HostFiles.h"
 #include "foundation/IniFile.h"
@@ -147,7 +148,7 @@ int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream
     // Breakpoints count as in the window with the debugger shown.
     debugger.SetBreakpoints(options.Breaks);
     debugger.SetVisible(!options.Breaks.empty());
-    auto stopped = [&emulator] { return emulator.Loop.Values().Debugging; };
+    auto stopped = [&emulator] { return emulator.Loop.Values().Debugging || StopRequested(); };
 
     const auto wallStart = std::chrono::steady_clock::now();
     try {
@@ -192,7 +193,7 @@ int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream
         };
         run(options.Cycles);
         if (options.Type && !stopped()) {
-            if (!emulator.Import(*options.Type))
+            if (!emulator.Import(*options.Type) && !StopRequested())
                 Err << "emulator: --type: the machine took no keys; typing stopped\n";
             if (!emulator.Keyboard.Skipped().empty())
                 Err << "emulator: --type: not typed, no NewBrain key in the key maps: "
@@ -228,10 +229,9 @@ int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream
         if (TNBDISCCtrl* disk = emulator.Machine()->Disk()) {
             if (options.SaveDisk)
                 disk->Drives().WriteDisk(*options.SaveDisk);
-            for (int drive = 0; drive < TDiskDrives::DriveCount; ++drive)
-                disk->Drives().SetDir(drive, "");
+            disk->Drives().SetDirs({"", ""});
         }
-        if (options.PrintDebug || stopped())
+        if (options.PrintDebug || emulator.Loop.Values().Debugging)
             PrintDebugScreen(emulator, Out);
     } catch (const std::exception& e) {
         Err << e.what() << "\n";

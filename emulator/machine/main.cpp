@@ -3,6 +3,7 @@
 #include "cli/Program.h"
 #include "foundation/HostFiles.h"
 #include "foundation/ProgramHome.h"
+#include "foundation/StopSignals.h"
 #include "hostports/QtHostPorts.h"
 #include "machine/Headless.h"
 #ifdef NB_WITH_GUI
@@ -17,6 +18,7 @@
 
 int main(int argc, char** argv)
 {
+    nb::CatchStopSignals();
     nb::TEmulatorOptions options;
     try {
         options.Home = nb::FindProgramHome(nb::ExecutableFolder(argv[0]));

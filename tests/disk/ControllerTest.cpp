@@ -209,13 +209,14 @@ TEST_F(ControllerTest, CreatedWithTheMachineAndTakenOutWithIt)
 {
     Emulator.Start();
     EXPECT_EQ(Drives().Dir1(), "cpmmaster");
-    EXPECT_TRUE(fs::exists(Home / "Discs" / "cpmmaster.dsk"));
+    EXPECT_TRUE(fs::exists(Drives().InUseImage("cpmmaster")));
     WriteFile(Home / "Discs" / "work" / "DATA.TXT", Content(200, 1));
     Drives().SetDir2("work");
-    EXPECT_FALSE(fs::exists(Home / "Discs" / "work" / "DATA.TXT"));
+    EXPECT_TRUE(fs::exists(Drives().InUseImage("work")));
 
     Emulator.Start();  // a new machine: the old controller's disks went back first
-    EXPECT_EQ(ReadBytes(Home / "Discs" / "work" / "DATA.TXT").size(), 256u);
+    EXPECT_EQ(ReadBytes(Home / "Discs" / "work" / "DATA.TXT"), Content(200, 1));
+    EXPECT_FALSE(fs::exists(Drives().InUseImage("work")));
     EXPECT_EQ(Drives().Dir2(), "");
     EXPECT_EQ(Drives().Dir1(), "cpmmaster");
 
@@ -262,10 +263,19 @@ TEST_F(ControllerTest, HeadlessPutsDisksInAndTakesThemOut)
     const auto image = ReadBytes(snapshot);
     ASSERT_EQ(image.size(), 819200u);
     EXPECT_EQ(std::string(image.begin() + 10241, image.begin() + 10252), "X       TXT");
-    EXPECT_EQ(ReadBytes(Home / "Discs" / "games" / "GAME.BAS").size(), 768u);
-    EXPECT_EQ(ReadBytes(Home / "Discs" / "data" / "X.TXT").size(), 128u);
-    for (const char* name : {"games.dsk", "data.dsk", "cpmmaster.dsk"})
-        EXPECT_FALSE(fs::exists(Home / "Discs" / name)) << name;
+    EXPECT_EQ(ReadBytes(Home / "Discs" / "games" / "GAME.BAS"), Content(700, 1));
+    EXPECT_EQ(ReadBytes(Home / "Discs" / "data" / "X.TXT"), Content(50, 2));
+    for (const char* name : {"games", "data", "cpmmaster"})
+        EXPECT_FALSE(fs::exists(Home / "Discs" / ("." + std::string(name) + ".inuse.dsk"))) << name;
+
+    // An image saved into the disks folder under the disk's own name stays there.
+    ASSERT_EQ(nb::RunHeadless({"--headless", "--cpm", "--disk-a", "games", "--save-disk",
+                               (Home / "Discs" / "games.dsk").string(), "--cycles", "1000", "--unthrottled"},
+                              Home, out, err),
+              0)
+        << err.str();
+    EXPECT_EQ(fs::file_size(Home / "Discs" / "games.dsk"), 819200u);
+    EXPECT_EQ(ReadBytes(Home / "Discs" / "games" / "GAME.BAS"), Content(700, 1));
 
     EXPECT_EQ(nb::RunHeadless({"--headless", "--disk-a", "games"}, Home, out, err), 2);
     err.str("");

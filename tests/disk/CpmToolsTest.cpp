@@ -79,13 +79,25 @@ TEST_F(CpmToolsTest, NbdiskPackReadsBackWithCpmtools)
     EXPECT_EQ(Files(Root / "folder").size(), 5u);  // the tool only reads the folder
 }
 
+// cpmtools' text mode ends a file at its first 1Ah: a packed text file ends exactly where
+// its text does, and unpacks byte for byte.
+TEST_F(CpmToolsTest, PackedTextEndsWhereCpmtoolsTextModeEnds)
+{
+    WriteText(Root / "folder" / "note.txt", "first line\r\nsecond line\r\n");
+    ASSERT_EQ(Nbdisk("pack folder packed.dsk --system Discs/System.Dsk"), 0) << Err;
+    ASSERT_EQ(Run(std::string(CPMCP) + " -t -f nb800 packed.dsk 0:NOTE.TXT copy"), 0) << Err;
+    EXPECT_EQ(ReadText(Root / "copy"), "first line\nsecond line\n");
+    ASSERT_EQ(Nbdisk("unpack packed.dsk out"), 0) << Err;
+    EXPECT_EQ(ReadText(Root / "out" / "NOTE.TXT"), "first line\r\nsecond line\r\n");
+}
+
 TEST_F(CpmToolsTest, DriveImagesReadBackWithCpmtools)
 {
     const auto files = SampleFiles(Discs / "drive");
     nb::TStatusSink status;
     nb::TDiskDrives drives(Discs, status);
     drives.SetDir2("drive");
-    ExpectCpmtoolsReads(Discs / "drive.dsk", files);
+    ExpectCpmtoolsReads(drives.InUseImage("drive"), files);
     drives.WriteDisk(Root / "temp.dsk");
     ExpectCpmtoolsReads(Root / "temp.dsk", files);
 }

@@ -98,8 +98,10 @@ TEST_F(CpmSystemTest, BootsToThePromptAndListsTheFolder)
     EXPECT_TRUE(ShowsRow("A>DIR")) << Output;
     // Packing keeps the folder's order, so the two names may come either way round.
     EXPECT_TRUE(ShowsRow("A: HELLO    TXT : PROG     COM") || ShowsRow("A: PROG     COM : HELLO    TXT")) << Output;
+    // Files CP/M did not write keep their names.
     EXPECT_TRUE(fs::exists(Work / "HELLO.TXT"));
-    EXPECT_TRUE(fs::exists(Work / "PROG.COM"));
+    EXPECT_TRUE(fs::exists(Work / "PROG.CPM"));
+    EXPECT_FALSE(fs::exists(Work / "PROG.COM"));
 }
 
 TEST_F(CpmSystemTest, TypeShowsATextFile)
@@ -146,6 +148,45 @@ TEST_F(CpmSystemTest, SaveRenameEraseAndUserNumbers)
     EXPECT_TRUE(fs::exists(Work / "NEW.TXT"));
     EXPECT_FALSE(fs::exists(Work / "HELLO.TXT"));
     EXPECT_FALSE(fs::exists(Work / "NOTES.DOC"));
+}
+
+// Files of user 3 first in the directory, erased files and untouched ones, through a real run:
+// the folder keeps what CP/M did not touch and gets the rest, the user 3 file in its folder "3".
+TEST_F(CpmSystemTest, WhatCpmDidReachesTheFolderWhateverItsUserNumber)
+{
+    fs::remove(Work / "HELLO.TXT");
+    WriteText(Work / "A.TXT", "alpha\r\n");
+    WriteText(Work / "b.txt", "beta\r\n");
+    ASSERT_TRUE(RunCpm("ERA A.TXT\\rUSER 3\\rSAVE 1 X.COM\\rDIR\\r"));
+    EXPECT_TRUE(ShowsRow("A: X        COM")) << Output;
+    EXPECT_EQ(ReadBytes(Work / "3" / "X.COM").size(), 256u);
+    EXPECT_FALSE(fs::exists(Work / "A.TXT"));
+    EXPECT_EQ(nbtest::ReadText(Work / "b.txt"), "beta\r\n");
+
+    // Back in the drive, X.COM is user 3's again.
+    ASSERT_TRUE(RunCpm("USER 3\\rDIR\\rUSER 0\\rDIR\\r"));
+    EXPECT_TRUE(ShowsRow("A: X        COM")) << Output;
+    EXPECT_TRUE(ShowsRow("A: B        TXT")) << Output;
+}
+
+// A take-out that cannot write back (here the user folder "3" cannot be made, a file has its
+// name) keeps the whole image, says once where, and the next run does not lose it either.
+TEST_F(CpmSystemTest, ATakeOutThatFailsSaysOnceWhereTheImageIs)
+{
+    WriteText(Work / "3", "in the way\r\n");
+    std::ostringstream out, err;
+    EXPECT_EQ(nb::RunHeadless({"--headless", "--unthrottled", "--cpm", "--disk-a", "work", "--seconds", "2",
+                               "--type", "USER 3\\rSAVE 1 X.COM\\r"},
+                              Home, out, err),
+              1);
+    const std::string kept = (Home / "Discs" / "work.unsaved.dsk").string();
+    const std::string text = err.str();
+    ASSERT_NE(text.find("kept as " + kept), std::string::npos) << text;
+    EXPECT_EQ(text.find("kept as", text.find("kept as") + 1), std::string::npos) << text;
+    EXPECT_EQ(fs::file_size(kept), 819200u);
+    EXPECT_EQ(nbtest::ReadText(Work / "3"), "in the way\r\n");
+    EXPECT_TRUE(fs::exists(Work / "HELLO.TXT"));
+    EXPECT_FALSE(fs::exists(Home / "Discs" / ".work.inuse.dsk"));
 }
 
 TEST_F(CpmSystemTest, ZexdocRunsFromDriveA)

@@ -79,7 +79,8 @@ protected:
         WriteFile(Home / "Discs" / "made" / "HELLO.BAS", std::vector<uint8_t>(128, 0x48));
         other.SetDir1("made");
         fs::create_directories(Image.parent_path());
-        fs::rename(Home / "Discs" / "made.dsk", Image);
+        other.WriteDisk(Image);
+        other.SetDir1("");
         fs::remove_all(Home / "Discs" / "made");
     }
 
@@ -116,8 +117,14 @@ TEST_F(DiskWindowTest, ChoosingDisksPacksAndUnpacksThem)
     ChooseDisks(QStringLiteral("tools"), QStringLiteral("games"));
     EXPECT_EQ(drives->Dir1(), "tools");
     EXPECT_EQ(drives->Dir2(), "games");
-    EXPECT_TRUE(fs::exists(Home / "Discs" / "games.dsk"));
-    EXPECT_FALSE(fs::exists(Home / "Discs" / "games" / "GAME.BAS"));
+    EXPECT_TRUE(fs::exists(drives->InUseImage("games")));
+    EXPECT_TRUE(fs::exists(Home / "Discs" / "games" / "GAME.BAS"));
+
+    // A and B change places in one OK.
+    ChooseDisks(QStringLiteral("games"), QStringLiteral("tools"));
+    EXPECT_EQ(drives->Dir1(), "games");
+    EXPECT_EQ(drives->Dir2(), "tools");
+    ChooseDisks(QStringLiteral("tools"), QStringLiteral("games"));
 
     // Drive B's folder is deleted meanwhile: the window shows no selection for B, and OK
     // takes the disk out, writing its files back into a new folder.
@@ -131,7 +138,7 @@ TEST_F(DiskWindowTest, ChoosingDisksPacksAndUnpacksThem)
     Act("DiskManagement1").trigger();
     EXPECT_EQ(drives->Dir2(), "");
     EXPECT_TRUE(fs::exists(Home / "Discs" / "games" / "GAME.BAS"));
-    EXPECT_TRUE(fs::exists(Home / "Discs" / "games" / "INTRO.BAS"));
+    EXPECT_TRUE(fs::exists(Home / "Discs" / "games" / "Intro.bas"));
 
     // Cancel changes nothing.
     TModalAnswer cancel([](QWidget& Modal) { dynamic_cast<nb::TfDiskMgmt&>(Modal).Preselect({}, {}); });
@@ -191,7 +198,7 @@ TEST_F(DiskWindowTest, ExtractionFromTheWindow)
     nb::TfDiskMgmt window(Home / "Discs", [this] { return Window->Drives(); });
     EXPECT_TRUE(window.Extract(QString::fromStdString((Home / "fresh.dsk").string())));
     EXPECT_EQ(fs::file_size(Home / "Discs" / "fresh" / "HELLO.BAS"), 128u);
-    EXPECT_FALSE(fs::exists(Home / "fresh.dsk"));  // it is a disk folder now
+    EXPECT_TRUE(fs::exists(Home / "fresh.dsk"));  // the image the user picked is theirs
     EXPECT_TRUE(window.lb1().findItems(QStringLiteral("fresh"), Qt::MatchExactly).size() == 1);
     EXPECT_EQ(Window->Drives()->Dir1(), "");
 
