@@ -103,7 +103,7 @@ CHOUT:   PUSH HL
         JR NZ,CHOUT2
 CHOUT1:  LD C,' '
         CALL CONOUT
-        LD A,(CURCOL)
+        CALL CONCOL
         AND 7
         JR NZ,CHOUT1
         JR CHOUT3

@@ -10,10 +10,9 @@
 ; written goes into it and the whole sector goes to the disk at once, so the disk is always
 ; up to date and nothing needs flushing.
 
-; The kernel's entry points (vectors.asm)
-KPUTCH  EQU 0E004H
-KGETKY  EQU 0E00AH
-KKEYCK  EQU 0E00DH
+; The system around it (system.asm, system64.asm) gives the console routines KPUTCH, KGETKY and
+; KKEYCK (the kernel's PUTCH, GETKEY and KEYCHK), CONCR and CONCOL, SYSINI, IVPAGE (the IM 2
+; vector's page) and DBLOCK (the controller's command block).
 
 ; The jump table, at the start of a 256-byte page as programs expect: page zero's warm start
 ; jump names its second entry.
@@ -46,7 +45,10 @@ SIGNON: DEFM 'NewBrain open disk system - CP/M 2.2 compatible'
         DB 0DH,0AH,0
 
 ; CBOOT: from the boot page, with the tracks loaded.
-CBOOT:  LD SP,CCPSTK
+CBOOT:  DI
+        LD SP,CCPSTK
+        CALL SYSINI
+        CALL IMODE
         LD HL,SIGNON
         CALL CPUTS
         XOR A
@@ -55,6 +57,7 @@ CBOOT:  LD SP,CCPSTK
 ; WBOOT: page zero's jumps, the disks logged out, the command line.
 WBOOT:  DI
         LD SP,CCPSTK
+        CALL IMODE
         LD A,0C3H
         LD (WARMJP),A
         LD HL,WBOOTE
@@ -66,6 +69,12 @@ WBOOT:  DI
         LD (HSTVAL),A
         CALL BDRST              ; bdos.asm
         JP CCP                  ; ccp.asm
+
+; IMODE: IM 2 through the system's vector, whatever a program left: 0038h is the programs'.
+IMODE:  LD A,IVPAGE
+        LD I,A
+        IM 2
+        RET
 
 ; CPUTS: the zero-terminated text at HL on the console.
 CPUTS: LD A,(HL)
@@ -93,6 +102,7 @@ CONST:  LD A,(LOOKAH)
         JR NZ,CONS1
         CALL IRQS
         CALL KKEYCK
+        OR A
         RET Z
         LD (LOOKAH),A
 CONS1:  LD A,0FFH
@@ -128,9 +138,7 @@ CONOUT: CALL IRQS
         JR NZ,CONO2
         LD A,0DH
 CONO2:  JP KPUTCH
-CONO1:  XOR A
-        LD (CURCOL),A
-        RET
+CONO1:  JP CONCR
 
 ; The printer, punch and reader are not connected: output goes nowhere, the reader gives
 ; end of file (1Ah), and the printer is always ready.
@@ -241,22 +249,28 @@ HSTG2:  LD (HSTVAL),A           ; 1 when the sector was read
         RET
 
 ; HSTIO: A = DCREAD or DCWRIT for the sector held, HSTBUF. Z when done.
-HSTIO:  PUSH AF
+HSTIO:  PUSH IX
+        LD IX,DBLOCK
+        PUSH AF
         LD A,(HSTDSK)
-        LD (DBDRV),A
+        LD (IX+DBDRV),A
         LD HL,(HSTTRK)          ; track side -> track and side
         LD A,L
         AND 1
-        LD (DBSIDE),A
+        LD (IX+DBSIDE),A
         SRL H
         RR L
-        LD (DBTRK),HL
+        LD (IX+DBTRK),L
+        LD (IX+DBTRK+1),H
         LD A,(HSTSEC)
-        LD (DBSEC),A
+        LD (IX+DBSEC),A
         LD HL,HSTBUF
-        LD (DBBUF),HL
+        LD (IX+DBBUF),L
+        LD (IX+DBBUF+1),H
         POP AF
-        JP DSKIO
+        CALL DSKIO
+        POP IX
+        RET
 
 ; RECADR: HL = the sought record's place in HSTBUF.
 RECADR: LD A,(SEKSEC)
