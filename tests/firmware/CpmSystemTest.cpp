@@ -2,6 +2,8 @@
 // tracks to the command line, which lists, shows, saves, renames and erases the disk folder's
 // files and runs real CP/M programs: one assembled here by pasmo that copies a file through the
 // BDOS, and ZEXDOC, which no one here wrote. cpmtools reads what they wrote back from the image.
+// Both machines that boot it, the 32 KB disk machine and the 64 KB one with the expansion
+// module, give programs all the memory below the BDOS and leave them 0038h.
 #include "FirmwareSupport.h"
 
 #include "../TestFiles.h"
@@ -42,16 +44,21 @@ protected:
         FirmwareTest::SetUp();
         Work = Home / "Discs" / "work";
         fs::copy_file(ImageDir / "cpmboot.rom", Home / "roms" / "31#5#83.CPM");
+        for (const auto& [built, name] : {std::pair{"expansion-pos.rom", "16#8#83.POS"},
+                                          std::pair{"expansion-mtv.rom", "10#8#83.MTV"},
+                                          std::pair{"expansion-aci.rom", "19#8#83.ACI"}})
+            fs::copy_file(ImageDir / built, Home / "roms" / name);
         fs::create_directories(Work);
         fs::copy_file(ImageDir / "System.Dsk", Home / "Discs" / "System.Dsk");
         WriteText(Work / "HELLO.TXT", "Hello from a text file\r\nits second line\r\n\x1A");
     }
 
-    // Boots the disk system with "work" in drive A, types Keys at its prompt and prints the
-    // screen; further arguments follow.
-    bool RunCpm(const std::string& Keys, std::vector<std::string> More = {})
+    // Boots the disk system with "work" in drive A, lets it run Seconds, types Keys at its
+    // prompt, runs as long again and prints the screen; further arguments follow.
+    bool RunCpm(const std::string& Keys, std::vector<std::string> More = {}, const std::string& Seconds = "2")
     {
-        std::vector<std::string> args = {"--cpm", "--disk-a", "work", "--seconds", "2", "--type", Keys, "--print-screen"};
+        std::vector<std::string> args = Machine;
+        args.insert(args.end(), {"--disk-a", "work", "--seconds", Seconds, "--type", Keys, "--print-screen"});
         args.insert(args.end(), More.begin(), More.end());
         return Run(args);
     }
@@ -76,7 +83,8 @@ protected:
         ASSERT_EQ(std::system((std::string(PASMO) + " " + Quote(source) + " " + Quote(object)).c_str()), 0);
     }
 
-    fs::path Work;  // the disk folder in drive A
+    fs::path Work;                             // the disk folder in drive A
+    std::vector<std::string> Machine{"--cpm"};  // the configuration's options
 };
 
 TEST_F(CpmSystemTest, BootsToThePromptAndListsTheFolder)
@@ -137,7 +145,54 @@ TEST_F(CpmSystemTest, SaveRenameEraseAndUserNumbers)
     EXPECT_FALSE(fs::exists(Work / "NOTES.DOC"));
 }
 
-TEST_F(CpmSystemTest, ZexdocRunsFromDriveA)
+// The two machines the disk system runs on: their options, the programs' space the BDOS
+// address at 0006h gives, and what the VF display says.
+struct TDiskMachine {
+    const char* Name;
+    std::vector<std::string> Options;
+    const char* Space;
+    const char* Display;
+};
+
+class CpmMachineTest : public CpmSystemTest, public ::testing::WithParamInterface<TDiskMachine> {
+protected:
+    void SetUp() override
+    {
+        CpmSystemTest::SetUp();
+        Machine = GetParam().Options;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, CpmMachineTest,
+    ::testing::Values(TDiskMachine{"Disk32K", {"--cpm"}, "TPA 0100-5FFF 24320 BYTES", "VF: CP/M 2.2 32K"},
+                      TDiskMachine{"Expansion64K", {"--exp", "--cpm"}, "TPA 0100-DDFF 56576 BYTES", "VF: CP/M 2.2 64K"}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Every byte from 0100h up to the BDOS address holds what the program wrote, with the
+// machine's interrupts running meanwhile; the program ends with a warm start.
+TEST_P(CpmMachineTest, ProgramsOwnEveryByteBelowTheBdos)
+{
+    Assemble("tpa");
+    ASSERT_TRUE(RunCpm("TPA\\r", {}, "6"));
+    EXPECT_TRUE(ShowsRow(GetParam().Space)) << Output;
+    EXPECT_TRUE(ShowsRow("FILLED OK")) << Output;
+    EXPECT_TRUE(ShowsRow("A>")) << Output;
+    EXPECT_TRUE(ShowsRow(GetParam().Display)) << Output;
+}
+
+// A debugger's breakpoint jump at 0038h: a hundred interrupts pass it by, the program's own
+// RST 38h reaches it.
+TEST_P(CpmMachineTest, AJumpAt0038hIsTheProgramsOwn)
+{
+    Assemble("rst38");
+    ASSERT_TRUE(RunCpm("RST38\\r"));
+    EXPECT_TRUE(ShowsRow("RST 38H CALLED 1 TIMES")) << Output;
+    EXPECT_TRUE(ShowsRow("A>")) << Output;
+}
+
+// The screen shows what ZEXDOC printed while it still runs, in the programs' own map.
+TEST_P(CpmMachineTest, ZexdocRunsFromDriveA)
 {
     fs::copy_file(ZEXDOC, Work / "ZEXDOC.COM");
     ASSERT_TRUE(RunCpm("ZEXDOC\\r"));
