@@ -656,16 +656,8 @@ CLSX2:  INC HL
         LD A,(IX+12)
         CP (HL)
         JR C,CLSX4              ; an earlier extent: the entry's stay
-        JR NZ,CLSX3
-        LD A,(IX+15)            ; the same extent: the more records
-        INC HL
-        INC HL
-        INC HL
-        CP (HL)
-        JR C,CLSX4
-        LD (HL),A
-        JR CLSX4
-CLSX3:  LD (HL),A               ; a later extent: its number and records
+        LD (HL),A               ; this one or a later: its number and records, as CP/M (SUBMIT's
+                                ; command line shortens $$$.SUB so)
         INC HL
         INC HL
         INC HL

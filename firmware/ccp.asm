@@ -3,6 +3,11 @@
 ; named, "B:NAME"). A program is loaded at 0100h, finds its first two names parsed into the
 ; FCBs at 005Ch and 006Ch and the rest of the line at 0080h (its length first); its RET, or a
 ; jump to 0000h, comes back to the prompt.
+;
+; A file $$$.SUB on drive A (what SUBMIT writes: one command a record, its length first, the
+; last command in the first record) gives the commands instead of the keyboard: the last
+; record is taken off the file and shown after the prompt, and the file is erased once it is
+; empty. A key pressed at a prompt erases the file and ends the run.
 
 CCP:    LD SP,CCPSTK
         EI
@@ -21,10 +26,12 @@ CCPPR:  LD A,(CURDSK)           ; the prompt; a line that printed nothing ends o
         CALL CHOUT
         LD A,'>'
         CALL CHOUT
+        CALL SUBLIN
+        JR NZ,CCPLN
         LD DE,CLINE
         LD C,10
         CALL BDOS
-        CALL CRLF
+CCPLN:  CALL CRLF
         LD HL,CLINE+1           ; the line in capitals, ended by 0
         LD E,(HL)
         LD D,0
@@ -603,6 +610,67 @@ SPSKIP: LD A,(HL)
         INC HL
         JR SPSKIP
 
+; SUBLIN: the next command of $$$.SUB into CLINE, shown; NZ when there was one.
+SUBLIN: LD HL,SUBNAM
+        LD DE,SUBFCB
+        LD BC,12
+        LDIR
+        LD H,D
+        LD L,E
+        INC DE
+        LD (HL),0
+        LD BC,36-13
+        LDIR
+        LD DE,SUBFCB
+        LD C,15
+        CALL BDOS
+        INC A
+        RET Z                   ; none
+        LD C,11
+        CALL BDOS               ; a key ends the run
+        OR A
+        JR NZ,SUBDEL
+        LD A,(SUBFCB+15)        ; the records left
+        OR A
+        JR Z,SUBDEL
+        DEC A
+        LD (SUBFCB+32),A        ; the last one
+        LD DE,SUBFCB
+        LD C,20
+        CALL BDOS
+        OR A
+        JR NZ,SUBDEL
+        LD HL,SUBFCB+15         ; taken off the file
+        DEC (HL)
+        LD DE,SUBFCB
+        LD C,16
+        CALL BDOS
+        LD HL,DBUFF             ; the command, as function 10 gives a line
+        LD DE,CLINE+1
+        LD BC,128
+        LDIR
+        LD A,(CLINE+1)
+        AND 7FH
+        LD (CLINE+1),A
+        LD B,A
+        LD HL,CLINE+2
+        INC B
+SUBL1:  DEC B
+        JR Z,SUBL2
+        LD A,(HL)
+        CALL CHOUT
+        INC HL
+        JR SUBL1
+SUBL2:  OR 1
+        RET
+SUBDEL: LD DE,SUBFCB
+        LD C,19
+        CALL BDOS
+        XOR A
+        RET
+SUBNAM: DB 1                    ; drive A
+        DEFM '$$$     SUB'
+
 ; UPCASE: A in capitals.
 UPCASE:  CP 'a'
         RET C
@@ -647,3 +715,4 @@ TFCB:   DS 36                   ; the commands' names (REN: old at 0, new at 16)
 DIRCOL: DB 0                    ; DIR: names in this row so far
 DIRANY: DB 0                    ; DIR: 1 once a name was shown
 SAVCNT: DB 0                    ; SAVE: pages
+SUBFCB: DS 36                   ; $$$.SUB

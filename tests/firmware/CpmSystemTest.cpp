@@ -152,6 +152,7 @@ struct TDiskMachine {
     std::vector<std::string> Options;
     const char* Space;
     const char* Display;
+    friend void PrintTo(const TDiskMachine& Machine, std::ostream* Out) { *Out << Machine.Name; }
 };
 
 class CpmMachineTest : public CpmSystemTest, public ::testing::WithParamInterface<TDiskMachine> {
@@ -189,6 +190,31 @@ TEST_P(CpmMachineTest, AJumpAt0038hIsTheProgramsOwn)
     ASSERT_TRUE(RunCpm("RST38\\r"));
     EXPECT_TRUE(ShowsRow("RST 38H CALLED 1 TIMES")) << Output;
     EXPECT_TRUE(ShowsRow("A>")) << Output;
+}
+
+// $$$.SUB as SUBMIT writes it: a command a record, its length first, the last command in the
+// first record. The command line runs them first to last, each shown after its prompt, and the
+// file is gone when they are done.
+TEST_P(CpmMachineTest, TheCommandLineRunsASubmitFile)
+{
+    Assemble("rst38");
+    WriteText(Work / "NOTE.TXT", "a note\r\n\x1A");
+    std::vector<uint8_t> records;
+    for (const std::string command : {"TYPE NOTE.TXT", "DIR N*.TXT", "RST38"}) {
+        std::vector<uint8_t> record(128, 0);
+        record[0] = static_cast<uint8_t>(command.size());
+        std::copy(command.begin(), command.end(), record.begin() + 1);
+        records.insert(records.end(), record.begin(), record.end());
+    }
+    WriteFile(Work / "$$$.SUB", records);
+    ASSERT_TRUE(RunCpm(""));
+    EXPECT_NE(Output.find("A>RST38"), std::string::npos) << Output;
+    EXPECT_LT(Output.find("A>RST38"), Output.find("A>DIR N*.TXT")) << Output;
+    EXPECT_LT(Output.find("A>DIR N*.TXT"), Output.find("A>TYPE NOTE.TXT")) << Output;
+    EXPECT_TRUE(ShowsRow("RST 38H CALLED 1 TIMES")) << Output;
+    EXPECT_TRUE(ShowsRow("A: NOTE     TXT")) << Output;
+    EXPECT_TRUE(ShowsRow("a note")) << Output;
+    EXPECT_FALSE(fs::exists(Work / "$$$.SUB"));
 }
 
 // The screen shows what ZEXDOC printed while it still runs, in the programs' own map.
