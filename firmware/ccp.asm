@@ -65,9 +65,7 @@ CCPU2:  POP HL
         DEC A
         LD E,A
         LD C,14
-        CALL BDOS
-        INC A
-        JR Z,CCPERR
+        CALL BDOS               ; a drive that does not exist: the BDOS's Select error
         JR CCPPR
 CCP2:   LD A,(CMDFCB)
         OR A

@@ -217,6 +217,24 @@ TEST_P(CpmMachineTest, TheCommandLineRunsASubmitFile)
     EXPECT_FALSE(fs::exists(Work / "$$$.SUB"));
 }
 
+// Function 30 sets a file's attributes and 28 protects the drive; writes to either are refused
+// with CP/M's messages, each ended by a key and a warm start (which makes the drive writable
+// again); a drive without a disk gives "Bad Sector". A call of CP/M 3 returns 0.
+TEST_P(CpmMachineTest, BdosErrorsAsCpmShowsThem)
+{
+    Assemble("bdosx");
+    WriteText(Work / "ATTR.TXT", "attributes\r\n\x1A");
+    ASSERT_TRUE(RunCpm("BDOSX\\rxERA ATTR.TXT\\ryDIR\\rDIR B:\\r"));
+    EXPECT_TRUE(ShowsRow("F45 0000")) << Output;
+    EXPECT_TRUE(ShowsRow("ATTR R/O SYS")) << Output;
+    EXPECT_TRUE(ShowsRow("R/O DRIVES 0001")) << Output;
+    EXPECT_TRUE(ShowsRow("Bdos Err On A: R/O")) << Output;
+    EXPECT_TRUE(ShowsRow("Bdos Err On A: File R/O")) << Output;
+    EXPECT_TRUE(ShowsRow("A: BDOSX    COM : HELLO    TXT") || ShowsRow("A: HELLO    TXT : BDOSX    COM")) << Output;
+    EXPECT_TRUE(ShowsRow("Bdos Err On B: Bad Sector")) << Output;
+    EXPECT_TRUE(fs::exists(Work / "ATTR.TXT"));
+}
+
 // The screen shows what ZEXDOC printed while it still runs, in the programs' own map.
 TEST_P(CpmMachineTest, ZexdocRunsFromDriveA)
 {
