@@ -15,6 +15,9 @@
 BDRST:  XOR A
         LD (LOGVEC),A
         LD (ROVEC),A
+        DEC A
+        LD (DIRREC),A           ; no directory record held
+        LD (DIRDSK),A
         LD HL,DBUFF
         LD (DMA),HL
         LD A,(DRVUSR)
@@ -1174,24 +1177,27 @@ RECPOS: LD A,C
         RET
 
 ; The BDOS's variables
-USERSP: DW 0                    ; the caller's stack
-LOGVEC: DB 0                    ; logged-in drives, a bit each
-CURDSK: DB 0                    ; the current drive
-ACTDSK: DB 0                    ; the drive this call works on
-USRNUM: DB 0                    ; the user number
-DMA:    DW DBUFF                ; the record buffer
-CURALV: DW ALV0                 ; the allocation bits of ACTDSK
-DIRREC: DB 0FFH                 ; the directory record in DIRBUF, 0FFh none
-DIRDSK: DB 0FFH                 ; and its drive
-DIRIDX: DB 0                    ; the entry a search stands at
-SRCHN:  DB 0                    ; bytes a search compares: 12, 13 or 15
-SRCHFC: DW 0                    ; function 17's FCB and drive, for 18
-SRCHDK: DB 0
-RNDWR:  DB 0                    ; 1 while a random write moves the FCB
-RNDMAX: DW 0                    ; function 35's largest size
-ANYRES: DB 0                    ; functions 19 and 23: 0 once an entry was dealt with
-ROVEC:  DB 0                    ; read-only drives, a bit each
-NAMSRC: DB 0                    ; functions 23 and 30: where the new name lies in the FCB
+; The BDOS's variables, BDVRSZ bytes at BDVRAM (the system around places them)
+USERSP  EQU BDVRAM          ; (2) the caller's stack
+LOGVEC  EQU BDVRAM+2        ; logged-in drives, a bit each
+CURDSK  EQU BDVRAM+3        ; the current drive
+ACTDSK  EQU BDVRAM+4        ; the drive this call works on
+USRNUM  EQU BDVRAM+5        ; the user number
+DMA     EQU BDVRAM+6        ; (2) the record buffer
+CURALV  EQU BDVRAM+8        ; (2) the allocation bits of ACTDSK
+DIRREC  EQU BDVRAM+10       ; the directory record in DIRBUF, 0FFh none
+DIRDSK  EQU BDVRAM+11       ; and its drive
+DIRIDX  EQU BDVRAM+12       ; the entry a search stands at
+SRCHN   EQU BDVRAM+13       ; bytes a search compares: 12, 13 or 15
+SRCHFC  EQU BDVRAM+14       ; (2) function 17's FCB and drive, for 18
+SRCHDK  EQU BDVRAM+16
+RNDWR   EQU BDVRAM+17       ; 1 while a random write moves the FCB
+RNDMAX  EQU BDVRAM+18       ; (2) function 35's largest size
+ANYRES  EQU BDVRAM+20       ; functions 19 and 23: 0 once an entry was dealt with
+ROVEC   EQU BDVRAM+21       ; read-only drives, a bit each
+NAMSRC  EQU BDVRAM+22       ; functions 23 and 30: where the new name lies in the FCB
+BDVRSZ  EQU 23
+
 MBDERR: DEFM 'Bdos Err On '
         DB 0
 MBADS:  DEFM 'Bad Sector'

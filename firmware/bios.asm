@@ -10,9 +10,10 @@
 ; written goes into it and the whole sector goes to the disk at once, so the disk is always
 ; up to date and nothing needs flushing.
 
-; The system around it (system.asm, system64.asm) gives the console routines KPUTCH, KGETKY and
+; The system around it (cpm32.asm, system64.asm) gives the console routines KPUTCH, KGETKY and
 ; KKEYCK (the kernel's PUTCH, GETKEY and KEYCHK), CONCR and CONCOL, SYSINI, IVPAGE (the IM 2
-; vector's page) and DBLOCK (the controller's command block).
+; vector's page), DBLOCK (the controller's command block, and DSKIO: diskio.asm), the places of
+; the variables and the buffers, and SYSBEG, the BDOS address.
 
 ; The jump table, at the start of a 256-byte page as programs expect: page zero's warm start
 ; jump names its second entry.
@@ -36,10 +37,10 @@ WBOOTE: JP WBOOT
         JP SECTRN
 
 ; Disk parameter headers: no sector translation, scratch words, the directory buffer, the
-; parameter block, the check vector (not used: the emulator's drives report no disk change)
-; and the allocation bits.
-DPH0:   DW 0,0,0,0,DIRBUF,DPB,CSV0,ALV0
-DPH1:   DW 0,0,0,0,DIRBUF,DPB,CSV1,ALV1
+; parameter block, no check vector (the BDOS does not look for a changed disk) and the
+; allocation bits.
+DPH0:   DW 0,0,0,0,DIRBUF,DPB,0,ALV0
+DPH1:   DW 0,0,0,0,DIRBUF,DPB,0,ALV1
 
 SIGNON: DEFM 'NewBrain open disk system - CP/M 2.2 compatible'
         DB 0DH,0AH,0
@@ -49,6 +50,8 @@ CBOOT:  DI
         LD SP,CCPSTK
         CALL SYSINI
         CALL IMODE
+        XOR A
+        LD (LOOKAH),A
         LD HL,SIGNON
         CALL CPUTS
         XOR A
@@ -63,8 +66,11 @@ WBOOT:  DI
         LD HL,WBOOTE
         LD (WARMJP+1),HL
         LD (BDOSJP),A
+        LD (SYSBEG),A           ; the BDOS address: a jump to the BDOS
         LD HL,SYSBEG
         LD (BDOSJP+1),HL
+        LD HL,BDOS
+        LD (SYSBEG+1),HL
         XOR A
         LD (HSTVAL),A
         CALL BDRST              ; bdos.asm
@@ -283,17 +289,14 @@ RECADR: LD A,(SEKSEC)
         ADD HL,DE
         RET
 
-        INCLUDE diskio.asm
-
-; The BIOS's variables
-LOOKAH: DB 0                    ; a key CONST took from the kernel, 0 for none
-SEKDSK: DB 0                    ; the record sought: drive, track, record
-SEKTRK: DW 0
-SEKSEC: DB 0
-DMAADR: DW DBUFF
-HSTVAL: DB 0                    ; 1 while HSTBUF holds the sector below
-HSTDSK: DB 0
-HSTTRK: DW 0
-HSTSEC: DB 0
-CSV0:   DS 32
-CSV1:   DS 32
+; The BIOS's variables, BIVRSZ bytes at BIVRAM (the system around places them)
+LOOKAH  EQU BIVRAM          ; a key CONST took from the kernel, 0 for none
+SEKDSK  EQU BIVRAM+1        ; the record sought: drive, track, record
+SEKTRK  EQU BIVRAM+2        ; (2)
+SEKSEC  EQU BIVRAM+4
+DMAADR  EQU BIVRAM+5        ; (2)
+HSTVAL  EQU BIVRAM+7        ; 1 while HSTBUF holds the sector below
+HSTDSK  EQU BIVRAM+8
+HSTTRK  EQU BIVRAM+9        ; (2)
+HSTSEC  EQU BIVRAM+11
+BIVRSZ  EQU 12

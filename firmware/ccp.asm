@@ -10,6 +10,8 @@
 ; empty. A key pressed at a prompt erases the file and ends the run.
 
 CCP:    LD SP,CCPSTK
+        LD A,127                ; the room of the typed line, which a program may have overwritten
+        LD (CLINE),A
         EI
         LD A,(CURDSK)           ; the current drive, logged in
         LD E,A
@@ -122,7 +124,7 @@ CCPE2:  LD A,'?'
         CALL CHOUT
         JP CCPLP
 
-; A program: NAME.COM loaded at 0100h, up to SYSBEG.
+; A program: NAME.COM loaded at 0100h, up to LOADTOP (the system around gives it).
 TRANS:  LD HL,CMDFCB+9
         LD A,(HL)
         CP ' '
@@ -153,7 +155,7 @@ TRAN2:  LD A,(DE)
         JR Z,CCPERR
         LD HL,TPA
 TRAN3:  PUSH HL                 ; room for one more record?
-        LD DE,SYSBEG-127
+        LD DE,LOADTOP-127
         OR A
         SBC HL,DE
         POP HL
@@ -703,14 +705,15 @@ MALL:   DEFM 'All (Y/N)?'
 MBIG:   DEFM 'Program too big'
         DB 0
 
-; The command line's variables
-CLINE:  DB 127,0                ; the typed line, for function 10
-        DS 128
-CMDSTA: DW 0                    ; where the command's word begins
-CPTR:   DW 0                    ; where its arguments begin
-CMDFCB: DS 36                   ; the program's name
-TFCB:   DS 36                   ; the commands' names (REN: old at 0, new at 16)
-DIRCOL: DB 0                    ; DIR: names in this row so far
-DIRANY: DB 0                    ; DIR: 1 once a name was shown
-SAVCNT: DB 0                    ; SAVE: pages
-SUBFCB: DS 36                   ; $$$.SUB
+; The command line's variables, CCPRSZ bytes that end at CCPRTOP (the system around gives it)
+CCPRSZ  EQU 245
+CCPRAM  EQU CCPRTOP-CCPRSZ
+CLINE   EQU CCPRAM          ; (130) the typed line, for function 10: its room, its length, the characters
+CMDSTA  EQU CCPRAM+130      ; (2) where the command's word begins
+CPTR    EQU CCPRAM+132      ; (2) where its arguments begin
+CMDFCB  EQU CCPRAM+134      ; (36) the program's name
+TFCB    EQU CCPRAM+170      ; (36) the commands' names (REN: old at 0, new at 16)
+DIRCOL  EQU CCPRAM+206      ; DIR: names in this row so far
+DIRANY  EQU CCPRAM+207      ; DIR: 1 once a name was shown
+SAVCNT  EQU CCPRAM+208      ; SAVE: pages
+SUBFCB  EQU CCPRAM+209      ; (36) $$$.SUB

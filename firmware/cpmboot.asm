@@ -6,10 +6,11 @@
 ;
 ; The kernel's boot finds this page by its header and comes here instead of starting the
 ; monitor. The page sets the screen up for the disk system, reads the system tracks of the disk
-; in drive A and starts them. Track 0 holds two systems, each beginning with a sector that
+; in drive A and starts them. The 32 KB machine's system follows this boot in the page
+; (cpm32.asm); it starts once sector 0 of side 0 names the tracks "NBOS" (bytes 3-6). The
+; 64 KB system of the expansion module is read from side 1 of track 0, whose first sector
 ; tells where it goes:
-;   bytes 3-6    "NBOS" (the 32 KB machine's system, from sector 0 of side 0) or "NB64" (the
-;                64 KB system of the expansion module, from sector 0 of side 1)
+;   bytes 3-6    "NB64"
 ;   bytes 22-23  where the system's bytes belong in memory
 ;   byte 24      how many 512-byte sectors to load
 ;   bytes 25-26  where to start it
@@ -100,6 +101,13 @@ CPB1:   LD A,(DE)
         INC HL
         INC DE
         DJNZ CPB1
+        LD A,(DE)               ; no lowest address: the system is in this page
+        INC DE
+        LD H,A
+        LD A,(DE)
+        DEC DE
+        OR H
+        JP Z,CBOOT              ; cpm32.asm
         EX DE,HL                ; HL: the lowest address it may take
         LD E,(HL)
         INC HL
@@ -228,10 +236,11 @@ SCREEN: LD (VBASE),HL
 SCR1:   JP FRAME                ; the new video address at once
 
 ; The two systems: the sector they begin with, their name, the lowest address they may take
-; and the end they must stay below (the screen; the 64 KB system's buffers and block).
+; and the end they must stay below (the 64 KB system's buffers and block); a lowest address
+; of 0 for the one in this page (cpm32.asm), which only needs the tracks' name.
 CP32:   DB 0
         DEFM 'NBOS'
-        DW 0100H,CPVRAM
+        DW 0,0
 CP64:   DB 10
         DEFM 'NB64'
         DW 0C000H,0FA00H
@@ -245,9 +254,3 @@ CPNOTS: DEFM 'The disk in drive A has no system tracks'
         DB 0DH,0
 
         INCLUDE diskio.asm
-CPCEND:                         ; the code ends below the vector
-
-; The 32 KB system's IM 2 vector: programs own 0038h, so the interrupt comes through here to
-; the kernel's handler.
-        ORG 9AFFH
-CPIVEC: DW IVEC

@@ -8,5 +8,5 @@ DPB:    DEFW RECSPT             ; SPT: 128-byte records per track side (10 x 512
         DEFW NDIR-1             ; DRM: highest directory entry
         DEFB 80H                ; AL0: block 0 is the directory
         DEFB 00H                ; AL1
-        DEFW 32                 ; CKS: directory check vector (128 entries / 4)
+        DEFW 0                  ; CKS: no directory check (the BDOS does not look for a changed disk)
         DEFW RESTRK             ; OFF: the two reserved track sides

@@ -23,8 +23,11 @@
         INCLUDE hardware.asm
         INCLUDE osvars.asm
 
+        INCLUDE sysdefs.asm
+
         ORG 8000H
         INCLUDE cpmboot.asm
+        INCLUDE cpm32.asm
 CPEND:                          ; at most 9C00h: the page's RAM begins there
 
         ORG 0A000H

@@ -28,8 +28,10 @@ HSTBUF  EQU 0FA00H      ; (512) the sector the BIOS holds
 DIRBUF  EQU 0FC00H      ; (128) the directory record the BDOS works on
 ALV0    EQU 0FC80H      ; (25) allocation bits of drive A, one per block
 ALV1    EQU 0FCA0H      ; (25) and of drive B
-BDSTK   EQU 0FD80H      ; the BDOS's stack, down to 0FCC0h
-CCPSTK  EQU 0FFCCH      ; the command line's stack, which programs start with
+BDVRAM  EQU 0FCC0H      ; the BDOS's variables, then the BIOS's
+BDSTK   EQU 0FD80H      ; the BDOS's stack, down to them
+CCPSTK  EQU 0FFCCH      ; the command line's stack, which programs start with: 256 bytes
+CCPRTOP EQU CCPSTK-256  ; the command line's variables below it, above the BDOS's stack
 DBLOCK  EQU DBLK64      ; the controller's command block (diskio.asm)
 
 IVPAGE  EQU SYSBEG/256  ; the IM 2 vector at SYSBEG+0FFh
@@ -152,7 +154,10 @@ ISTK:                           ; IHAND's stack
         ORG 0E000H
         INCLUDE ccp.asm
         INCLUDE bdos.asm
+BIVRAM  EQU BDVRAM+BDVRSZ
         INCLUDE bios.asm
+        INCLUDE diskio.asm
+LOADTOP EQU SYSBEG      ; programs are loaded below the system
 
 ; SYSINI: from the cold start, in the boot's map with this system's pages in slots 6 and 7:
 ; the two maps. Slots 0-2, 4-6 are the same pages in both.

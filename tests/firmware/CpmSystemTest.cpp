@@ -166,7 +166,7 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(
     Machines, CpmMachineTest,
-    ::testing::Values(TDiskMachine{"Disk32K", {"--cpm"}, "TPA 0100-5FFF 24320 BYTES", "VF: CP/M 2.2 32K"},
+    ::testing::Values(TDiskMachine{"Disk32K", {"--cpm"}, "TPA 0100-71FC 28925 BYTES", "VF: CP/M 2.2 32K"},
                       TDiskMachine{"Expansion64K", {"--exp", "--cpm"}, "TPA 0100-DDFF 56576 BYTES", "VF: CP/M 2.2 64K"}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 

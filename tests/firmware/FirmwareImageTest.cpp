@@ -46,7 +46,7 @@ TEST(FirmwareImages, PatchedBytesAlreadyHoldJr)
 // its own), so each is checked with every other source but not with the other.
 TEST(FirmwareSources, LabelsDifferInTheirFirstSixCharacters)
 {
-    for (const char* other : {"system64.asm", "system.asm"}) {
+    for (const char* other : {"system64.asm", "cpm32.asm"}) {
         SCOPED_TRACE(std::string("without ") + other);
         std::map<std::string, std::string> seen;  // first six characters, upper case -> label
         int labels = 0;
