@@ -152,6 +152,7 @@ struct TDiskMachine {
     std::vector<std::string> Options;
     const char* Space;
     const char* Display;
+    size_t NameAt;  // where in System.Dsk the name of the machine's system lies
     friend void PrintTo(const TDiskMachine& Machine, std::ostream* Out) { *Out << Machine.Name; }
 };
 
@@ -166,8 +167,9 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(
     Machines, CpmMachineTest,
-    ::testing::Values(TDiskMachine{"Disk32K", {"--cpm"}, "TPA 0100-71FC 28925 BYTES", "VF: CP/M 2.2 32K"},
-                      TDiskMachine{"Expansion64K", {"--exp", "--cpm"}, "TPA 0100-DDFF 56576 BYTES", "VF: CP/M 2.2 64K"}),
+    ::testing::Values(TDiskMachine{"Disk32K", {"--cpm"}, "TPA 0100-71FC 28925 BYTES", "VF: CP/M 2.2 32K", 3},
+                      TDiskMachine{"Expansion64K", {"--exp", "--cpm"}, "TPA 0100-DDFF 56576 BYTES", "VF: CP/M 2.2 64K",
+                                   5120 + 3}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 // Every byte from 0100h up to the BDOS address holds what the program wrote, with the
@@ -235,6 +237,18 @@ TEST_P(CpmMachineTest, BdosErrorsAsCpmShowsThem)
     EXPECT_TRUE(fs::exists(Work / "ATTR.TXT"));
 }
 
+TEST_P(CpmMachineTest, ADiskWithoutTheSystemLeavesAMessageAndTheMonitor)
+{
+    std::vector<uint8_t> tracks = ReadBytes(Home / "Discs" / "System.Dsk");
+    ASSERT_GT(tracks.size(), GetParam().NameAt);
+    tracks[GetParam().NameAt] = 'X';  // not our system
+    WriteFile(Home / "Discs" / "System.Dsk", tracks);
+    ASSERT_TRUE(RunCpm(""));
+    EXPECT_TRUE(ShowsRow("The disk in drive A has no system tracks")) << Output;
+    EXPECT_TRUE(ShowsRow("NEWBRAIN MONITOR")) << Output;
+    EXPECT_TRUE(ShowsRow("VF: NEWBRAIN MONITOR")) << Output;
+}
+
 // The screen shows what ZEXDOC printed while it still runs, in the programs' own map.
 TEST_P(CpmMachineTest, ZexdocRunsFromDriveA)
 {
@@ -242,16 +256,6 @@ TEST_P(CpmMachineTest, ZexdocRunsFromDriveA)
     ASSERT_TRUE(RunCpm("ZEXDOC\\r"));
     EXPECT_TRUE(ShowsRow("Z80 instruction exerciser")) << Output;
     EXPECT_TRUE(Shows("\n<adc,sbc> hl,<bc,de,hl,sp>....")) << Output;
-}
-
-TEST_F(CpmSystemTest, ADiskWithoutTheSystemLeavesAMessageAndTheMonitor)
-{
-    std::vector<uint8_t> tracks = ReadBytes(Home / "Discs" / "System.Dsk");
-    tracks[3] = 'X';  // not our system
-    WriteFile(Home / "Discs" / "System.Dsk", tracks);
-    ASSERT_TRUE(RunCpm(""));
-    EXPECT_TRUE(ShowsRow("The disk in drive A has no system tracks")) << Output;
-    EXPECT_TRUE(ShowsRow("NEWBRAIN MONITOR")) << Output;
 }
 
 }  // namespace
