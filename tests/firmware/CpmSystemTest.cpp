@@ -44,10 +44,7 @@ protected:
         FirmwareTest::SetUp();
         Work = Home / "Discs" / "work";
         fs::copy_file(ImageDir / "cpmboot.rom", Home / "roms" / "31#5#83.CPM");
-        for (const auto& [built, name] : {std::pair{"expansion-pos.rom", "16#8#83.POS"},
-                                          std::pair{"expansion-mtv.rom", "10#8#83.MTV"},
-                                          std::pair{"expansion-aci.rom", "19#8#83.ACI"}})
-            fs::copy_file(ImageDir / built, Home / "roms" / name);
+        AddExpansionPages();
         fs::create_directories(Work);
         fs::copy_file(ImageDir / "System.Dsk", Home / "Discs" / "System.Dsk");
         WriteText(Work / "HELLO.TXT", "Hello from a text file\r\nits second line\r\n\x1A");
