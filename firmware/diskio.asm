@@ -6,8 +6,9 @@
 ; at FFCDh, in the RAM page of slot 7, with the expansion module. A write to port 255 with
 ; address line A9 set (B = 02h in OUT (C),A) and bit 7 set readies the controller (the result
 ; byte becomes 0FFh); a second write with bit 5 set runs the command in the block. The result
-; byte is polled until it leaves 0FFh: 0 done, 80h error. Both writes leave paging off and the
-; main set chosen, so disk transfers are made with the main set current.
+; byte is polled until it leaves 0FFh: 0 done, 80h error. Both writes also turn paging off and
+; name the main set for the next paging change (the map stays as it is), so the 64 KB system
+; makes its transfers with the main set current.
 
 DBLK32  EQU 9FCDH       ; the command block in the disk configuration
 DBLK64  EQU 0FFCDH      ; and with the expansion module

@@ -2,8 +2,9 @@
 ;
 ; One assembly makes the three system ROMs and the disk configuration's boot page, cut apart
 ; after it:
-;   8000h-9BFFh  "31#5#83.CPM"                       the disk boot (slot 4 with the controller;
-;                                                    page 119 with the expansion module)
+;   8000h-9BFFh  "31#5#83.CPM"                       the disk boot and the 32 KB disk system
+;                                                    (slot 4 with the controller; page 119 with
+;                                                    the expansion module)
 ;   A000h-BFFFh  "Aben191.rom" (also "ZRT20AB.rom")  graphics
 ;   C000h-DFFFh  "cd.rom"                            the monitor
 ;   E000h-FFFFh  "ef1x.rom"                          the kernel: reset, interrupts, devices
