@@ -15,7 +15,8 @@
 ; Labels are significant to six characters.
 
         GLOBAL SYSEND           ; the build checks that it stays below HSTBUF
-        GLOBAL SHREND           ; and that the shared routines end below the vector
+        GLOBAL SHREND           ; that the shared routines end below the vector
+        GLOBAL SHRTOP           ; and their variables and stacks below slot 7
 
         INCLUDE hardware.asm
         INCLUDE osvars.asm
@@ -146,10 +147,11 @@ WORLD:  DB 0                    ; 0 in the programs' map, else in the kernel's
 KTARG:  DW 0                    ; KCALL: the routine
 KSAVSP: DW 0                    ; KCALL: the caller's stack
 ISAVSP: DW 0                    ; IHAND: the interrupted stack
-        DS 64
+        DS 120
 KSTK:                           ; KCALL's stack: the kernel's routines run on it
-        DS 64
+        DS 120
 ISTK:                           ; IHAND's stack
+SHRTOP:                         ; the build checks that they end below E000h
 
         ORG 0E000H
         INCLUDE ccp.asm
