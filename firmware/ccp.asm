@@ -4,10 +4,11 @@
 ; FCBs at 005Ch and 006Ch and the rest of the line at 0080h (its length first); its RET, or a
 ; jump to 0000h, comes back to the prompt.
 ;
-; A file $$$.SUB on drive A (what SUBMIT writes: one command a record, its length first, the
-; last command in the first record) gives the commands instead of the keyboard: the last
-; record is taken off the file and shown after the prompt, and the file is erased once it is
-; empty. A key pressed at a prompt erases the file and ends the run.
+; A file $$$.SUB on drive A at a warm start (what SUBMIT writes before it ends with one: one
+; command a record, its length first, the last command in the first record) gives the
+; commands instead of the keyboard: the last record is taken off the file and shown after the
+; prompt, and the file is erased once it is empty. A key pressed at a prompt erases the file
+; and ends the run.
 
 CCP:    LD SP,CCPSTK
         LD A,127                ; the room of the typed line, which a program may have overwritten
@@ -17,6 +18,8 @@ CCP:    LD SP,CCPSTK
         LD E,A
         LD C,14
         CALL BDOS
+        CALL SUBOPN             ; a SUBMIT run, looked for at each warm start as CP/M does
+        LD (SUBON),A
 CCPLP:  LD SP,CCPSTK
         EI
         LD DE,DBUFF
@@ -610,8 +613,8 @@ SPSKIP: LD A,(HL)
         INC HL
         JR SPSKIP
 
-; SUBLIN: the next command of $$$.SUB into CLINE, shown; NZ when there was one.
-SUBLIN: LD HL,SUBNAM
+; SUBOPN: $$$.SUB on drive A opened in SUBFCB: A <> 0 (NZ) when it is there, else A = 0 (Z).
+SUBOPN: LD HL,SUBNAM
         LD DE,SUBFCB
         LD BC,12
         LDIR
@@ -625,7 +628,15 @@ SUBLIN: LD HL,SUBNAM
         LD C,15
         CALL BDOS
         INC A
-        RET Z                   ; none
+        RET
+
+; SUBLIN: during a SUBMIT run, the next command of $$$.SUB into CLINE, shown; NZ when there
+; was one.
+SUBLIN: LD A,(SUBON)
+        OR A
+        RET Z
+        CALL SUBOPN
+        JR Z,SUBOFF             ; gone
         LD C,11
         CALL BDOS               ; a key ends the run
         OR A
@@ -666,7 +677,8 @@ SUBL2:  OR 1
 SUBDEL: LD DE,SUBFCB
         LD C,19
         CALL BDOS
-        XOR A
+SUBOFF: XOR A
+        LD (SUBON),A
         RET
 SUBNAM: DB 1                    ; drive A
         DEFM '$$$     SUB'
@@ -706,7 +718,7 @@ MBIG:   DEFM 'Program too big'
         DB 0
 
 ; The command line's variables, CCPRSZ bytes that end at CCPRTOP (the system around gives it)
-CCPRSZ  EQU 245
+CCPRSZ  EQU 246
 CCPRAM  EQU CCPRTOP-CCPRSZ
 CLINE   EQU CCPRAM          ; (130) the typed line, for function 10: its room, its length, the characters
 CMDSTA  EQU CCPRAM+130      ; (2) where the command's word begins
@@ -717,3 +729,4 @@ DIRCOL  EQU CCPRAM+206      ; DIR: names in this row so far
 DIRANY  EQU CCPRAM+207      ; DIR: 1 once a name was shown
 SAVCNT  EQU CCPRAM+208      ; SAVE: pages
 SUBFCB  EQU CCPRAM+209      ; (36) $$$.SUB
+SUBON   EQU CCPRAM+245      ; not 0 during a SUBMIT run
