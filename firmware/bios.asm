@@ -13,7 +13,8 @@
 ; The system around it (cpm32.asm, system64.asm) gives the console routines KPUTCH, KGETKY and
 ; KKEYCK (the kernel's PUTCH, GETKEY and KEYCHK), CONCR and CONCOL, SYSINI, IVPAGE (the IM 2
 ; vector's page), DBLOCK (the controller's command block, and DSKIO: diskio.asm), the places of
-; the variables and the buffers, and SYSBEG, the BDOS address.
+; the variables and the buffers, SYSBEG, the BDOS address, and BIOSJT, where programs find the
+; jump table (BIOS itself, or a copy in RAM when BIOS is in ROM).
 
 ; The jump table, at the start of a 256-byte page as programs expect: page zero's warm start
 ; jump names its second entry.
@@ -35,6 +36,7 @@ WBOOTE: JP WBOOT
         JP WRITE
         JP LISTST
         JP SECTRN
+BIOSJL  EQU $-BIOS              ; its length
 
 ; Disk parameter headers: no sector translation, scratch words, the directory buffer, the
 ; parameter block, no check vector (the BDOS does not look for a changed disk) and the
@@ -63,7 +65,7 @@ WBOOT:  DI
         CALL IMODE
         LD A,0C3H
         LD (WARMJP),A
-        LD HL,WBOOTE
+        LD HL,BIOSJT+3          ; the jump table programs see: its second entry
         LD (WARMJP+1),HL
         LD (BDOSJP),A
         LD (SYSBEG),A           ; the BDOS address: a jump to the BDOS

@@ -21,7 +21,8 @@ DIRBUF  EQU 9E00H       ; (128) the directory record the BDOS works on
 ALV0    EQU 9E80H       ; (25) allocation bits of drive A, one per block
 ALV1    EQU 9EA0H       ; (25) and of drive B
 BDVRAM  EQU 9EC0H       ; the BDOS's variables, then the BIOS's
-BDSTK   EQU 9FCCH       ; the BDOS's stack, down to them
+BIOSJT  EQU 9F00H       ; the BIOS's jump table in RAM, where programs may change it
+BDSTK   EQU 9FCCH       ; the BDOS's stack, down to it
 DBLOCK  EQU DBLK32      ; the controller's command block (diskio.asm, in the boot)
 
 ; The kernel is always in sight: the console is its own routines (vectors.asm).
@@ -38,8 +39,12 @@ LOADTOP EQU CCPRAM      ; programs are loaded below the command line's variables
 
         INCLUDE dpb.asm         ; the disk format, as on the tracks
 
-; SYSINI: from the cold start; the memory is as the boot left it.
-SYSINI: RET
+; SYSINI: from the cold start: the jump table into RAM, at a page start as programs expect.
+SYSINI: LD HL,BIOS
+        LD DE,BIOSJT
+        LD BC,BIOSJL
+        LDIR
+        RET
 ; CONCR: the cursor to the start of its row. CONCOL: A = the cursor's column.
 CONCR:  XOR A
         LD (CURCOL),A

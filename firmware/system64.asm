@@ -34,6 +34,7 @@ BDSTK   EQU 0FD80H      ; the BDOS's stack, down to them
 CCPSTK  EQU 0FFCCH      ; the command line's stack, which programs start with: 256 bytes
 CCPRTOP EQU CCPSTK-256  ; the command line's variables below it, above the BDOS's stack
 DBLOCK  EQU DBLK64      ; the controller's command block (diskio.asm)
+BIOSJT  EQU BIOS        ; the BIOS's jump table is in RAM
 
 IVPAGE  EQU SYSBEG/256  ; the IM 2 vector at SYSBEG+0FFh
 KISERV  EQU 0E03BH      ; the kernel's interrupt work, without EI and RETI (vectors.asm)
