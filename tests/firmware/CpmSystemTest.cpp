@@ -191,6 +191,16 @@ TEST_P(CpmMachineTest, AJumpAt0038hIsTheProgramsOwn)
     EXPECT_TRUE(ShowsRow("A>")) << Output;
 }
 
+// The BIOS's jump table is RAM: a program may take over the warm start, as resident tools do.
+TEST_P(CpmMachineTest, AProgramMayChangeTheBiosJumpTable)
+{
+    Assemble("wboot");
+    ASSERT_TRUE(RunCpm("WBOOT\\rDIR\\r"));
+    EXPECT_TRUE(ShowsRow("WARM START CAUGHT")) << Output;
+    EXPECT_TRUE(ShowsRow("A>DIR")) << Output;
+    EXPECT_TRUE(Shows("WBOOT    COM")) << Output;
+}
+
 // $$$.SUB as SUBMIT writes it: a command a record, its length first, the last command in the
 // first record. The command line runs them first to last, each shown after its prompt, and the
 // file is gone when they are done.
