@@ -11,7 +11,8 @@
 ; up to date and nothing needs flushing.
 
 ; The system around it (cpm32.asm, system64.asm) gives the console routines KPUTCH, KGETKY and
-; KKEYCK (the kernel's PUTCH, GETKEY and KEYCHK), CONCR and CONCOL, SYSINI, IVPAGE (the IM 2
+; KKEYCK (the kernel's PUTCH, GETKEY and KEYCHK), CONCR, CONCOL, CONVF and the system's name
+; VFNAME for the VF display, SYSINI, IVPAGE (the IM 2
 ; vector's page), DBLOCK (the controller's command block, and DSKIO: diskio.asm), the places of
 ; the variables and the buffers, SYSBEG, the BDOS address, and BIOSJT, where programs find the
 ; jump table (BIOS itself, or a copy in RAM when BIOS is in ROM).

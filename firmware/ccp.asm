@@ -22,6 +22,8 @@ CCP:    LD SP,CCPSTK
         LD (SUBON),A
 CCPLP:  LD SP,CCPSTK
         EI
+        LD HL,VFNAME            ; the VF display: the system, at the prompt
+        CALL CONVF
         LD DE,DBUFF
         LD C,26
         CALL BDOS
@@ -204,6 +206,20 @@ TRAN8:  LD A,B
         LD DE,DBUFF
         LD C,26
         CALL BDOS
+        LD HL,CMDFCB+1          ; the VF display: the program's name while it runs
+        LD DE,TFCB
+        LD B,8
+TRAN9:  LD A,(HL)
+        CP ' '
+        JR Z,TRAN10
+        LD (DE),A
+        INC HL
+        INC DE
+        DJNZ TRAN9
+TRAN10: XOR A
+        LD (DE),A
+        LD HL,TFCB
+        CALL CONVF
         CALL TPA
         JP CCPLP
 

@@ -25,7 +25,8 @@ BIOSJT  EQU 9F00H       ; the BIOS's jump table in RAM, where programs may chang
 BDSTK   EQU 9FCCH       ; the BDOS's stack, down to it
 DBLOCK  EQU DBLK32      ; the controller's command block (diskio.asm, in the boot)
 
-; The kernel is always in sight: the console is its own routines (vectors.asm).
+; The kernel is always in sight: the console and the VF display are its own routines
+; (vectors.asm).
 KPUTCH  EQU 0E004H
 KGETKY  EQU 0E00AH
 KKEYCK  EQU 0E00DH
@@ -51,6 +52,10 @@ CONCR:  XOR A
         RET
 CONCOL: LD A,(CURCOL)
         RET
+; CONVF: the zero-terminated text at HL on the VF display (16 characters are seen).
+CONVF   EQU 0E019H      ; the kernel's VFSHOW
+VFNAME: DEFM 'CP/M 2.2 32K'
+        DB 0
 CPCEND:                         ; the code ends below the vector
 
 ; The IM 2 vector (the bus gives 0FFh): programs own 0038h, so the interrupt comes through

@@ -61,17 +61,11 @@ CPBOOT: DI
         CPL
         LD (HL),A
         JR NZ,CPEXP
-        LD HL,CPVF32
-        CALL VFSHOW
-        DI
         LD IX,DBLK32
         LD HL,SECBUF
         LD DE,CP32
         JR CPSYS
-CPEXP:  LD HL,CPVF64
-        CALL VFSHOW
-        DI
-        LD A,XPG6
+CPEXP:  LD A,XPG6
         LD B,6
         CALL MSLOT
         LD A,XPG7
@@ -244,10 +238,6 @@ CP32:   DB 0
 CP64:   DB 10
         DEFM 'NB64'
         DW 0C000H,0FA00H
-CPVF32: DEFM 'CP/M 2.2 32K'
-        DB 0
-CPVF64: DEFM 'CP/M 2.2 64K'
-        DB 0
 CPNOSY: DEFM 'Disk error: no system read from drive A'
         DB 0DH,0
 CPNOTS: DEFM 'The disk in drive A has no system tracks'

@@ -65,6 +65,28 @@ CONCR:  PUSH HL
         JR KCALL
 CONCOL: PUSH HL
         LD HL,KCOL
+        JR KCALL
+; CONVF: the zero-terminated text at HL on the VF display (16 characters are seen), copied
+; where the kernel's map sees it.
+CONVF:  PUSH HL
+        PUSH DE
+        PUSH BC
+        LD DE,VFTXT
+        LD B,16
+CONV1:  LD A,(HL)
+        LD (DE),A
+        INC HL
+        INC DE
+        OR A
+        JR Z,CONV2
+        DJNZ CONV1
+        XOR A
+        LD (DE),A
+CONV2:  POP BC
+        POP DE
+        POP HL
+        PUSH HL
+        LD HL,KVF
 ; KCALL: calls HL in the kernel's map with A, the caller's HL on the stack; keeps BC, DE and
 ; HL and the interrupts as they were.
 KCALL:  LD (KTARG),HL
@@ -103,6 +125,8 @@ KCR:    XOR A
         RET
 KCOL:   LD A,(CURCOL)
         RET
+KVF:    LD HL,VFTXT
+        JP 0E019H               ; VFSHOW
 
 ; IHAND: the interrupt, from either map: the kernel serves it in its own.
 IHAND:  LD (ISAVSP),SP
@@ -148,9 +172,10 @@ WORLD:  DB 0                    ; 0 in the programs' map, else in the kernel's
 KTARG:  DW 0                    ; KCALL: the routine
 KSAVSP: DW 0                    ; KCALL: the caller's stack
 ISAVSP: DW 0                    ; IHAND: the interrupted stack
-        DS 120
+VFTXT:  DS 17                   ; CONVF: the text
+        DS 112
 KSTK:                           ; KCALL's stack: the kernel's routines run on it
-        DS 120
+        DS 112
 ISTK:                           ; IHAND's stack
 SHRTOP:                         ; the build checks that they end below E000h
 
@@ -190,6 +215,8 @@ SMAP1:  LD A,(HL)
         RET
 KMAP:   DB 107,106,105,104,103,102,101,120      ; the kernel's: its RAM page 104, its ROM
 CMAP:   DB 107,106,105,100,103,102,101,99       ; the programs': RAM only
+VFNAME: DEFM 'CP/M 2.2 64K'
+        DB 0
 SYSEND:
 
         ORG SYSBEG+13FFH        ; side 1 of track 0 ends at 5120 bytes

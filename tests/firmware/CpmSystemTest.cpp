@@ -256,13 +256,15 @@ TEST_P(CpmMachineTest, ADiskWithoutTheSystemLeavesAMessageAndTheMonitor)
     EXPECT_TRUE(ShowsRow("VF: NEWBRAIN MONITOR")) << Output;
 }
 
-// The screen shows what ZEXDOC printed while it still runs, in the programs' own map.
+// The screen shows what ZEXDOC printed while it still runs, in the programs' own map, and the VF
+// display its name.
 TEST_P(CpmMachineTest, ZexdocRunsFromDriveA)
 {
     fs::copy_file(ZEXDOC, Work / "ZEXDOC.COM");
     ASSERT_TRUE(RunCpm("ZEXDOC\\r"));
     EXPECT_TRUE(ShowsRow("Z80 instruction exerciser")) << Output;
     EXPECT_TRUE(Shows("\n<adc,sbc> hl,<bc,de,hl,sp>....")) << Output;
+    EXPECT_TRUE(ShowsRow("VF: ZEXDOC")) << Output;  // what runs
 }
 
 }  // namespace
