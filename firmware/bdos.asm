@@ -10,9 +10,14 @@
 ; Blocks a program writes are taken from the allocation bits at once and reach the directory
 ; when the extent is closed, as in CP/M.
 
-; BDRST: from the warm start: every disk logged out, drive and user from page zero.
+; BDRST: from the warm start: every disk logged out and writable, drive and user from page
+; zero.
 BDRST:  XOR A
         LD (LOGVEC),A
+        LD (ROVEC),A
+        DEC A
+        LD (DIRREC),A           ; no directory record held
+        LD (DIRDSK),A
         LD HL,DBUFF
         LD (DMA),HL
         LD A,(DRVUSR)
@@ -69,8 +74,8 @@ RETFF:  LD A,0FFH
 
 FTAB:   DW WBOOT,FCONIN,FCONOUT,FREADER,FPUNCH,FLIST,FDIRIO,FGETIO,FSETIO,FPRINT  ; 0-9
         DW FRDBUF,FCONST,FVERS,FRESET,FSELECT,FOPEN,FCLOSE,FSFIRST,FSNEXT,FDELETE ; 10-19
-        DW FRDSEQ,FWRSEQ,FMAKE,FRENAME,FLOGIN,FCURDSK,FSETDMA,FALV,RETZ,FROVEC     ; 20-29
-        DW RETZ,FDPB,FUSER,FRDRND,FWRRND,FSIZE,FSETRND,FRSTDRV,RETZ,RETZ          ; 30-39
+        DW FRDSEQ,FWRSEQ,FMAKE,FRENAME,FLOGIN,FCURDSK,FSETDMA,FALV,FWPROT,FROVEC   ; 20-29
+        DW FATTR,FDPB,FUSER,FRDRND,FWRRND,FSIZE,FSETRND,FRSTDRV,RETZ,RETZ         ; 30-39
         DW FWRRND                                                                  ; 40
 NFUNC   EQU 41
 
@@ -103,7 +108,7 @@ CHOUT:   PUSH HL
         JR NZ,CHOUT2
 CHOUT1:  LD C,' '
         CALL CONOUT
-        LD A,(CURCOL)
+        CALL CONCOL
         AND 7
         JR NZ,CHOUT1
         JR CHOUT3
@@ -233,9 +238,10 @@ FVERS:  LD HL,0022H
 
 ; ---- disks
 
-; 13: all disks logged out, drive A, the record buffer at 0080h.
+; 13: all disks logged out and writable, drive A, the record buffer at 0080h.
 FRESET: XOR A
         LD (LOGVEC),A
+        LD (ROVEC),A
         LD (CURDSK),A
         LD HL,DBUFF
         LD (DMA),HL
@@ -244,7 +250,6 @@ FRESET: XOR A
 
 ; 14: E = the drive that becomes current.
 FSELECT: CALL SELECT
-        JP C,RETFF
         LD (CURDSK),A
         LD B,A
         LD A,(DRVUSR)
@@ -271,9 +276,17 @@ FALV:   LD A,(CURDSK)
         LD HL,(CURALV)
         RET
 
-; 29: no drive is read-only.
-FROVEC: LD HL,0
-        RET
+; 28: the current drive becomes read-only until it is reset (13, 37).
+FWPROT: LD A,(CURDSK)
+        CALL DRVBIT
+        LD HL,ROVEC
+        OR (HL)
+        LD (HL),A
+        JP RETZ
+
+; 29: the read-only drives, a bit each.
+FROVEC: LD A,(ROVEC)
+        JP RETA
 
 ; 31: the disk parameter block (the same for both drives).
 FDPB:   LD HL,DPB
@@ -297,20 +310,23 @@ FUSR1:  AND 0FH
         LD (DRVUSR),A
         JP RETZ
 
-; 37: DE = drives to log out, a bit each.
-FRSTDRV: LD A,(LOGVEC)
+; 37: DE = drives to log out, a bit each; they are writable again.
+FRSTDRV: LD HL,LOGVEC
+        CALL FRST1
+        LD HL,ROVEC
+FRST1:  LD A,(HL)
         CPL
         OR E
         CPL
-        LD (LOGVEC),A
+        LD (HL),A
         JP RETZ
 
 ; SELECT: A = drive (0 or 1): it becomes the one the call works on, logged in when it is not.
-; C for a drive that does not exist. Keeps A.
-SELECT: CP 2
-        CCF
-        RET C
-        LD (ACTDSK),A
+; Keeps A. Another drive: "Bdos Err On X: Select" and, after a key, the warm start.
+SELECT: LD (ACTDSK),A
+        CP 2
+        LD HL,MSEL
+        JP NC,BDFAT
         LD HL,ALV0
         OR A
         JR Z,SEL1
@@ -327,11 +343,7 @@ SEL1:   LD (CURALV),HL
         LD A,0FFH
         LD (DIRREC),A
 SEL2:   LD A,(ACTDSK)
-        LD B,A
-        INC B
-        LD A,80H                ; the drive's bit: 1 << drive
-SEL3:   RLCA
-        DJNZ SEL3
+        CALL DRVBIT
         LD HL,LOGVEC
         AND (HL)
         LD A,(ACTDSK)
@@ -374,14 +386,62 @@ LOGN4:  POP AF
         CP NDIR
         JR C,LOGN2
         LD A,(ACTDSK)
-        LD B,A
-        INC B
-        LD A,80H
-LOGN5:  RLCA
-        DJNZ LOGN5
+        CALL DRVBIT
         LD HL,LOGVEC
         OR (HL)
         LD (HL),A
+        RET
+
+; DRVBIT: A = drive -> A = its bit, 1 << drive. Uses B.
+DRVBIT: LD B,A
+        INC B
+        LD A,80H
+DRVB1:  RLCA
+        DJNZ DRVB1
+        RET
+
+; CHKRO: the drive the call works on must be writable: "Bdos Err On X: R/O" and, after a
+; key, the warm start when it is not. Uses A, B, HL.
+CHKRO:  LD A,(ACTDSK)
+        CALL DRVBIT
+        LD HL,ROVEC
+        AND (HL)
+        RET Z
+        LD HL,MRO
+        JR BDFAT
+
+; CHKFRO: the entry or FCB at HL must not carry the read-only attribute (t1', bit 7 of byte
+; 9): "Bdos Err On X: File R/O" and, after a key, the warm start when it does.
+CHKFRO: PUSH HL
+        LD BC,9
+        ADD HL,BC
+        BIT 7,(HL)
+        POP HL
+        RET Z
+        LD HL,MFRO
+; BDFAT: the error at HL; after a key, the warm start.
+BDFAT:  CALL BDERR
+        JP WBOOT
+
+; BDERR: "Bdos Err On X: " and the text at HL on a new line, X the drive the call works on;
+; waits for a key. A = the key.
+BDERR:  PUSH HL
+        CALL CRLF
+        LD HL,MBDERR
+        CALL PSTR
+        LD A,(ACTDSK)
+        ADD A,'A'
+        CALL CHOUT
+        LD A,':'
+        CALL CHOUT
+        LD A,' '
+        CALL CHOUT
+        POP HL
+        CALL PSTR
+        CALL CONIN
+        PUSH AF
+        CALL CRLF
+        POP AF
         RET
 
 ; BLKUSE: A = a block from an entry: marked as in use (0 and numbers past the disk are not).
@@ -468,8 +528,20 @@ DREC2:  ADD HL,DE               ; the record in its track
         CALL SETDMA
         POP AF
         OR A
-        JP Z,READ
-        JP WRITE
+        JR NZ,DREC3
+        CALL READ
+        JR DREC4
+DREC3:  CALL WRITE
+DREC4:  OR A
+        RET Z
+; A record the disk would not give or take: "Bdos Err On X: Bad Sector". STOP (^C) gives the
+; warm start; any other key goes on as if the record had been moved.
+        LD HL,MBADS
+        CALL BDERR
+        CP 03H
+        JP Z,WBOOT
+        XOR A
+        RET
 
 ; GETENT: A = directory entry 0..127 -> HL = its place in DIRBUF, its record read when DIRBUF
 ; holds another. Uses BC, DE.
@@ -583,7 +655,7 @@ MATN:   OR A                    ; 0E5h: NZ
         RET
 
 ; FCBSEL: the drive the FCB at IX names (0: the current one) becomes the one the call works
-; on. C for a drive that does not exist.
+; on (SELECT).
 FCBSEL: LD A,(IX+0)
         CP '?'
         JR Z,FCBS1
@@ -656,16 +728,8 @@ CLSX2:  INC HL
         LD A,(IX+12)
         CP (HL)
         JR C,CLSX4              ; an earlier extent: the entry's stay
-        JR NZ,CLSX3
-        LD A,(IX+15)            ; the same extent: the more records
-        INC HL
-        INC HL
-        INC HL
-        CP (HL)
-        JR C,CLSX4
-        LD (HL),A
-        JR CLSX4
-CLSX3:  LD (HL),A               ; a later extent: its number and records
+        LD (HL),A               ; this one or a later: its number and records, as CP/M (SUBMIT's
+                                ; command line shortens $$$.SUB so)
         INC HL
         INC HL
         INC HL
@@ -729,22 +793,26 @@ NXEX1:  LD (IX+12),A
 
 ; 15: open the file (its extent IX+12).
 FOPEN:  CALL FCBSEL
-        JP C,RETFF
         LD (IX+14),0
         CALL OPENX
         JP C,RETFF
         JP RETZ
 
-; 16: close: the FCB's extent into the directory.
+; 16: close: the FCB's extent into the directory (not on a read-only drive, which no record
+; reached).
 FCLOSE: CALL FCBSEL
-        JP C,RETFF
+        LD A,(ACTDSK)
+        CALL DRVBIT
+        LD HL,ROVEC
+        AND (HL)
+        JP NZ,RETZ
         CALL CLOSEX
         JP C,RETFF
         JP RETZ
 
 ; 22: make a file: a new entry.
 FMAKE:  CALL FCBSEL
-        JP C,RETFF
+        CALL CHKRO
         LD (IX+14),0
         CALL MAKEX
         JP C,RETFF
@@ -752,7 +820,6 @@ FMAKE:  CALL FCBSEL
 
 ; 17: the first entry that fits; its record goes to the record buffer, A = its place there.
 FSFIRST: CALL FCBSEL
-        JP C,RETFF
         LD (SRCHDK),A
         LD (SRCHFC),IX
         LD A,(IX+0)
@@ -779,7 +846,6 @@ FOUND:  JP C,RETFF
 FSNEXT: LD IX,(SRCHFC)
         LD A,(SRCHDK)
         CALL SELECT
-        JP C,RETFF
         LD A,15
         LD (SRCHN),A
         CALL SNEXT
@@ -787,9 +853,10 @@ FSNEXT: LD IX,(SRCHFC)
 
 ; 19: delete every entry of the files that fit (all their extents).
 FDELETE: CALL FCBSEL
-        JP C,RETFF
+        CALL CHKRO
         CALL SRCH12
 FDEL1:  JR C,FDEL3
+        CALL CHKFRO
         PUSH HL
         LD (HL),0E5H
         LD DE,16
@@ -821,15 +888,26 @@ SRCH12: LD A,0FFH
         JP SRCH
 
 ; 23: rename: the entries that fit the name at IX+0 get the name at IX+17.
-FRENAME: CALL FCBSEL
-        JP C,RETFF
+FRENAME: LD A,17
+        JR FREN0
+; 30: set the attributes: the entries that fit the name get its bytes 1-11 as they are, bit 7
+; of each an attribute (t1' read-only, t2' system).
+FATTR:  LD A,1
+FREN0:  LD (NAMSRC),A
+        CALL FCBSEL
+        CALL CHKRO
         CALL SRCH12
 FREN1:  JR C,FDEL3
+        LD A,(NAMSRC)
+        DEC A
+        CALL Z,CHKFRO           ; a read-only file keeps its name
         INC HL
         EX DE,HL
         PUSH IX
         POP HL
-        LD BC,17
+        LD A,(NAMSRC)
+        LD C,A
+        LD B,0
         ADD HL,BC
         LD BC,11
         LDIR
@@ -841,7 +919,6 @@ FREN1:  JR C,FDEL3
 
 ; 20: read the next record into the record buffer. 1: end of file.
 FRDSEQ: CALL FCBSEL
-        JP C,RETFF
         LD A,(IX+32)
         CP 128
         JR C,FRDS1
@@ -855,7 +932,7 @@ FRDS1:  CALL RDREC
 
 ; 21: write the record buffer as the next record. 1: the directory is full, 2: the disk.
 FWRSEQ: CALL FCBSEL
-        JP C,RETFF
+        CALL CHKWR
         LD A,(IX+32)
         CP 128
         JR C,FWRS1
@@ -867,6 +944,12 @@ FWRSEQ: CALL FCBSEL
         JP C,RET1
 FWRS1:  CALL WRREC
         JP RETA
+
+; CHKWR: a write: the drive and the file (its FCB at IX) must be writable.
+CHKWR:  CALL CHKRO
+        PUSH IX
+        POP HL
+        JP CHKFRO
 
 ; RDREC: the FCB's next record (cr) into the record buffer, cr + 1. A = 0, or 1 past the end.
 RDREC:  LD A,(IX+32)
@@ -954,7 +1037,6 @@ RECNO:  LD L,A
 FRDRND: XOR A
         LD (RNDWR),A
         CALL FCBSEL
-        JP C,RETFF
         CALL RNDSET
         JP NZ,RETA
         CALL RDREC
@@ -968,7 +1050,7 @@ RNDEND: OR A
 FWRRND: LD A,1
         LD (RNDWR),A
         CALL FCBSEL
-        JP C,RETFF
+        CALL CHKWR
         CALL RNDSET
         JP NZ,RETA
         CALL WRREC
@@ -1035,7 +1117,6 @@ RNDS3:  LD (IX+32),C
 
 ; 35: the file's size in records into bytes 33-35: the end of its furthest extent.
 FSIZE:  CALL FCBSEL
-        JP C,RETFF
         LD A,12
         LD (SRCHN),A
         LD HL,0
@@ -1096,19 +1177,34 @@ RECPOS: LD A,C
         RET
 
 ; The BDOS's variables
-USERSP: DW 0                    ; the caller's stack
-LOGVEC: DB 0                    ; logged-in drives, a bit each
-CURDSK: DB 0                    ; the current drive
-ACTDSK: DB 0                    ; the drive this call works on
-USRNUM: DB 0                    ; the user number
-DMA:    DW DBUFF                ; the record buffer
-CURALV: DW ALV0                 ; the allocation bits of ACTDSK
-DIRREC: DB 0FFH                 ; the directory record in DIRBUF, 0FFh none
-DIRDSK: DB 0FFH                 ; and its drive
-DIRIDX: DB 0                    ; the entry a search stands at
-SRCHN:  DB 0                    ; bytes a search compares: 12, 13 or 15
-SRCHFC: DW 0                    ; function 17's FCB and drive, for 18
-SRCHDK: DB 0
-RNDWR:  DB 0                    ; 1 while a random write moves the FCB
-RNDMAX: DW 0                    ; function 35's largest size
-ANYRES: DB 0                    ; functions 19 and 23: 0 once an entry was dealt with
+; The BDOS's variables, BDVRSZ bytes at BDVRAM (the system around places them)
+USERSP  EQU BDVRAM          ; (2) the caller's stack
+LOGVEC  EQU BDVRAM+2        ; logged-in drives, a bit each
+CURDSK  EQU BDVRAM+3        ; the current drive
+ACTDSK  EQU BDVRAM+4        ; the drive this call works on
+USRNUM  EQU BDVRAM+5        ; the user number
+DMA     EQU BDVRAM+6        ; (2) the record buffer
+CURALV  EQU BDVRAM+8        ; (2) the allocation bits of ACTDSK
+DIRREC  EQU BDVRAM+10       ; the directory record in DIRBUF, 0FFh none
+DIRDSK  EQU BDVRAM+11       ; and its drive
+DIRIDX  EQU BDVRAM+12       ; the entry a search stands at
+SRCHN   EQU BDVRAM+13       ; bytes a search compares: 12, 13 or 15
+SRCHFC  EQU BDVRAM+14       ; (2) function 17's FCB and drive, for 18
+SRCHDK  EQU BDVRAM+16
+RNDWR   EQU BDVRAM+17       ; 1 while a random write moves the FCB
+RNDMAX  EQU BDVRAM+18       ; (2) function 35's largest size
+ANYRES  EQU BDVRAM+20       ; functions 19 and 23: 0 once an entry was dealt with
+ROVEC   EQU BDVRAM+21       ; read-only drives, a bit each
+NAMSRC  EQU BDVRAM+22       ; functions 23 and 30: where the new name lies in the FCB
+BDVRSZ  EQU 23
+
+MBDERR: DEFM 'Bdos Err On '
+        DB 0
+MBADS:  DEFM 'Bad Sector'
+        DB 0
+MSEL:   DEFM 'Select'
+        DB 0
+MRO:    DEFM 'R/O'
+        DB 0
+MFRO:   DEFM 'File R/O'
+        DB 0

@@ -10,10 +10,12 @@
 ; written goes into it and the whole sector goes to the disk at once, so the disk is always
 ; up to date and nothing needs flushing.
 
-; The kernel's entry points (vectors.asm)
-KTERM   EQU 0E022H
-KGETKY  EQU 0E00AH
-KKEYCK  EQU 0E00DH
+; The system around it (cpm32.asm, system64.asm) gives the console routines KTERM, KGETKY and
+; KKEYCK (the kernel's terminal, GETKEY and KEYCHK), CONCOL, CONVF and the system's name
+; VFNAME for the VF display, SYSINI, IVPAGE (the IM 2
+; vector's page), DBLOCK (the controller's command block, and DSKIO: diskio.asm), the places of
+; the variables and the buffers, SYSBEG, the BDOS address, and BIOSJT, where programs find the
+; jump table (BIOS itself, or a copy in RAM when BIOS is in ROM).
 
 ; The jump table, at the start of a 256-byte page as programs expect: page zero's warm start
 ; jump names its second entry.
@@ -35,18 +37,24 @@ WBOOTE: JP WBOOT
         JP WRITE
         JP LISTST
         JP SECTRN
+BIOSJL  EQU $-BIOS              ; its length
 
 ; Disk parameter headers: no sector translation, scratch words, the directory buffer, the
-; parameter block, the check vector (not used: the emulator's drives report no disk change)
-; and the allocation bits.
-DPH0:   DW 0,0,0,0,DIRBUF,DPB,CSV0,ALV0
-DPH1:   DW 0,0,0,0,DIRBUF,DPB,CSV1,ALV1
+; parameter block, no check vector (the BDOS does not look for a changed disk) and the
+; allocation bits.
+DPH0:   DW 0,0,0,0,DIRBUF,DPB,0,ALV0
+DPH1:   DW 0,0,0,0,DIRBUF,DPB,0,ALV1
 
 SIGNON: DEFM 'NewBrain open disk system - CP/M 2.2 compatible'
         DB 0DH,0AH,0
 
 ; CBOOT: from the boot page, with the tracks loaded.
-CBOOT:  LD SP,CCPSTK
+CBOOT:  DI
+        LD SP,CCPSTK
+        CALL SYSINI
+        CALL IMODE
+        XOR A
+        LD (LOOKAH),A
         LD HL,SIGNON
         CALL CPUTS
         XOR A
@@ -55,17 +63,27 @@ CBOOT:  LD SP,CCPSTK
 ; WBOOT: page zero's jumps, the disks logged out, the command line.
 WBOOT:  DI
         LD SP,CCPSTK
+        CALL IMODE
         LD A,0C3H
         LD (WARMJP),A
-        LD HL,WBOOTE
+        LD HL,BIOSJT+3          ; the jump table programs see: its second entry
         LD (WARMJP+1),HL
         LD (BDOSJP),A
+        LD (SYSBEG),A           ; the BDOS address: a jump to the BDOS
         LD HL,SYSBEG
         LD (BDOSJP+1),HL
+        LD HL,BDOS
+        LD (SYSBEG+1),HL
         XOR A
         LD (HSTVAL),A
         CALL BDRST              ; bdos.asm
         JP CCP                  ; ccp.asm
+
+; IMODE: IM 2 through the system's vector, whatever a program left: 0038h is the programs'.
+IMODE:  LD A,IVPAGE
+        LD I,A
+        IM 2
+        RET
 
 ; CPUTS: the zero-terminated text at HL on the console.
 CPUTS: LD A,(HL)
@@ -93,6 +111,7 @@ CONST:  LD A,(LOOKAH)
         JR NZ,CONS1
         CALL IRQS
         CALL KKEYCK
+        OR A
         RET Z
         LD (LOOKAH),A
 CONS1:  LD A,0FFH
@@ -233,22 +252,28 @@ HSTG2:  LD (HSTVAL),A           ; 1 when the sector was read
         RET
 
 ; HSTIO: A = DCREAD or DCWRIT for the sector held, HSTBUF. Z when done.
-HSTIO:  PUSH AF
+HSTIO:  PUSH IX
+        LD IX,DBLOCK
+        PUSH AF
         LD A,(HSTDSK)
-        LD (DBDRV),A
+        LD (IX+DBDRV),A
         LD HL,(HSTTRK)          ; track side -> track and side
         LD A,L
         AND 1
-        LD (DBSIDE),A
+        LD (IX+DBSIDE),A
         SRL H
         RR L
-        LD (DBTRK),HL
+        LD (IX+DBTRK),L
+        LD (IX+DBTRK+1),H
         LD A,(HSTSEC)
-        LD (DBSEC),A
+        LD (IX+DBSEC),A
         LD HL,HSTBUF
-        LD (DBBUF),HL
+        LD (IX+DBBUF),L
+        LD (IX+DBBUF+1),H
         POP AF
-        JP DSKIO
+        CALL DSKIO
+        POP IX
+        RET
 
 ; RECADR: HL = the sought record's place in HSTBUF.
 RECADR: LD A,(SEKSEC)
@@ -261,17 +286,14 @@ RECADR: LD A,(SEKSEC)
         ADD HL,DE
         RET
 
-        INCLUDE diskio.asm
-
-; The BIOS's variables
-LOOKAH: DB 0                    ; a key CONST took from the kernel, 0 for none
-SEKDSK: DB 0                    ; the record sought: drive, track, record
-SEKTRK: DW 0
-SEKSEC: DB 0
-DMAADR: DW DBUFF
-HSTVAL: DB 0                    ; 1 while HSTBUF holds the sector below
-HSTDSK: DB 0
-HSTTRK: DW 0
-HSTSEC: DB 0
-CSV0:   DS 32
-CSV1:   DS 32
+; The BIOS's variables, BIVRSZ bytes at BIVRAM (the system around places them)
+LOOKAH  EQU BIVRAM          ; a key CONST took from the kernel, 0 for none
+SEKDSK  EQU BIVRAM+1        ; the record sought: drive, track, record
+SEKTRK  EQU BIVRAM+2        ; (2)
+SEKSEC  EQU BIVRAM+4
+DMAADR  EQU BIVRAM+5        ; (2)
+HSTVAL  EQU BIVRAM+7        ; 1 while HSTBUF holds the sector below
+HSTDSK  EQU BIVRAM+8
+HSTTRK  EQU BIVRAM+9        ; (2)
+HSTSEC  EQU BIVRAM+11
+BIVRSZ  EQU 12

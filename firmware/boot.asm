@@ -42,17 +42,41 @@ BOOT1:  LD HL,0004H             ; clear the variables and the video RAM; 0000h-0
         LD HL,BANNER
         CALL VFSHOW             ; also enables interrupts
 ; A disk boot ROM in slot 4 (the disk configuration) starts the disk system instead of the
-; monitor. It is known by its header: one program named CP/M (cpmboot.asm).
-        LD HL,CPHEAD
+; monitor. It is known by its header: one program named CP/M (cpmboot.asm). With the expansion
+; module the same page is page 119, placed into slot 4 here for a look; without the module the
+; paging writes change nothing, and without the page slot 4 gets the module's page back.
+        CALL CPSEEN
+        JP Z,CPBOOT
+        LD A,EXCPM
+        CALL SLOT4
+        CALL CPSEEN
+        JP Z,CPBOOT
+        LD A,EXPAGE
+        CALL SLOT4
+        JP MONITR               ; monitor.asm
+
+; CPSEEN: Z when slot 4 holds the disk boot page.
+CPSEEN: LD HL,CPHEAD
         LD DE,CPSIG
         LD B,CPSIGL
-BOOT2:  LD A,(DE)
+CPS1:   LD A,(DE)
         CP (HL)
-        JP NZ,MONITR            ; monitor.asm
+        RET NZ
         INC HL
         INC DE
-        DJNZ BOOT2
-        JP CPBOOT
+        DJNZ CPS1
+        RET
+
+; SLOT4: page A into slot 4 of the main set. Paging is on only for the change, so that the
+; screen keeps being read through the slots as they are.
+SLOT4:  LD BC,SLOTPT+4*SLOTB
+        LD E,A
+        LD A,PGON
+        OUT (PPAGE),A
+        OUT (C),E
+        XOR A
+        OUT (PPAGE),A
+        RET
 
 ; The header of the disk boot page (cpmboot.asm).
 CPSIG:  DB 5

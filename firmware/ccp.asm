@@ -3,15 +3,27 @@
 ; named, "B:NAME"). A program is loaded at 0100h, finds its first two names parsed into the
 ; FCBs at 005Ch and 006Ch and the rest of the line at 0080h (its length first); its RET, or a
 ; jump to 0000h, comes back to the prompt.
+;
+; A file $$$.SUB on drive A at a warm start (what SUBMIT writes before it ends with one: one
+; command a record, its length first, the last command in the first record) gives the
+; commands instead of the keyboard: the last record is taken off the file and shown after the
+; prompt, and the file is erased once it is empty. A key pressed at a prompt erases the file
+; and ends the run.
 
 CCP:    LD SP,CCPSTK
+        LD A,127                ; the room of the typed line, which a program may have overwritten
+        LD (CLINE),A
         EI
         LD A,(CURDSK)           ; the current drive, logged in
         LD E,A
         LD C,14
         CALL BDOS
+        CALL SUBOPN             ; a SUBMIT run, looked for at each warm start as CP/M does
+        LD (SUBON),A
 CCPLP:  LD SP,CCPSTK
         EI
+        LD HL,VFNAME            ; the VF display: the system, at the prompt
+        CALL CONVF
         LD DE,DBUFF
         LD C,26
         CALL BDOS
@@ -21,10 +33,12 @@ CCPPR:  LD A,(CURDSK)           ; the prompt; a line that printed nothing ends o
         CALL CHOUT
         LD A,'>'
         CALL CHOUT
+        CALL SUBLIN
+        JR NZ,CCPLN
         LD DE,CLINE
         LD C,10
         CALL BDOS
-        CALL CRLF
+CCPLN:  CALL CRLF
         LD HL,CLINE+1           ; the line in capitals, ended by 0
         LD E,(HL)
         LD D,0
@@ -58,9 +72,7 @@ CCPU2:  POP HL
         DEC A
         LD E,A
         LD C,14
-        CALL BDOS
-        INC A
-        JR Z,CCPERR
+        CALL BDOS               ; a drive that does not exist: the BDOS's Select error
         JR CCPPR
 CCP2:   LD A,(CMDFCB)
         OR A
@@ -117,7 +129,7 @@ CCPE2:  LD A,'?'
         CALL CHOUT
         JP CCPLP
 
-; A program: NAME.COM loaded at 0100h, up to SYSBEG.
+; A program: NAME.COM loaded at 0100h, up to LOADTOP (the system around gives it).
 TRANS:  LD HL,CMDFCB+9
         LD A,(HL)
         CP ' '
@@ -148,7 +160,7 @@ TRAN2:  LD A,(DE)
         JR Z,CCPERR
         LD HL,TPA
 TRAN3:  PUSH HL                 ; room for one more record?
-        LD DE,SYSBEG-127
+        LD DE,LOADTOP-127
         OR A
         SBC HL,DE
         POP HL
@@ -194,6 +206,20 @@ TRAN8:  LD A,B
         LD DE,DBUFF
         LD C,26
         CALL BDOS
+        LD HL,CMDFCB+1          ; the VF display: the program's name while it runs
+        LD DE,TFCB
+        LD B,8
+TRAN9:  LD A,(HL)
+        CP ' '
+        JR Z,TRAN10
+        LD (DE),A
+        INC HL
+        INC DE
+        DJNZ TRAN9
+TRAN10: XOR A
+        LD (DE),A
+        LD HL,TFCB
+        CALL CONVF
         CALL TPA
         JP CCPLP
 
@@ -603,6 +629,76 @@ SPSKIP: LD A,(HL)
         INC HL
         JR SPSKIP
 
+; SUBOPN: $$$.SUB on drive A opened in SUBFCB: A <> 0 (NZ) when it is there, else A = 0 (Z).
+SUBOPN: LD HL,SUBNAM
+        LD DE,SUBFCB
+        LD BC,12
+        LDIR
+        LD H,D
+        LD L,E
+        INC DE
+        LD (HL),0
+        LD BC,36-13
+        LDIR
+        LD DE,SUBFCB
+        LD C,15
+        CALL BDOS
+        INC A
+        RET
+
+; SUBLIN: during a SUBMIT run, the next command of $$$.SUB into CLINE, shown; NZ when there
+; was one.
+SUBLIN: LD A,(SUBON)
+        OR A
+        RET Z
+        CALL SUBOPN
+        JR Z,SUBOFF             ; gone
+        LD C,11
+        CALL BDOS               ; a key ends the run
+        OR A
+        JR NZ,SUBDEL
+        LD A,(SUBFCB+15)        ; the records left
+        OR A
+        JR Z,SUBDEL
+        DEC A
+        LD (SUBFCB+32),A        ; the last one
+        LD DE,SUBFCB
+        LD C,20
+        CALL BDOS
+        OR A
+        JR NZ,SUBDEL
+        LD HL,SUBFCB+15         ; taken off the file
+        DEC (HL)
+        LD DE,SUBFCB
+        LD C,16
+        CALL BDOS
+        LD HL,DBUFF             ; the command, as function 10 gives a line
+        LD DE,CLINE+1
+        LD BC,128
+        LDIR
+        LD A,(CLINE+1)
+        AND 7FH
+        LD (CLINE+1),A
+        LD B,A
+        LD HL,CLINE+2
+        INC B
+SUBL1:  DEC B
+        JR Z,SUBL2
+        LD A,(HL)
+        CALL CHOUT
+        INC HL
+        JR SUBL1
+SUBL2:  OR 1
+        RET
+SUBDEL: LD DE,SUBFCB
+        LD C,19
+        CALL BDOS
+SUBOFF: XOR A
+        LD (SUBON),A
+        RET
+SUBNAM: DB 1                    ; drive A
+        DEFM '$$$     SUB'
+
 ; UPCASE: A in capitals.
 UPCASE:  CP 'a'
         RET C
@@ -637,13 +733,16 @@ MALL:   DEFM 'All (Y/N)?'
 MBIG:   DEFM 'Program too big'
         DB 0
 
-; The command line's variables
-CLINE:  DB 127,0                ; the typed line, for function 10
-        DS 128
-CMDSTA: DW 0                    ; where the command's word begins
-CPTR:   DW 0                    ; where its arguments begin
-CMDFCB: DS 36                   ; the program's name
-TFCB:   DS 36                   ; the commands' names (REN: old at 0, new at 16)
-DIRCOL: DB 0                    ; DIR: names in this row so far
-DIRANY: DB 0                    ; DIR: 1 once a name was shown
-SAVCNT: DB 0                    ; SAVE: pages
+; The command line's variables, CCPRSZ bytes that end at CCPRTOP (the system around gives it)
+CCPRSZ  EQU 246
+CCPRAM  EQU CCPRTOP-CCPRSZ
+CLINE   EQU CCPRAM          ; (130) the typed line, for function 10: its room, its length, the characters
+CMDSTA  EQU CCPRAM+130      ; (2) where the command's word begins
+CPTR    EQU CCPRAM+132      ; (2) where its arguments begin
+CMDFCB  EQU CCPRAM+134      ; (36) the program's name
+TFCB    EQU CCPRAM+170      ; (36) the commands' names (REN: old at 0, new at 16)
+DIRCOL  EQU CCPRAM+206      ; DIR: names in this row so far
+DIRANY  EQU CCPRAM+207      ; DIR: 1 once a name was shown
+SAVCNT  EQU CCPRAM+208      ; SAVE: pages
+SUBFCB  EQU CCPRAM+209      ; (36) $$$.SUB
+SUBON   EQU CCPRAM+245      ; not 0 during a SUBMIT run

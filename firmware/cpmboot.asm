@@ -1,25 +1,43 @@
-; cpmboot.asm - "31#5#83.CPM", the ROM page of the disk configuration: slot 4, 8000h-9BFFh.
-; The page's last kilobyte, 9C00h-9FFFh, is RAM in that configuration (the controller's
+; cpmboot.asm - "31#5#83.CPM", the disk boot page. In the disk configuration it is the ROM of
+; slot 4, 8000h-9BFFh, and the page's last kilobyte, 9C00h-9FFFh, is RAM (the controller's
 ; command block at its top, the disk system's buffers and stacks below it), so nothing here
-; may reach 9C00h.
+; may reach 9C00h. With the expansion module the same image is page 119, which the kernel's
+; boot places into slot 4; the whole page is ROM then.
 ;
 ; The kernel's boot finds this page by its header and comes here instead of starting the
 ; monitor. The page sets the screen up for the disk system, reads the system tracks of the disk
-; in drive A and starts them. The first sector of the tracks tells where they go:
-;   bytes 3-6    "NBOS"
-;   bytes 22-23  where the tracks' bytes belong in memory
-;   byte 24      how many 512-byte sectors to load (track 0: side 0, then side 1)
-;   bytes 25-26  where to start them
+; in drive A and starts them. The 32 KB machine's system follows this boot in the page
+; (cpm32.asm); it starts once sector 0 of side 0 names the tracks "NBOS" (bytes 3-6). The
+; 64 KB system of the expansion module is read from side 1 of track 0, whose first sector
+; tells where it goes:
+;   bytes 3-6    "NB64"
+;   bytes 22-23  where the system's bytes belong in memory
+;   byte 24      how many 512-byte sectors to load
+;   bytes 25-26  where to start it
 ; A disk without such tracks, or one that cannot be read, leaves a message and the monitor.
+;
+; With the expansion module the 64 KB system is loaded into RAM pages placed into slots 6 and
+; 7 for the purpose, with the controller's block at FFCDh in slot 7's page; the kernel is out
+; of sight meanwhile, so interrupts stay off until the system has set up its own.
 
 ; The disk system's screen: 80 columns, 24 rows of 128 bytes and the row that ends the text,
 ; just below the kernel's variables; the video address must be a multiple of 128.
 CPVRAM  EQU 7200H
 CPVEND  EQU CPVRAM+25*128
-SYSTOP  EQU CPVRAM      ; the system tracks end below the screen
-SYSLOW  EQU 0100H       ; and begin above page zero
-SECBUF  EQU 9C00H       ; the first sector is read into the controller's RAM
+SECBUF  EQU 9C00H       ; the first sector of the 32 KB system is read into the controller's RAM
+XSECB   EQU 0400H       ; and that of the 64 KB system into the first slot's RAM
 BOOTSP  EQU 7F00H       ; the boot's stack: between the screen and the kernel's variables
+LDVARS  EQU 0300H       ; the loader's variables, in RAM both maps share
+LDBUF   EQU LDVARS      ; (2) where the first sector was read
+LDDESC  EQU LDVARS+2    ; (2) the system's descriptor (CP32, CP64)
+LDIDX   EQU LDVARS+4    ; the next sector of track 0: 0-9 side 0, 10-19 side 1
+LDENTR  EQU LDVARS+5    ; (2) where the system starts
+; The RAM pages slots 6 and 7 get for the 64 KB system (bios.asm's tables name the same) and
+; the pages they hold at the start.
+XPG6    EQU 101
+XPG7    EQU 99
+ROM6    EQU 121
+ROM7    EQU 120
 
 ; The header table (as in graphics.asm): one program, named CP/M, whose code follows. The
 ; kernel compares these bytes with CPSIG (boot.asm) to find the page.
@@ -35,20 +53,41 @@ CPBOOT: DI
         LD DE,CPVEND
         LD A,1
         CALL SCREEN
-        XOR A                   ; drive A, track 0, side 0, sector 0
-        LD (DBDRV),A
-        LD (DBSEC),A
-        LD (DBSIDE),A
-        LD HL,0
-        LD (DBTRK),HL
+        LD HL,9FFFH             ; the last kilobyte is RAM only without the module
+        LD A,(HL)
+        CPL
+        LD (HL),A
+        CP (HL)
+        CPL
+        LD (HL),A
+        JR NZ,CPEXP
+        LD IX,DBLK32
         LD HL,SECBUF
-        LD (DBBUF),HL
-        LD A,DCREAD
-        CALL DSKIO
-        LD HL,CPNOSY
-        JR NZ,CPFAIL
-        LD HL,SECBUF+3          ; the tracks' name
-        LD DE,CPSYSN
+        LD DE,CP32
+        JR CPSYS
+CPEXP:  LD A,XPG6
+        LD B,6
+        CALL MSLOT
+        LD A,XPG7
+        LD B,7
+        CALL MSLOT
+        LD IX,DBLK64
+        LD HL,XSECB
+        LD DE,CP64
+; CPSYS: the system that descriptor DE names, its first sector read to HL.
+CPSYS:  LD (LDBUF),HL
+        LD (LDDESC),DE
+        LD A,(DE)
+        LD (LDIDX),A
+        LD C,1
+        CALL SECTS
+        JR NZ,CPNORD
+        LD HL,(LDBUF)           ; the system's name
+        INC HL
+        INC HL
+        INC HL
+        LD DE,(LDDESC)
+        INC DE
         LD B,4
 CPB1:   LD A,(DE)
         CP (HL)
@@ -56,65 +95,124 @@ CPB1:   LD A,(DE)
         INC HL
         INC DE
         DJNZ CPB1
-        LD HL,(SECBUF+22)       ; where they go: SYSLOW .. SYSTOP
-        LD DE,SYSLOW
+        LD A,(DE)               ; no lowest address: the system is in this page
+        INC DE
+        LD H,A
+        LD A,(DE)
+        DEC DE
+        OR H
+        JP Z,CBOOT              ; cpm32.asm
+        EX DE,HL                ; HL: the lowest address it may take
+        LD E,(HL)
+        INC HL
+        LD D,(HL)
+        INC HL
+        PUSH HL
+        LD IY,(LDBUF)
+        LD L,(IY+22)            ; where it goes
+        LD H,(IY+23)
         OR A
         SBC HL,DE
+        POP HL
         JR C,CPBAD
-        LD HL,(SECBUF+22)
-        LD A,(SECBUF+24)
+        LD E,(HL)               ; DE: the end it must stay below
+        INC HL
+        LD D,(HL)
+        LD A,(IY+24)
         OR A
         JR Z,CPBAD
-        CP 21                   ; two track sides of ten sectors at most
+        CP 11                   ; one track side of ten sectors at most
         JR NC,CPBAD
+        LD L,(IY+22)
+        LD H,(IY+23)
         ADD A,A                 ; sectors x 512
-        LD D,A
-        LD E,0
-        ADD HL,DE
+        ADD A,H
         JR C,CPBAD
-        LD DE,SYSTOP+1
+        LD H,A
+        EX DE,HL
         OR A
         SBC HL,DE
-        JR NC,CPBAD
-        LD HL,(SECBUF+25)       ; saved before the first sector is overwritten
-        LD (CPENTRY),HL
-        LD A,(SECBUF+24)
-        LD C,A                  ; C = sectors left
-        LD HL,(SECBUF+22)
-        LD (DBBUF),HL
-CPB2:   LD A,DCREAD
-        PUSH BC
-        CALL DSKIO
-        POP BC
-        LD HL,CPNOSY
-        JR NZ,CPFAIL
-        LD HL,(DBBUF)           ; the next 512 bytes
-        INC H
-        INC H
-        LD (DBBUF),HL
-        LD A,(DBSEC)            ; the next sector, then the other side
-        INC A
-        CP 10
-        JR C,CPB3
-        LD A,1
-        LD (DBSIDE),A
-        XOR A
-CPB3:   LD (DBSEC),A
-        DEC C
-        JR NZ,CPB2
-        LD HL,(CPENTRY)
+        JR C,CPBAD
+        LD L,(IY+25)            ; saved before the first sector is overwritten
+        LD H,(IY+26)
+        LD (LDENTR),HL
+        LD C,(IY+24)
+        LD L,(IY+22)
+        LD H,(IY+23)
+        LD IY,(LDDESC)
+        LD A,(IY+0)
+        LD (LDIDX),A
+        CALL SECTS
+        JR NZ,CPNORD
+        LD HL,(LDENTR)
         JP (HL)
 
+CPNORD: LD HL,CPNOSY
+        JR CPFAIL
 CPBAD:  LD HL,CPNOTS
 ; CPFAIL: the message at HL on the monitor's screen, then the monitor.
 CPFAIL: PUSH HL
+        LD A,ROM6               ; the kernel's map again (no change without the module)
+        LD B,6
+        CALL MSLOT
+        LD A,ROM7
+        LD B,7
+        CALL MSLOT
         LD HL,VRAM
         LD DE,VRAM+VRAMSZ
         XOR A
         CALL SCREEN
         POP HL
         CALL PUTSTR
+        LD HL,BANNER
+        CALL VFSHOW
         JP MONITR
+
+; SECTS: C sectors of track 0 of drive A to HL, from sector LDIDX on (side 0, then side 1).
+; Z when all were read, NZ on an error.
+SECTS:  LD (IX+DBBUF),L
+        LD (IX+DBBUF+1),H
+        XOR A
+        LD (IX+DBDRV),A
+        LD (IX+DBTRK),A
+        LD (IX+DBTRK+1),A
+SECT1:  LD A,(LDIDX)
+        LD B,0
+        CP 10
+        JR C,SECT2
+        SUB 10
+        INC B
+SECT2:  LD (IX+DBSEC),A
+        LD (IX+DBSIDE),B
+        PUSH BC
+        LD A,DCREAD
+        CALL DSKIO
+        POP BC
+        RET NZ
+        LD A,(IX+DBBUF+1)       ; the next 512 bytes
+        ADD A,2
+        LD (IX+DBBUF+1),A
+        LD HL,LDIDX
+        INC (HL)
+        DEC C
+        JR NZ,SECT1
+        RET
+
+; MSLOT: page A into slot B of the main set, at once (paging is on only for the change).
+MSLOT:  PUSH AF
+        LD A,B
+        RRCA
+        RRCA
+        RRCA
+        LD B,A
+        LD C,PSLOT
+        LD A,PGON
+        OUT (PPAGE),A
+        POP AF
+        OUT (C),A
+        XOR A
+        OUT (PPAGE),A
+        RET
 
 ; SCREEN: the video block from HL to DE, A = 0 for 40 columns or 1 for 80; the screen is
 ; cleared. The stream table is left empty while the disk system runs: its programs use page
@@ -131,12 +229,18 @@ SCREEN: LD (VBASE),HL
         LD (STRBEG),HL
 SCR1:   JP FRAME                ; the new video address at once
 
-CPSYSN: DEFM 'NBOS'
+; The two systems: the sector they begin with, their name, the lowest address they may take
+; and the end they must stay below (the 64 KB system's buffers and block); a lowest address
+; of 0 for the one in this page (cpm32.asm), which only needs the tracks' name.
+CP32:   DB 0
+        DEFM 'NBOS'
+        DW 0,0
+CP64:   DB 10
+        DEFM 'NB64'
+        DW 0C000H,0FA00H
 CPNOSY: DEFM 'Disk error: no system read from drive A'
         DB 0DH,0
 CPNOTS: DEFM 'The disk in drive A has no system tracks'
         DB 0DH,0
 
         INCLUDE diskio.asm
-
-CPENTRY EQU SECBUF+200H         ; the start address, kept in the controller's RAM

@@ -8,6 +8,19 @@ PENREG  EQU 7           ; write: the enable register
 PVIDAD  EQU 9           ; write: video address register, the video block's address / 128
 PTVMOD  EQU 12          ; write: TV mode register
 PSTAT   EQU 20          ; read: interrupt status, a 0 bit names the source that asks
+PSLOT   EQU 2           ; write (expansion module): page into slot; OUT (C) with B = slot x 32
+                        ; (+ 16 for the alternate set)
+PPAGE   EQU 255         ; write (expansion module): bit 0 paging on, bit 2 the alternate set;
+                        ; with A9 set (B = 02h) also the disk controller's command (diskio.asm)
+
+; Expansion module paging
+SLOTPT  EQU PSLOT       ; BC for OUT (C) to the page register: + slot x SLOTB (+ ALTB)
+SLOTB   EQU 2000H
+ALTB    EQU 1000H
+PGON    EQU 01H         ; port 255: paging on, main set
+PGALT   EQU 04H         ; port 255: the alternate set
+EXPAGE  EQU 123         ; the module's page, in slot 4 at the start
+EXCPM   EQU 119         ; the disk boot page with the module
 
 ; Status register bits (active low)
 SCLOCK  EQU 5           ; the clock asks

@@ -4,7 +4,12 @@
 ; clock. The status port tells them apart: a 0 bit names the source that asks. Each is
 ; acknowledged: the clock by a write to port 4, the COP by reading its data from port 6.
 
-INTRPT: PUSH AF
+INTRPT: CALL ISERV
+        EI
+        RETI
+
+; ISERV: serves whichever sources ask; keeps every register. Interrupts stay off.
+ISERV:  PUSH AF
         PUSH BC
         PUSH DE
         PUSH HL
@@ -19,8 +24,7 @@ INTRPT: PUSH AF
         POP DE
         POP BC
         POP AF
-        EI
-        RETI
+        RET
 
 ; CLKINT: one clock tick (every 20 ms).
 CLKINT: OUT (PCLKAK),A

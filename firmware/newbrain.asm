@@ -2,7 +2,9 @@
 ;
 ; One assembly makes the three system ROMs and the disk configuration's boot page, cut apart
 ; after it:
-;   8000h-9BFFh  "31#5#83.CPM"                       the disk boot (slot 4 with the controller)
+;   8000h-9BFFh  "31#5#83.CPM"                       the disk boot and the 32 KB disk system
+;                                                    (slot 4 with the controller; page 119 with
+;                                                    the expansion module)
 ;   A000h-BFFFh  "Aben191.rom" (also "ZRT20AB.rom")  graphics
 ;   C000h-DFFFh  "cd.rom"                            the monitor
 ;   E000h-FFFFh  "ef1x.rom"                          the kernel: reset, interrupts, devices
@@ -11,6 +13,7 @@
 ; code found there begins with a JR (boot.asm, keyboard.asm).
 ; Labels are significant to six characters.
 
+        GLOBAL CPCEND
         GLOBAL CPEND
         GLOBAL ABEND
         GLOBAL CDEND
@@ -21,8 +24,11 @@
         INCLUDE hardware.asm
         INCLUDE osvars.asm
 
+        INCLUDE sysdefs.asm
+
         ORG 8000H
         INCLUDE cpmboot.asm
+        INCLUDE cpm32.asm
 CPEND:                          ; at most 9C00h: the page's RAM begins there
 
         ORG 0A000H

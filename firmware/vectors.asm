@@ -23,3 +23,6 @@ RESET:  DI
         ORG 0E038H
 ; IM 1 vector: the copy of this jump at 0038h is where the Z80 goes on an interrupt.
 IVEC:   JP INTRPT
+; E03Bh: the handler's work without its EI and RETI, for a system that takes the interrupt
+; itself (IM 2) and must finish its own work before interrupts come again.
+ISRVEC: JP ISERV

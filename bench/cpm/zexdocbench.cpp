@@ -2,9 +2,11 @@
 // disk configuration boots the open disk system, ZEXDOC is typed at its prompt and runs from
 // drive A, unthrottled, until it shows "Tests complete". Prints the wall time, the emulated
 // time and their ratio (the speed as a multiple of the real 4 MHz machine), and the screen at
-// the end (the last tests' lines), and how many tests showed OK and how many ERROR.
+// the end (the last tests' lines), and how many tests showed OK and how many ERROR. With --exp
+// the machine has the expansion module as well and runs the 64 KB system, which changes maps
+// for every character it shows and every interrupt.
 //
-// usage: zexdocbench
+// usage: zexdocbench [--exp]
 #include "machine/Emulator.h"
 #include "foundation/HostClock.h"
 
@@ -54,8 +56,13 @@ bool RunUntil(nb::TEmulator& Emulator, const std::string& Text, double Limit)
 
 }  // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    const bool expansion = argc == 2 && std::string(argv[1]) == "--exp";
+    if (argc > 2 || (argc == 2 && !expansion)) {
+        std::printf("usage: zexdocbench [--exp]\n");
+        return 2;
+    }
     const fs::path home = fs::temp_directory_path() / "nb-zexdocbench";
     fs::remove_all(home);
     fs::create_directories(home / "roms");
@@ -64,6 +71,10 @@ int main()
     for (const char* name : {"Aben191.rom", "ZRT20AB.rom", "cd.rom", "ef1x.rom"})
         fs::copy_file(images / name, home / "roms" / name);
     fs::copy_file(images / "cpmboot.rom", home / "roms" / "31#5#83.CPM");
+    for (const auto& [built, name] : {std::pair{"expansion-pos.rom", "16#8#83.POS"},
+                                      std::pair{"expansion-mtv.rom", "10#8#83.MTV"},
+                                      std::pair{"expansion-aci.rom", "19#8#83.ACI"}})
+        fs::copy_file(images / built, home / "roms" / name);
     fs::copy_file(images / "System.Dsk", home / "Discs" / "System.Dsk");
     fs::copy_file(ZEXDOC, home / "Discs" / "zex" / "ZEXDOC.COM");
     for (const char* name : {"Keymap.txt", "Keymap1.txt"})
@@ -73,6 +84,7 @@ int main()
     nb::TEmulator emulator(clock);
     emulator.Config.Home = home;
     emulator.Config.WithCPM = true;
+    emulator.Config.WithExpansion = expansion;
     emulator.Loop.Throttled = false;
     emulator.Keyboard.LoadKeyMaps(home);
     emulator.Start();
@@ -95,6 +107,7 @@ int main()
         if (end != std::string::npos)
             std::printf("  %s\n", row.substr(0, end + 1).c_str());
     }
+    std::printf("zexdoc: the %s system\n", expansion ? "64 KB (expansion module)" : "32 KB");
     std::printf("zexdoc: %s; %zu tests OK, %zu with ERROR\n",
                 complete ? "ran to the end" : "did not end within a day of emulated time", Passed.size(), Failed.size());
     std::printf("zexdoc: %.1f emulated s (%.0f million cycles) in %.1f s wall\n", emulated,

@@ -50,15 +50,32 @@ bool TNBScreen::PagingOn() const
     return FMemory.PageEnabled();
 }
 
-uint16_t TNBScreen::Word(uint16_t Address) const
+void TNBScreen::LatchFramePages()
 {
-    return static_cast<uint16_t>(FMemory.Peek(Address) | FMemory.Peek(static_cast<uint16_t>(Address + 1)) << 8);
+    std::array<int, 8> pages{};
+    for (size_t s = 0; s < pages.size(); ++s)
+        pages[s] = TNBMemory::PageOf(FMemory.CurSlots[s]);
+    FFramePages = pages;
 }
 
-uint8_t TNBScreen::TV0() const { return FMemory.Peek(TV0Addr); }
-uint8_t TNBScreen::PLLEN() const { return FMemory.Peek(PLLENAddr); }
-uint8_t TNBScreen::PZLEN() const { return FMemory.Peek(PZLENAddr); }
-uint8_t TNBScreen::TV4() const { return FMemory.Peek(TNBPGStreamManipulation::TV4Addr); }
+uint8_t TNBScreen::Peek(uint16_t Address) const
+{
+    if (!FFramePages)
+        return FMemory.Peek(Address);
+    const int page = (*FFramePages)[Address >> 13];
+    const PNBMemChip chip = FMemory.Chip(page);
+    return page == TNBMemory::NoPage || !chip ? 0xFF : chip->Memory[Address & (PageSize - 1)];
+}
+
+uint16_t TNBScreen::Word(uint16_t Address) const
+{
+    return static_cast<uint16_t>(Peek(Address) | Peek(static_cast<uint16_t>(Address + 1)) << 8);
+}
+
+uint8_t TNBScreen::TV0() const { return Peek(TV0Addr); }
+uint8_t TNBScreen::PLLEN() const { return Peek(PLLENAddr); }
+uint8_t TNBScreen::PZLEN() const { return Peek(PZLENAddr); }
+uint8_t TNBScreen::TV4() const { return Peek(TNBPGStreamManipulation::TV4Addr); }
 uint16_t TNBScreen::VideoAddr() const { return Word(TVRAMAddr); }
 uint16_t TNBScreen::VIDEOTOP() const { return Word(VIDEOTOPAddr); }
 uint16_t TNBScreen::VideoBase() const { return Word(VideoBaseAddr); }
@@ -68,7 +85,7 @@ uint8_t TNBScreen::GetParamed(int n) const
 {
     if (PagingOn())
         return FMemory.GetDirectMem(0, 6 + n);
-    return FMemory.Peek(static_cast<uint16_t>(VideoAddr() + n));
+    return Peek(static_cast<uint16_t>(VideoAddr() + n));
 }
 
 TNBStream TNBScreen::GetGraphStrm(bool& Found)
@@ -141,7 +158,7 @@ TNBScreen::TTextEnd TNBScreen::WalkText(OnLetter&& Letter) const
             int p = page;
             int x = a;
             for (int k = 0; k < 4; ++k) {
-                b[k] = paged ? ReadPaged(p, x) : FMemory.Peek(static_cast<uint16_t>(x++));
+                b[k] = paged ? ReadPaged(p, x) : Peek(static_cast<uint16_t>(x++));
                 if (k == 0) {
                     end.Page = p;
                     end.Position = x;
@@ -254,8 +271,8 @@ void TNBScreen::paintGraph()
     if (Printedlines > LastPixelLine)
         return;
     const bool paged = PagingOn();
-    int width = paged ? FMemory.GetDirectMem(FGraphPage, FGraphOffset + 31) : FMemory.Peek(static_cast<uint16_t>(Grst.Memory + 25));
-    int lines = paged ? FMemory.GetDirectMem(FGraphPage, FGraphOffset + 34) : FMemory.Peek(static_cast<uint16_t>(Grst.Memory + 28));
+    int width = paged ? FMemory.GetDirectMem(FGraphPage, FGraphOffset + 31) : Peek(static_cast<uint16_t>(Grst.Memory + 25));
+    int lines = paged ? FMemory.GetDirectMem(FGraphPage, FGraphOffset + 34) : Peek(static_cast<uint16_t>(Grst.Memory + 28));
     if (width == 0) {
         GraphExists = false;
         return;
@@ -275,7 +292,7 @@ void TNBScreen::paintGraph()
     int page = GrPage;
     for (int y = 0; y < lines; ++y) {
         for (int c = skip; c < width; ++c) {
-            const uint8_t b = paged ? ReadPaged(page, addr) : FMemory.Peek(static_cast<uint16_t>(addr++));
+            const uint8_t b = paged ? ReadPaged(page, addr) : Peek(static_cast<uint16_t>(addr++));
             // Graphics bytes show their least significant bit on the left.
             for (int k = 7; k >= 0; --k)
                 Plot(8 * c + k, Startofgraph + y, ((b >> k) & 1) != static_cast<int>(Reverse));

@@ -22,8 +22,10 @@
 #include "display/FrameBuffer.h"
 #include "display/NBStream.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,10 @@ public:
 
     // Video registers, set by the ports.
     uint16_t VideoAddrReg = 0;
+    // The port side's video address write: from then on the screen is read through the slots
+    // as they stand now (each write a frame), so that a program that runs in another map
+    // between frames (the expansion module's 64 KB disk system) leaves the screen as shown.
+    void LatchFramePages();
     uint8_t TVModeReg = 0;
     uint8_t VIdeoPage = 0;
     int VIDEOMSB = 0;
@@ -147,6 +153,8 @@ private:
     void DrawOverlayText(int x, int y, const char* Text);
     bool Bit(int n) const { return (TVModeReg >> n) & 1; }
     uint16_t Word(uint16_t Address) const;
+    // A byte of the CPU's map as it stood at the last video address write.
+    uint8_t Peek(uint16_t Address) const;
     bool PagingOn() const;
 
     TNBMemory& FMemory;
@@ -156,6 +164,8 @@ private:
     THostClock& FClock;
     std::filesystem::path FHome;
     TStatusSink& FStatus;
+    // The pages in the slots when the OS last set the video address; empty until then.
+    std::optional<std::array<int, 8>> FFramePages;
     int FGraphPage = 0;    // paged graphics stream: its data page and offset
     int FGraphOffset = 0;
 };

@@ -309,6 +309,7 @@ void TNBInOutSupport::WriteEnableReg(uint8_t v)
 void TNBInOutSupport::WriteVideoAddress(uint8_t Value)
 {
     FScreen.VideoAddrReg = static_cast<uint16_t>(Value * 128);
+    FScreen.LatchFramePages();
     FScreen.Dev33Page = FScreen.VIdeoPage;
     if (++pn == 1)
         FScreen.PaintVideo(TVEnabled);

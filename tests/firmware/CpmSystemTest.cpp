@@ -2,6 +2,8 @@
 // tracks to the command line, which lists, shows, saves, renames and erases the disk folder's
 // files and runs real CP/M programs: one assembled here by pasmo that copies a file through the
 // BDOS, and ZEXDOC, which no one here wrote. cpmtools reads what they wrote back from the image.
+// Both machines that boot it, the 32 KB disk machine and the 64 KB one with the expansion
+// module, give programs all the memory below the BDOS and leave them 0038h.
 #include "FirmwareMachine.h"
 
 #include "../TestFiles.h"
@@ -44,16 +46,18 @@ protected:
         FirmwareTest::SetUp();
         Work = Home / "Discs" / "work";
         fs::copy_file(ImageDir / "cpmboot.rom", Home / "roms" / "31#5#83.CPM");
+        AddExpansionPages();
         fs::create_directories(Work);
         fs::copy_file(ImageDir / "System.Dsk", Home / "Discs" / "System.Dsk");
         WriteText(Work / "HELLO.TXT", "Hello from a text file\r\nits second line\r\n\x1A");
     }
 
-    // Boots the disk system with "work" in drive A, types Keys at its prompt and prints the
-    // screen; further arguments follow.
-    bool RunCpm(const std::string& Keys, std::vector<std::string> More = {})
+    // Boots the disk system with "work" in drive A, lets it run Seconds, types Keys at its
+    // prompt, runs as long again and prints the screen; further arguments follow.
+    bool RunCpm(const std::string& Keys, std::vector<std::string> More = {}, const std::string& Seconds = "2")
     {
-        std::vector<std::string> args = {"--cpm", "--disk-a", "work", "--seconds", "2", "--type", Keys, "--print-screen"};
+        std::vector<std::string> args = Machine;
+        args.insert(args.end(), {"--disk-a", "work", "--seconds", Seconds, "--type", Keys, "--print-screen"});
         args.insert(args.end(), More.begin(), More.end());
         return Run(args);
     }
@@ -87,7 +91,8 @@ protected:
         ASSERT_EQ(std::system((std::string(PASMO) + " " + Quote(source) + " " + Quote(object)).c_str()), 0);
     }
 
-    fs::path Work;  // the disk folder in drive A
+    fs::path Work;                             // the disk folder in drive A
+    std::vector<std::string> Machine{"--cpm"};  // the configuration's options
 };
 
 TEST_F(CpmSystemTest, BootsToThePromptAndListsTheFolder)
@@ -189,12 +194,129 @@ TEST_F(CpmSystemTest, ATakeOutThatFailsSaysOnceWhereTheImageIs)
     EXPECT_FALSE(fs::exists(Home / "Discs" / ".work.inuse.dsk"));
 }
 
-TEST_F(CpmSystemTest, ZexdocRunsFromDriveA)
+// The two machines the disk system runs on: their options, the programs' space the BDOS
+// address at 0006h gives, and what the VF display says.
+struct TDiskMachine {
+    const char* Name;
+    std::vector<std::string> Options;
+    const char* Space;
+    const char* Display;
+    size_t NameAt;  // where in System.Dsk the name of the machine's system lies
+    friend void PrintTo(const TDiskMachine& Machine, std::ostream* Out) { *Out << Machine.Name; }
+};
+
+class CpmMachineTest : public CpmSystemTest, public ::testing::WithParamInterface<TDiskMachine> {
+protected:
+    void SetUp() override
+    {
+        CpmSystemTest::SetUp();
+        Machine = GetParam().Options;
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Machines, CpmMachineTest,
+    ::testing::Values(TDiskMachine{"Disk32K", {"--cpm"}, "TPA 0100-71FC 28925 BYTES", "VF: CP/M 2.2 32K", 3},
+                      TDiskMachine{"Expansion64K", {"--exp", "--cpm"}, "TPA 0100-DDFF 56576 BYTES", "VF: CP/M 2.2 64K",
+                                   5120 + 3}),
+    [](const auto& Info) { return std::string(Info.param.Name); });
+
+// Every byte from 0100h up to the BDOS address holds what the program wrote, with the
+// machine's interrupts running meanwhile; the program ends with a warm start.
+TEST_P(CpmMachineTest, ProgramsOwnEveryByteBelowTheBdos)
+{
+    Assemble("tpa");
+    ASSERT_TRUE(RunCpm("TPA\\r", {}, "6"));
+    EXPECT_TRUE(ShowsRow(GetParam().Space)) << Output;
+    EXPECT_TRUE(ShowsRow("FILLED OK")) << Output;
+    EXPECT_TRUE(ShowsRow("A>")) << Output;
+    EXPECT_TRUE(ShowsRow(GetParam().Display)) << Output;
+}
+
+// A debugger's breakpoint jump at 0038h: a hundred interrupts pass it by, the program's own
+// RST 38h reaches it.
+TEST_P(CpmMachineTest, AJumpAt0038hIsTheProgramsOwn)
+{
+    Assemble("rst38");
+    ASSERT_TRUE(RunCpm("RST38\\r"));
+    EXPECT_TRUE(ShowsRow("RST 38H CALLED 1 TIMES")) << Output;
+    EXPECT_TRUE(ShowsRow("A>")) << Output;
+}
+
+// The BIOS's jump table is RAM: a program may take over the warm start, as resident tools do.
+TEST_P(CpmMachineTest, AProgramMayChangeTheBiosJumpTable)
+{
+    Assemble("wboot");
+    ASSERT_TRUE(RunCpm("WBOOT\\rDIR\\r"));
+    EXPECT_TRUE(ShowsRow("WARM START CAUGHT")) << Output;
+    EXPECT_TRUE(ShowsRow("A>DIR")) << Output;
+    EXPECT_TRUE(Shows("WBOOT    COM")) << Output;
+}
+
+// $$$.SUB as SUBMIT writes it: a command a record, its length first, the last command in the
+// first record. The command line runs them first to last, each shown after its prompt, and the
+// file is gone when they are done.
+TEST_P(CpmMachineTest, TheCommandLineRunsASubmitFile)
+{
+    Assemble("rst38");
+    WriteText(Work / "NOTE.TXT", "a note\r\n\x1A");
+    std::vector<uint8_t> records;
+    for (const std::string command : {"TYPE NOTE.TXT", "DIR N*.TXT", "RST38"}) {
+        std::vector<uint8_t> record(128, 0);
+        record[0] = static_cast<uint8_t>(command.size());
+        std::copy(command.begin(), command.end(), record.begin() + 1);
+        records.insert(records.end(), record.begin(), record.end());
+    }
+    WriteFile(Work / "$$$.SUB", records);
+    ASSERT_TRUE(RunCpm(""));
+    EXPECT_NE(Output.find("A>RST38"), std::string::npos) << Output;
+    EXPECT_LT(Output.find("A>RST38"), Output.find("A>DIR N*.TXT")) << Output;
+    EXPECT_LT(Output.find("A>DIR N*.TXT"), Output.find("A>TYPE NOTE.TXT")) << Output;
+    EXPECT_TRUE(ShowsRow("RST 38H CALLED 1 TIMES")) << Output;
+    EXPECT_TRUE(ShowsRow("A: NOTE     TXT")) << Output;
+    EXPECT_TRUE(ShowsRow("a note")) << Output;
+    EXPECT_FALSE(fs::exists(Work / "$$$.SUB"));
+}
+
+// Function 30 sets a file's attributes and 28 protects the drive; writes to either are refused
+// with CP/M's messages, each ended by a key and a warm start (which makes the drive writable
+// again); a drive without a disk gives "Bad Sector". A call of CP/M 3 returns 0.
+TEST_P(CpmMachineTest, BdosErrorsAsCpmShowsThem)
+{
+    Assemble("bdosx");
+    WriteText(Work / "ATTR.TXT", "attributes\r\n\x1A");
+    ASSERT_TRUE(RunCpm("BDOSX\\rxERA ATTR.TXT\\ryDIR\\rDIR B:\\r"));
+    EXPECT_TRUE(ShowsRow("F45 0000")) << Output;
+    EXPECT_TRUE(ShowsRow("ATTR R/O SYS")) << Output;
+    EXPECT_TRUE(ShowsRow("R/O DRIVES 0001")) << Output;
+    EXPECT_TRUE(ShowsRow("Bdos Err On A: R/O")) << Output;
+    EXPECT_TRUE(ShowsRow("Bdos Err On A: File R/O")) << Output;
+    EXPECT_TRUE(ShowsRow("A: BDOSX    COM : HELLO    TXT") || ShowsRow("A: HELLO    TXT : BDOSX    COM")) << Output;
+    EXPECT_TRUE(ShowsRow("Bdos Err On B: Bad Sector")) << Output;
+    EXPECT_TRUE(fs::exists(Work / "ATTR.TXT"));
+}
+
+TEST_P(CpmMachineTest, ADiskWithoutTheSystemLeavesAMessageAndTheMonitor)
+{
+    std::vector<uint8_t> tracks = ReadBytes(Home / "Discs" / "System.Dsk");
+    ASSERT_GT(tracks.size(), GetParam().NameAt);
+    tracks[GetParam().NameAt] = 'X';  // not our system
+    WriteFile(Home / "Discs" / "System.Dsk", tracks);
+    ASSERT_TRUE(RunCpm(""));
+    EXPECT_TRUE(ShowsRow("The disk in drive A has no system tracks")) << Output;
+    EXPECT_TRUE(ShowsRow("NEWBRAIN MONITOR")) << Output;
+    EXPECT_TRUE(ShowsRow("VF: NEWBRAIN MONITOR")) << Output;
+}
+
+// The screen shows what ZEXDOC printed while it still runs, in the programs' own map, and the VF
+// display its name.
+TEST_P(CpmMachineTest, ZexdocRunsFromDriveA)
 {
     fs::copy_file(ZEXDOC, Work / "ZEXDOC.COM");
     ASSERT_TRUE(RunCpm("ZEXDOC\\r"));
     EXPECT_TRUE(ShowsRow("Z80 instruction exerciser")) << Output;
     EXPECT_TRUE(Shows("\n<adc,sbc> hl,<bc,de,hl,sp>....")) << Output;
+    EXPECT_TRUE(ShowsRow("VF: ZEXDOC")) << Output;  // what runs
 }
 
 // The terminal program sends every control code and sequence; each leaves its text where the

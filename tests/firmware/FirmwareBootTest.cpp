@@ -33,6 +33,19 @@ TEST_F(FirmwareTest, BootShowsBannerPromptAndVfDisplay)
     EXPECT_TRUE(Has(lines, "VF: NEWBRAIN MONITOR")) << Output;
 }
 
+// With the expansion module the kernel looks for the disk boot page in page 119, finds none
+// and gives slot 4 the module's page back: the monitor runs on the module's RAM.
+TEST_F(FirmwareTest, TheExpansionConfigurationStartsTheMonitor)
+{
+    AddExpansionPages();
+    ASSERT_TRUE(Run({"--exp", "--seconds", "2", "--type", "POKE 7000 5A A5\\rDUMP 7000 2\\rDUMP 8000 2\\r", "--print-screen"}));
+    const auto lines = Lines(Output);
+    EXPECT_TRUE(Has(lines, "NEWBRAIN MONITOR")) << Output;
+    EXPECT_TRUE(Has(lines, "7000 5A A5 Z.")) << Output;
+    EXPECT_TRUE(Has(lines, "8000 04 80 ..")) << Output;  // the module's page: a header that lists nothing
+    EXPECT_TRUE(Has(lines, "VF: NEWBRAIN MONITOR")) << Output;
+}
+
 TEST_F(FirmwareTest, TypedPrintShowsItsText)
 {
     ASSERT_TRUE(Run({"--seconds", "1", "--type", "PRINT HELLO\\r", "--print-screen"}));

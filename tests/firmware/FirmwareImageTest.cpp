@@ -42,28 +42,33 @@ TEST(FirmwareImages, PatchedBytesAlreadyHoldJr)
     }
 }
 
+// The two disk systems' top files give the same names their own values (each is an assembly of
+// its own), so each is checked with every other source but not with the other.
 TEST(FirmwareSources, LabelsDifferInTheirFirstSixCharacters)
 {
-    std::map<std::string, std::string> seen;  // first six characters, upper case -> label
-    int labels = 0;
-    for (const auto& entry : fs::directory_iterator(FIRMWARE_SOURCE_DIR)) {
-        if (entry.path().extension() != ".asm")
-            continue;
-        std::ifstream in(entry.path());
-        for (std::string line; std::getline(in, line);) {
-            // A label starts its line: a name, then a colon or a space (EQU names too).
-            if (line.empty() || !std::isalpha(static_cast<unsigned char>(line[0])))
+    for (const char* other : {"system64.asm", "cpm32.asm"}) {
+        SCOPED_TRACE(std::string("without ") + other);
+        std::map<std::string, std::string> seen;  // first six characters, upper case -> label
+        int labels = 0;
+        for (const auto& entry : fs::directory_iterator(FIRMWARE_SOURCE_DIR)) {
+            if (entry.path().extension() != ".asm" || entry.path().filename() == other)
                 continue;
-            const std::string label = line.substr(0, line.find_first_of(": \t"));
-            std::string key = label.substr(0, 6);
-            for (char& c : key)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            ++labels;
-            const auto [it, fresh] = seen.emplace(key, entry.path().filename().string() + ": " + label);
-            EXPECT_TRUE(fresh) << label << " in " << entry.path().filename() << " is " << it->second;
+            std::ifstream in(entry.path());
+            for (std::string line; std::getline(in, line);) {
+                // A label starts its line: a name, then a colon or a space (EQU names too).
+                if (line.empty() || !std::isalpha(static_cast<unsigned char>(line[0])))
+                    continue;
+                const std::string label = line.substr(0, line.find_first_of(": \t"));
+                std::string key = label.substr(0, 6);
+                for (char& c : key)
+                    c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+                ++labels;
+                const auto [it, fresh] = seen.emplace(key, entry.path().filename().string() + ": " + label);
+                EXPECT_TRUE(fresh) << label << " in " << entry.path().filename() << " is " << it->second;
+            }
         }
+        EXPECT_GT(labels, 200);
     }
-    EXPECT_GT(labels, 200);
 }
 
 }  // namespace

@@ -53,6 +53,15 @@ protected:
     }
     void TearDown() override { fs::remove_all(Home); }
 
+    // The expansion module's pages under the names its configuration loads.
+    void AddExpansionPages() const
+    {
+        for (const auto& [built, name] : {std::pair{"expansion-pos.rom", "16#8#83.POS"},
+                                          std::pair{"expansion-mtv.rom", "10#8#83.MTV"},
+                                          std::pair{"expansion-aci.rom", "19#8#83.ACI"}})
+            fs::copy_file(ImageDir / built, Home / "roms" / name);
+    }
+
     // Runs the headless emulator in Home with Args, as fast as it goes, with Host's
     // channels; false (and a failure) when it fails.
     bool Run(std::vector<std::string> Args, nb::THostPorts* Host = nullptr)

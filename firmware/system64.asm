@@ -1,0 +1,217 @@
+; system64.asm - the 64 KB disk system of the expansion module, the second half of
+; "System.Dsk" (side 1 of track 0); system.asm is the first. The same command line, BDOS and
+; BIOS as the 32 KB machine's, in a memory of RAM only.
+;
+; The module's paging gives the system two maps of eight 8 KB pages (see firmware/README.md):
+;   the programs' map (the main set): RAM everywhere; programs from 0100h up to SYSBEG, this
+;     system above it, its buffers and the controller's command block (FFCDh) at the top;
+;   the kernel's map (the alternate set): the same pages but for slot 3, the page with the
+;     screen (7200h) and the kernel's variables (7F00h), and slot 7, the kernel's ROM.
+; The console and the interrupts need the kernel: the routines below, in slot 6 where both
+; maps have the same page, change to the kernel's map on a stack of their own, call it and
+; change back. The Z80 runs in IM 2 with its vector at SYSBEG+0FFh, so 0038h is the
+; programs'. Paging is on only while a map changes: the screen is read through the slots as
+; they stand.
+; Labels are significant to six characters.
+
+        GLOBAL SYSEND           ; the build checks that it stays below HSTBUF
+        GLOBAL SHREND           ; that the shared routines end below the vector
+        GLOBAL SHRTOP           ; and their variables and stacks below slot 7
+
+        INCLUDE hardware.asm
+        INCLUDE osvars.asm
+        INCLUDE sysdefs.asm
+
+SYSBEG  EQU 0DE00H      ; the top of the programs' space: 55.25 KB from 0100h
+
+; Buffers and stacks at the top of slot 7's page, below the command block
+HSTBUF  EQU 0FA00H      ; (512) the sector the BIOS holds
+DIRBUF  EQU 0FC00H      ; (128) the directory record the BDOS works on
+ALV0    EQU 0FC80H      ; (25) allocation bits of drive A, one per block
+ALV1    EQU 0FCA0H      ; (25) and of drive B
+BDVRAM  EQU 0FCC0H      ; the BDOS's variables, then the BIOS's
+BDSTK   EQU 0FD80H      ; the BDOS's stack, down to them
+CCPSTK  EQU 0FFCCH      ; the command line's stack, which programs start with: 256 bytes
+CCPRTOP EQU CCPSTK-256  ; the command line's variables below it, above the BDOS's stack
+DBLOCK  EQU DBLK64      ; the controller's command block (diskio.asm)
+BIOSJT  EQU BIOS        ; the BIOS's jump table is in RAM
+
+IVPAGE  EQU SYSBEG/256  ; the IM 2 vector at SYSBEG+0FFh
+KISERV  EQU 0E03BH      ; the kernel's interrupt work, without EI and RETI (vectors.asm)
+
+        ORG SYSBEG
+        JP BDOS                 ; bytes 0-2: page zero's BDOS jump comes here
+        DEFM 'NB64'             ; bytes 3-6: what this system is (the boot checks it)
+        INCLUDE dpb.asm         ; bytes 7-21
+; What the boot needs: bytes 22-26.
+        DEFW SYSBEG             ; where the system goes
+        DEFB (SYSEND-SYSBEG+511)/512 ; 512-byte sectors to load
+        DEFW CBOOT              ; where it starts
+
+; The kernel's routines for the BIOS, each like the kernel's own: the character in A, a key
+; back in A. The flags are not kept.
+KTERM:  PUSH HL
+        LD HL,0E022H            ; TERMCH
+        JR KCALL
+KGETKY: PUSH HL
+        LD HL,0E00AH            ; GETKEY
+        JR KCALL
+KKEYCK: PUSH HL
+        LD HL,0E00DH            ; KEYCHK
+        JR KCALL
+; CONCOL: A = the cursor's column.
+CONCOL: PUSH HL
+        LD HL,KCOL
+        JR KCALL
+; CONVF: the zero-terminated text at HL on the VF display (16 characters are seen), copied
+; where the kernel's map sees it.
+CONVF:  PUSH HL
+        PUSH DE
+        PUSH BC
+        LD DE,VFTXT
+        LD B,16
+CONV1:  LD A,(HL)
+        LD (DE),A
+        INC HL
+        INC DE
+        OR A
+        JR Z,CONV2
+        DJNZ CONV1
+        XOR A
+        LD (DE),A
+CONV2:  POP BC
+        POP DE
+        POP HL
+        PUSH HL
+        LD HL,KVF
+; KCALL: calls HL in the kernel's map with A, the caller's HL on the stack; keeps BC, DE and
+; HL and the interrupts as they were.
+KCALL:  LD (KTARG),HL
+        POP HL
+        LD (KSAVSP),SP
+        LD SP,KSTK
+        PUSH HL
+        PUSH BC
+        LD C,A
+        LD A,I                  ; P/V: interrupts on
+        DI
+        PUSH AF
+        CALL TOKERN
+        POP AF
+        PUSH AF
+        JP PO,KCAL1
+        EI
+KCAL1:  LD A,C
+        LD HL,KCAL2
+        PUSH HL
+        LD HL,(KTARG)
+        JP (HL)
+KCAL2:  DI
+        LD C,A
+        CALL TOCPM
+        POP AF
+        LD A,C
+        POP BC
+        POP HL
+        LD SP,(KSAVSP)
+        RET PO
+        EI
+        RET
+KCOL:   LD A,(CURCOL)
+        RET
+KVF:    LD HL,VFTXT
+        JP 0E019H               ; VFSHOW
+
+; IHAND: the interrupt, from either map: the kernel serves it in its own.
+IHAND:  LD (ISAVSP),SP
+        LD SP,ISTK
+        PUSH AF
+        LD A,(WORLD)
+        OR A
+        JR NZ,IHAN1
+        CALL TOKERN
+        CALL KISERV
+        CALL TOCPM
+        JR IHAN2
+IHAN1:  CALL KISERV
+IHAN2:  POP AF
+        LD SP,(ISAVSP)
+        EI
+        RETI
+
+; TOKERN: the kernel's map (the alternate set); TOCPM: the programs' (the main set). The first
+; write sets the other set's flag with paging off, so that the second, with paging on, always
+; changes the map; the third turns paging off. Uses A; interrupts must be off.
+TOKERN: XOR A
+        OUT (PPAGE),A
+        LD A,PGON+PGALT
+        OUT (PPAGE),A
+        LD A,PGALT
+        OUT (PPAGE),A
+        LD (WORLD),A
+        RET
+TOCPM:  LD A,PGALT
+        OUT (PPAGE),A
+        LD A,PGON
+        OUT (PPAGE),A
+        XOR A
+        OUT (PPAGE),A
+        LD (WORLD),A
+        RET
+SHREND:
+
+        ORG SYSBEG+0FFH
+        DW IHAND                ; the IM 2 vector (the bus gives 0FFh)
+WORLD:  DB 0                    ; 0 in the programs' map, else in the kernel's
+KTARG:  DW 0                    ; KCALL: the routine
+KSAVSP: DW 0                    ; KCALL: the caller's stack
+ISAVSP: DW 0                    ; IHAND: the interrupted stack
+VFTXT:  DS 17                   ; CONVF: the text
+        DS 112
+KSTK:                           ; KCALL's stack: the kernel's routines run on it
+        DS 112
+ISTK:                           ; IHAND's stack
+SHRTOP:                         ; the build checks that they end below E000h
+
+        ORG 0E000H
+        INCLUDE ccp.asm
+        INCLUDE bdos.asm
+BIVRAM  EQU BDVRAM+BDVRSZ
+        INCLUDE bios.asm
+        INCLUDE diskio.asm
+LOADTOP EQU SYSBEG      ; programs are loaded below the system
+
+; SYSINI: from the cold start, in the boot's map with this system's pages in slots 6 and 7:
+; the two maps. Slots 0-2, 4-6 are the same pages in both.
+SYSINI: LD HL,KMAP
+        LD BC,SLOTPT+ALTB
+        CALL SETMAP
+        LD HL,CMAP
+        LD BC,SLOTPT
+        CALL SETMAP
+        XOR A
+        LD (WORLD),A
+        RET
+; SETMAP: the eight pages at HL into the set whose slot 0 BC addresses. Uses A, D.
+SETMAP: LD A,PGON
+        OUT (PPAGE),A
+        LD D,8
+SMAP1:  LD A,(HL)
+        OUT (C),A
+        INC HL
+        LD A,B
+        ADD A,SLOTB/256
+        LD B,A
+        DEC D
+        JR NZ,SMAP1
+        XOR A
+        OUT (PPAGE),A
+        RET
+KMAP:   DB 107,106,105,104,103,102,101,120      ; the kernel's: its RAM page 104, its ROM
+CMAP:   DB 107,106,105,100,103,102,101,99       ; the programs': RAM only
+VFNAME: DEFM 'CP/M 2.2 64K'
+        DB 0
+SYSEND:
+
+        ORG SYSBEG+13FFH        ; side 1 of track 0 ends at 5120 bytes
+        DEFB 0
