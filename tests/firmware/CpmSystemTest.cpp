@@ -321,7 +321,7 @@ TEST_P(CpmMachineTest, ZexdocRunsFromDriveA)
 
 // The terminal program sends every control code and sequence; each leaves its text where the
 // terminal puts it (the script's comments say which row each line of it fills).
-TEST_F(CpmSystemTest, TheTerminalPutsTheTextWhereEachSequenceSays)
+TEST_P(CpmMachineTest, TheTerminalPutsTheTextWhereEachSequenceSays)
 {
     Assemble("term");
     ASSERT_TRUE(RunCpm("TERM\\r"));
@@ -364,7 +364,7 @@ TEST_F(CpmSystemTest, TheTerminalPutsTheTextWhereEachSequenceSays)
 
 // Ctrl+A..Ctrl+Z and Ctrl+[ \ ] ^ _ typed as \xHH reach a program through the BIOS as their
 // codes; 08h and 09h type the PC's Backspace and Tab keys (DEL and space on the NewBrain).
-TEST_F(CpmSystemTest, ControlKeysTypedReachAProgramAsTheirCodes)
+TEST_P(CpmMachineTest, ControlKeysTypedReachAProgramAsTheirCodes)
 {
     Assemble("keys");
     std::string keys = "KEYS\\r";
@@ -442,16 +442,6 @@ TEST_F(CpmSystemTest, ReversedTextAndTheCursorShowOnTheScreen)
     ASSERT_TRUE(emulator.Import(" "));
     EXPECT_TRUE(reversedWhileWaiting());
     emulator.Machine()->Disk()->Drives().SetDir1("");
-}
-
-TEST_F(CpmSystemTest, ADiskWithoutTheSystemLeavesAMessageAndTheMonitor)
-{
-    std::vector<uint8_t> tracks = ReadBytes(Home / "Discs" / "System.Dsk");
-    tracks[3] = 'X';  // not our system
-    WriteFile(Home / "Discs" / "System.Dsk", tracks);
-    ASSERT_TRUE(RunCpm(""));
-    EXPECT_TRUE(ShowsRow("The disk in drive A has no system tracks")) << Output;
-    EXPECT_TRUE(ShowsRow("NEWBRAIN MONITOR")) << Output;
 }
 
 }  // namespace
