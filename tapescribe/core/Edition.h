@@ -52,6 +52,9 @@ struct TScribeEdition {
     int MaxSensitivity = nb::scribe::MaxSensitivity;
     int DefaultSensitivity = nb::scribe::DefaultSensitivity;
     std::vector<int> Rates{22050, 44100};
+    // A rate among Rates that this program reads halved, every two samples as
+    // one (0: none).
+    int HalvedRate = 0;
     TRecordingDecoder Decode;
     TDigitizer::TEngineFactory Factory;  // the digitizer's engine; empty for the pulse engine
     // The 2.7 window: commands on a panel of buttons, no menus, no sound input.
@@ -61,7 +64,11 @@ struct TScribeEdition {
     bool HasSensitivity() const { return MaxSensitivity > 0; }
     // Why this program cannot read a recording at this rate, or empty.
     std::string RateProblem(int SampleRate) const;
+    bool Halves(int SampleRate) const { return HalvedRate != 0 && SampleRate == HalvedRate; }
 };
+
+// The header of a recording as its halved samples (THalvedSamples) show it.
+TWavInfo HalvedInfo(const TWavInfo& Info);
 
 // A decoder that runs a digitizing session with the engine Factory makes:
 // detection from start to end as "START" does, going on at the next leader

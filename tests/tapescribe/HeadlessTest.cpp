@@ -102,13 +102,6 @@ struct TCase {
 
 void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
-// The rate of the recording a case decodes: sox's "-r N" when it resamples.
-int RecordedRate(const TCase& Case)
-{
-    std::cmatch rate;
-    return std::regex_search(Case.Sox, rate, std::regex("-r (\\d+)")) ? std::stoi(rate[1]) : Case.Rate;
-}
-
 // What a program makes of a case: the exact cassette file; or, where its
 // engine cannot read the case, the exit status and the text that say so; or,
 // where it loses leaders, only whole recorded blocks and none reported bad.
@@ -121,9 +114,6 @@ struct TExpectation {
 
 TExpectation Expected(const std::string& Program, const TCase& Case)
 {
-    if (Program == "edgescribe" && RecordedRate(Case) == 44100)
-        return {TExpectation::Refused, 2, "reads recordings of 22050 Hz",
-                "the 2.7 build's 50-sample window holds less than a pilot cell at 44100 Hz, so it refuses the recording"};
     if (Program == "runscribe" && !Case.Calibrate)
         return {TExpectation::Refused, 1, "blocks=0 bad=0 bytes=0",
                 "runscribe's built-in pilot pattern wants a first rise of 10 to 14 samples; the generated pilot cells "
