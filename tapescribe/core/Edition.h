@@ -24,6 +24,9 @@ struct THeadlessOptions {
     std::optional<std::filesystem::path> Patterns;
     std::optional<int> Sensitivity;
     bool Calibrate = false;
+    // What a decoder did by itself that the user should know (it calibrated,
+    // say); may be empty.
+    std::function<void(const std::string&)> OnNote;
 };
 
 // One block as a decoder hands it to the runner: where its leader ended, its

@@ -68,7 +68,9 @@ int RunHeadless(const TScribeEdition& Edition, const THeadlessOptions& Options, 
         std::vector<uint8_t> bytes;
         int bad = 0;
         int number = 0;
-        Edition.Decode(samples, info, Options, ProgramFolder, [&](TDecodedBlock Block) {
+        THeadlessOptions options = Options;
+        options.OnNote = [&Out](const std::string& Note) { Out << Note << "\n"; };
+        Edition.Decode(samples, info, options, ProgramFolder, [&](TDecodedBlock Block) {
             const TBlockCheck check = CheckBlock(Block.Bytes);
             const bool good = !Block.Problem && check.Ok();
             bad += !good;

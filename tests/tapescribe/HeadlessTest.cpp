@@ -114,10 +114,6 @@ struct TExpectation {
 
 TExpectation Expected(const std::string& Program, const TCase& Case)
 {
-    if (Program == "runscribe" && !Case.Calibrate)
-        return {TExpectation::Refused, 1, "blocks=0 bad=0 bytes=0",
-                "runscribe's built-in pilot pattern wants a first rise of 10 to 14 samples; the generated pilot cells "
-                "rise in 7 and 8, so without --calibrate no leader is found"};
     if (Program == "runscribe" && (std::string(Case.Name) == "Noise44kCalibrated" || std::string(Case.Name) == "Inverted44kCalibrated"))
         return {TExpectation::WholeBlocksOnly, 0, "bad=0 ",
                 "runscribe's pilot search steps a whole cell of four half cycles at a time and starts counting again "
@@ -180,7 +176,11 @@ TEST_P(ScribeHeadlessDecode, RecordingDecodesToTheExactCassetteFile)
     EXPECT_EQ(std::stoul(last[1]), blocks.size());
     EXPECT_EQ(last[2], "0");
     EXPECT_EQ(std::stoul(last[3]), expectedBytes.size());
-    EXPECT_EQ(std::count(result.Out.begin(), result.Out.end(), '\n'), static_cast<long>(blocks.size() + 1));
+    // One line a block (and one when the program calibrated by itself).
+    const std::regex blockLine("^block ", std::regex::multiline);
+    EXPECT_EQ(static_cast<size_t>(std::distance(std::sregex_iterator(result.Out.begin(), result.Out.end(), blockLine),
+                                                std::sregex_iterator())),
+              blocks.size());
     const std::string nameBlock = std::string("block 1: start=\\d+ length=5 flag=0x") + (c.DataBlocks ? "81" : "C1");
     EXPECT_TRUE(std::regex_search(result.Out, std::regex(nameBlock + " checksum=ok\n")))
         << result.Out;
