@@ -1,6 +1,6 @@
 #include "Headless.h"
 
-#include "BlockCheck.h"
+#include "BlockSequence.h"
 #include "CassetteOutput.h"
 #include "foundation/HostFiles.h"
 
@@ -20,9 +20,11 @@ std::unique_ptr<cli::TProgram> CommandLine(const TScribeEdition& Edition, THeadl
                                           std::string(Edition.HasSensitivity() ? " [--sensitivity N]" : "") +
                                           " [--calibrate]"};
     program->Description = Edition.Description;
-    program->ManSections = {{"Exit status", "With --headless: 0 every block good; 1 a bad block or none found; 2 a "
-                                            "recording that cannot be read or a wrong command line, and then "
-                                            "nothing is written."}};
+    program->ManSections = {{"Exit status", "With --headless: 0 every block good and no program missing a block; 1 a "
+                                            "bad block, a stray byte, a leader with no block, a missing last block, "
+                                            "or no block at all (only the good blocks are written); 2 a recording "
+                                            "that cannot be read or a wrong command line, and then nothing is "
+                                            "written."}};
     CLI::App& app = program->App;
     app.add_option("REC.wav", Options.Recording, "the recording (a WAV file)")->type_name("");
     CLI::Option* headless =
@@ -64,23 +66,43 @@ int RunHeadless(const TScribeEdition& Edition, const THeadlessOptions& Options, 
         TFileSamples samples(Options.Recording);
         samples.SetEnd(info.SamplesEnd());
         // Each block is reported and its bytes kept as soon as it ends, so
-        // memory stays flat however long the recording.
+        // memory stays flat however long the recording. Only whole blocks
+        // that check go into the cassette file: a stray or damaged byte would
+        // stop the emulator's LOAD.
         std::vector<uint8_t> bytes;
+        TBlockSequence sequence;
         int bad = 0;
         int number = 0;
         Edition.Decode(samples, info, Options, ProgramFolder, [&](TDecodedBlock Block) {
-            const TBlockCheck check = CheckBlock(Block.Bytes);
-            const bool good = !Block.Problem && check.Ok();
-            bad += !good;
+            if (!Block.Note.empty()) {
+                if (Block.Problem) {
+                    ++bad;
+                    Out << "problem at sample " << Block.Start << ": " << Block.Note << "\n";
+                } else {
+                    Out << "note: " << Block.Note << "\n";
+                }
+                return;
+            }
+            const TBlockVerdict verdict = sequence.Add(Block.Bytes, Block.Problem);
+            const TBlockCheck& check = verdict.Check;
+            bad += !verdict.Problem.empty();
             char flag[16] = "??";
             if (check.Flag >= 0)
                 std::snprintf(flag, sizeof flag, "0x%02X", check.Flag);
             Out << "block " << ++number << ": start=" << Block.Start << " length="
                 << (check.Length >= 0 ? std::to_string(check.Length) : std::string("?")) << " flag=" << flag
-                << " checksum=" << (good ? "ok" : "bad") << "\n";
-            for (const TBlockByte& byte : Block.Bytes)
-                bytes.push_back(byte.Value);
+                << " checksum=" << (verdict.Good ? "ok" : "bad");
+            if (!verdict.Problem.empty())
+                Out << " problem: " << verdict.Problem;
+            Out << "\n";
+            if (verdict.Good)
+                for (size_t i = 0; i < verdict.Whole; ++i)
+                    bytes.push_back(Block.Bytes[i].Value);
         });
+        if (const std::string missing = sequence.Missing(); !missing.empty()) {
+            ++bad;
+            Out << "problem: " << missing << "\n";
+        }
         if (!bytes.empty())
             SaveKeepingBackup(Options.Output.value_or(WithExtension(Options.Recording, Edition.OutputExtension)), bytes);
         char seconds[32];

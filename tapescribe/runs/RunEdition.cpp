@@ -26,7 +26,7 @@ TRunPatternSet LoadRunPatterns(const fs::path& ProgramFolder)
 
 TRunPatternSet CalibrateRunPatterns(const TSampleSource& Samples, const TWavInfo& Info)
 {
-    const TCalibration calibration = Calibrate(Samples, Info.DataOffset, Info.RateCode());
+    const TCalibration calibration = Calibrate(Samples, Info.DataOffset, Info.RateCode(), TBands::Narrowest);
     if (!calibration.Found)
         throw std::runtime_error(calibration.Error);
     // The calibration's tolerance, in samples at this rate.
@@ -67,7 +67,7 @@ void DecodeRecording(const TSampleSource& Samples, const TWavInfo& Info, const T
         if (block)
             Block(std::move(*block));
         // Numbered as the other programs number samples: by their offset in the file.
-        block = TDecodedBlock{Info.DataOffset + Position, {}, false};
+        block = TDecodedBlock{Info.DataOffset + Position, {}, false, {}};
         decoder.OutBytes.clear();
     };
     decoder.OnByte = [&](const TRunByte& Byte, const std::string&) { block->Bytes.push_back({Byte.Value, Byte.Clean}); };

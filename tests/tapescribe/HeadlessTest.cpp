@@ -111,7 +111,8 @@ int RecordedRate(const TCase& Case)
 
 // What a program makes of a case: the exact cassette file; or, where its
 // engine cannot read the case, the exit status and the text that say so; or,
-// where it loses leaders, only whole recorded blocks and none reported bad.
+// where it loses leaders, only whole recorded blocks, and a lost last block
+// reported.
 struct TExpectation {
     enum { Exact, Refused, WholeBlocksOnly } Kind = Exact;
     int Exit = 0;
@@ -129,7 +130,7 @@ TExpectation Expected(const std::string& Program, const TCase& Case)
                 "runscribe's built-in pilot pattern wants a first rise of 10 to 14 samples; the generated pilot cells "
                 "rise in 7 and 8, so without --calibrate no leader is found"};
     if (Program == "runscribe" && (std::string(Case.Name) == "Noise44kCalibrated" || std::string(Case.Name) == "Inverted44kCalibrated"))
-        return {TExpectation::WholeBlocksOnly, 0, "bad=0 ",
+        return {TExpectation::WholeBlocksOnly, 0, "",
                 "runscribe's pilot search steps a whole cell of four half cycles at a time and starts counting again "
                 "at the first cell that fails; the generated pilot's half cycles differ little from one another, and "
                 "with noise or this inverted, stretched signal it falls out of step over some leaders and misses "
@@ -177,8 +178,16 @@ TEST_P(ScribeHeadlessDecode, RecordingDecodesToTheExactCassetteFile)
         return;
     }
     if (expected.Kind == TExpectation::WholeBlocksOnly) {
-        EXPECT_NE(result.Out.find(expected.Shows), std::string::npos) << expected.Why << "\n" << result.Out;
-        EXPECT_TRUE(WholeBlocks(fs::exists(out) ? ReadBytes(out) : std::vector<uint8_t>{}, blocks)) << expected.Why;
+        const std::vector<uint8_t> file = fs::exists(out) ? ReadBytes(out) : std::vector<uint8_t>{};
+        EXPECT_TRUE(WholeBlocks(file, blocks)) << expected.Why;
+        // A program that lost its last block is never passed off as complete.
+        const auto& last = blocks.back();
+        if (file.size() < last.size() || !std::equal(last.rbegin(), last.rend(), file.rbegin())) {
+            EXPECT_EQ(result.Exit, 1) << result.Out;
+            if (!file.empty()) {
+                EXPECT_NE(result.Out.find("problem: the last block read has the flag"), std::string::npos) << result.Out;
+            }
+        }
         return;
     }
     EXPECT_EQ(result.Exit, 0) << result.Out;
@@ -242,15 +251,13 @@ TEST_F(ScribeTest, DamagedBlockIsReportedAndTheOthersDecode)
     const auto result = Shell(Tapescribe() + " --headless " + Quoted(wav));
     EXPECT_EQ(result.Exit, 1) << result.Out;
     EXPECT_TRUE(std::regex_search(result.Out, std::regex("block 1: start=\\d+ length=5 flag=0x81 checksum=ok\n"
-                                                         "block 2: start=\\d+ length=40 flag=\\?\\? checksum=bad\n"
+                                                         "block 2: start=\\d+ length=40 flag=\\?\\? checksum=bad problem: its "
+                                                         "decoding failed\n"
                                                          "block 3: start=\\d+ length=53 flag=0x41 checksum=ok\n"
                                                          "blocks=3 bad=1 ")))
         << result.Out;
-    // The good blocks are in the file as they were recorded.
-    const std::vector<uint8_t> written = ReadBytes(fs::path(wav).replace_extension(".bas"));
-    ASSERT_GE(written.size(), blocks[0].size() + blocks[2].size());
-    EXPECT_TRUE(std::equal(blocks[0].begin(), blocks[0].end(), written.begin()));
-    EXPECT_TRUE(std::equal(blocks[2].rbegin(), blocks[2].rend(), written.rbegin()));
+    // The good blocks are in the file as they were recorded, and nothing of the damaged one.
+    EXPECT_EQ(ReadBytes(fs::path(wav).replace_extension(".bas")), nbtest::Joined({blocks[0], blocks[2]}));
 }
 
 TEST_F(ScribeTest, UnusableRecordingsWriteNothing)
