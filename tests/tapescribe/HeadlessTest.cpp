@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -326,6 +327,115 @@ TEST_F(ScribeTest, PatternFileAndBackup)
     EXPECT_EQ(result.Exit, 0) << result.Out;
     EXPECT_EQ(ReadBytes(out), nbtest::Joined(blocks));
     EXPECT_EQ(nbtest::ReadText(Dir() / "prog.bas.bak"), "older");
+}
+
+// Recordings as real players give them, made from the cells' lengths in
+// microseconds (nothing from the decoders' own patterns): tapescribe, with no
+// option at all, finds that its patterns do not fit, calibrates by itself, says
+// so, and writes the exact cassette file.
+class ScribeRecordingKinds : public ScribeTest, public ::testing::WithParamInterface<std::tuple<int, size_t>> {};
+
+TEST_P(ScribeRecordingKinds, TapescribeDecodesTheKindExactly)
+{
+    const auto [rate, index] = GetParam();
+    const nbtest::TKind kind = nbtest::RecordingKinds(rate).at(index);
+    const auto blocks = nbtest::SampleProgram();
+    const fs::path wav = Wav("kind");
+    nbtest::SaveWav(wav, nbtest::MakeSamples(nbtest::TapeOf(blocks), kind.Timing, kind.Player), rate);
+    const fs::path out = Dir() / "out.bas";
+    const auto result = Shell(Tapescribe() + " --headless " + Quoted(wav) + " -o " + Quoted(out));
+    EXPECT_EQ(result.Exit, 0) << kind.Name << "\n" << result.Out;
+    EXPECT_EQ(ReadBytes(out), nbtest::Joined(blocks)) << kind.Name << "\n" << result.Out;
+    EXPECT_NE(result.Out.find("note: the patterns do not read this recording; calibrated from it"), std::string::npos)
+        << result.Out;
+    EXPECT_NE(result.Out.find("blocks=3 bad=0 "), std::string::npos) << result.Out;
+}
+
+std::string KindName(const ::testing::TestParamInfo<std::tuple<int, size_t>>& Info)
+{
+    const auto [rate, index] = Info.param;
+    std::string name;
+    for (char c : nbtest::RecordingKinds(rate).at(index).Name + " " + std::to_string(rate))
+        name += c == '+' ? std::string("plus") : c == '-' ? std::string("minus")
+              : std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c) : std::string("_");
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ScribeRecordingKinds,
+                         ::testing::Combine(::testing::Values(22050, 44100),
+                                            ::testing::Range<size_t>(0, nbtest::RecordingKinds(22050).size())),
+                         KindName);
+
+// A recording resampled by sox, as a user converts one: made at 48000 Hz with
+// half sines and brought to either rate.
+TEST_F(ScribeTest, RecordingResampledBySoxDecodes)
+{
+    const auto blocks = nbtest::SampleProgram();
+    nbtest::TPlayer player;
+    player.Rate = 48000;
+    player.Shape = nbtest::TShape::HalfSine;
+    player.Low = 30;
+    player.High = 220;
+    const fs::path made = Wav("48k");
+    nbtest::SaveWav(made, nbtest::MakeSamples(nbtest::TapeOf(blocks), nbtest::DirectTiming(), player), player.Rate);
+    for (int rate : {22050, 44100}) {
+        const fs::path wav = Wav(std::to_string(rate));
+        ASSERT_EQ(Shell("sox " + Quoted(made) + " -b 8 -r " + std::to_string(rate) + " " + Quoted(wav)).Exit, 0);
+        const fs::path out = Dir() / "out.bas";
+        const auto result = Shell(Tapescribe() + " --headless " + Quoted(wav) + " -o " + Quoted(out));
+        EXPECT_EQ(result.Exit, 0) << rate << "\n" << result.Out;
+        EXPECT_EQ(ReadBytes(out), nbtest::Joined(blocks)) << rate;
+    }
+}
+
+// Whatever is not a whole block of a complete program is reported, the exit
+// status is 1 and only the whole blocks go into the cassette file, in the
+// command line modes of tapescribe (at both rates) and edgescribe, which read
+// these recordings.
+TEST_F(ScribeTest, NothingIsLostSilently)
+{
+    const auto blocks = nbtest::SampleProgram();
+    const auto segment = [](std::vector<uint8_t> Bytes, bool Leader = true, double GapMs = 120) {
+        return nbtest::TSegment{Leader, std::move(Bytes), GapMs, true};
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<nbtest::TSegment> Segments;
+        std::vector<std::vector<uint8_t>> Written;
+        const char* Reported;
+    } cases[] = {
+        {"last block missing", {segment(blocks[0]), segment(blocks[1])}, {blocks[0], blocks[1]},
+         "problem: the last block read has the flag 0x01: more blocks follow it, but the recording holds none"},
+        {"stray byte between blocks", {segment(blocks[0]), segment({0x5A}, false), segment(blocks[1]), segment(blocks[2])},
+         {blocks[0], blocks[1], blocks[2]}, ": data with no leader before it"},
+        {"stray byte behind a block's zeros", {segment(blocks[0]), segment([&] {
+              std::vector<uint8_t> bytes = blocks[1];
+              bytes.push_back(0xA7);
+              return bytes;
+          }()),
+          segment(blocks[2])},
+         {blocks[0], blocks[1], blocks[2]}, "1 stray byte(s) behind its end"},
+        {"leader with no block", {segment(blocks[0]), segment({}), segment(blocks[1]), segment(blocks[2])},
+         {blocks[0], blocks[1], blocks[2]}, ": a leader with no block after it"},
+    };
+    for (const TCase& c : cases) {
+        nbtest::TTape tape;
+        tape.Segments = c.Segments;
+        for (const auto& [program, rate] : {std::pair<std::string, int>{"tapescribe", 22050}, {"tapescribe", 44100},
+                                            {"edgescribe", 22050}}) {
+            nbtest::TPlayer player;
+            player.Rate = rate;
+            const fs::path wav = Wav("faulty");
+            nbtest::SaveWav(wav, nbtest::MakeSamples(tape, nbtest::DirectTiming(), player), rate);
+            const fs::path out = Dir() / "out.bas";
+            fs::remove(out);
+            const auto result = Shell(ProgramPath(program) + " --headless " + Quoted(wav) + " -o " + Quoted(out));
+            const std::string what = std::string(c.Name) + ", " + program + " at " + std::to_string(rate) + "\n" + result.Out;
+            EXPECT_EQ(result.Exit, 1) << what;
+            EXPECT_NE(result.Out.find(c.Reported), std::string::npos) << what;
+            EXPECT_EQ(ReadBytes(out), nbtest::Joined(c.Written)) << what;
+        }
+    }
 }
 
 }  // namespace
