@@ -4,7 +4,6 @@
 // dropped on it.
 #pragma once
 
-#include "BlockCheck.h"
 #include "Edition.h"
 
 #include <cstdint>
@@ -14,34 +13,28 @@
 
 namespace nb::scribe {
 
-struct TConvertedBlock {
-    int64_t Start = 0;  // where its leader ended, a sample number of the recording
-    TBlockCheck Check;
-    bool Good = false;  // decoded cleanly and its checksum fits
-};
-
 struct TConversion {
     // Why the recording could not be read; nothing was decoded then.
     std::string Problem;
-    std::vector<TConvertedBlock> Blocks;
-    // What the decoder did by itself (it calibrated, say).
-    std::vector<std::string> Notes;
-    std::vector<uint8_t> Bytes;  // the cassette file
+    // What was found, in order: "block N: start=S length=L flag=0xFF
+    // checksum=ok|bad" (with " problem: ..." when it does not fit), "problem
+    // ..." for what is wrong between blocks, "note: ..." for what the decoder
+    // did by itself.
+    std::vector<std::string> Lines;
+    int Blocks = 0;
+    int Bad = 0;                 // bad blocks and problems
+    std::vector<uint8_t> Bytes;  // the cassette file: the blocks that check, each whole
     double Seconds = 0;          // the recording's length
 
-    int Bad() const;
-    // Every block good, and at least one.
-    bool Good() const { return Problem.empty() && !Blocks.empty() && Bad() == 0; }
+    // Blocks found, and nothing bad.
+    bool Good() const { return Problem.empty() && Blocks > 0 && Bad == 0; }
+    // "blocks=N bad=M bytes=K seconds=S".
+    std::string Summary() const;
 };
 
 // Decodes Options.Recording with Edition's decoder; ProgramFolder holds the
 // pattern files. Writes nothing.
 TConversion Convert(const TScribeEdition& Edition, const THeadlessOptions& Options,
                     const std::filesystem::path& ProgramFolder);
-
-// "block N: start=S length=L flag=0xFF checksum=ok|bad" for block Number (from 1).
-std::string BlockLine(int Number, const TConvertedBlock& Block);
-// "blocks=N bad=M bytes=K seconds=S".
-std::string SummaryLine(const TConversion& Conversion);
 
 }  // namespace nb::scribe

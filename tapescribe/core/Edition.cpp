@@ -4,6 +4,7 @@
 #include "EdgeDetEngine.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace nb::scribe {
@@ -50,6 +51,62 @@ TRecordingDecoder HalvingDecoder(TRecordingDecoder Inner, int Rate)
     };
 }
 
+// Steps of the trial over the middle of the leader, and the pilot cells it
+// must find there: enough that a misaligned start still leaves a long run.
+constexpr int LeaderTrialSteps = 100;
+constexpr int LeaderTrialPilots = 32;
+
+// Whether the patterns of Settings read the first block, whose leader
+// Calibration found: detection from the leader's start, for no longer than
+// the leader and the block need, must end the leader where Calibration did
+// and give a block of valid bytes that checks (or, when it is too long for
+// the trial, is valid as far as it goes).
+bool PatternsReadFirstBlock(const TSampleSource& Samples, const TDigitizer::TEngineFactory& Factory,
+                            const TDigitizer& Settings, const TCalibration& Calibration)
+{
+    TDigitizer trial(Factory);
+    trial.Settings = Settings.Settings;
+    trial.Patterns = Settings.Patterns;
+    trial.Sensitivity = Settings.Sensitivity;
+    trial.TakeLengthsFromPatterns();
+    trial.Attach(&Samples);
+    trial.SetPosition(Calibration.LeaderStart);
+    const int64_t limit = Calibration.LeaderEnd + (Calibration.LeaderEnd - Calibration.LeaderStart);
+    trial.OnStep = [&] {
+        if (trial.CurrentPos() > limit)
+            trial.StopRequested = true;
+    };
+    // The pilot pattern itself must match the leader: a search may also
+    // count zero cells as pilots.
+    trial.SetPosition((Calibration.LeaderStart + Calibration.LeaderEnd) / 2);
+    trial.Engine().ApplySensitivity(DefaultSensitivity);
+    trial.Engine().PilotMode = true;
+    int pilots = 0;
+    for (int step = 0; step < LeaderTrialSteps && trial.CurrentPos() < Calibration.LeaderEnd; ++step) {
+        trial.Engine().DetectAt(trial.CurrentPos());
+        const bool pilot = trial.Engine().DetValue == CellPilot;
+        pilots += pilot;
+        trial.SetPosition(trial.CurrentPos() + (pilot ? trial.Engine().DetLength : 1));
+    }
+    trial.Engine().PilotMode = false;
+    if (pilots < LeaderTrialPilots)
+        return false;
+    trial.SetPosition(Calibration.LeaderStart);
+    trial.ApplySensitivity();
+    // The leader must end where the calibration saw it end, not at some
+    // later run of cells that the patterns happen to take for one.
+    if (!trial.PilotSearch() || std::abs(trial.CurrentPos() - Calibration.LeaderEnd) > trial.Settings.OneLength)
+        return false;
+    trial.DetectBytes();
+    const TBlockCheck check = CheckBlock(trial.Bytes, 0, trial.Bytes.Count());
+    if (check.Complete)
+        return check.Ok();
+    bool valid = trial.Bytes.Count() >= 3;
+    for (size_t i = 0; i < trial.Bytes.Count(); ++i)
+        valid = valid && trial.Bytes[i].Valid;
+    return valid;
+}
+
 }  // namespace
 
 TRecordingDecoder DigitizerDecoder(TDigitizer::TEngineFactory Factory)
@@ -58,6 +115,7 @@ TRecordingDecoder DigitizerDecoder(TDigitizer::TEngineFactory Factory)
                      const fs::path& ProgramFolder, const std::function<void(TDecodedBlock)>& Block) {
         TDigitizer digitizer(Factory);
         digitizer.Settings.RateCode = Info.RateCode();
+        const auto note = [&](const std::string& Text) { Block({FirstPosition, {}, false, Text}); };
         if (Options.Patterns) {
             const TPatternFiles files = PatternFilesFromPilot(*Options.Patterns);
             digitizer.Patterns = {ReadPatternFile(files.Pilot), ReadPatternFile(files.One), ReadPatternFile(files.Zero)};
@@ -67,17 +125,33 @@ TRecordingDecoder DigitizerDecoder(TDigitizer::TEngineFactory Factory)
                 throw std::runtime_error(Options.Recording.string() + ": " + calibration.Error);
             digitizer.Patterns = calibration.Patterns;
             digitizer.Sensitivity = calibration.Sensitivity;
+            calibration.ApplyTo(digitizer.Settings);
             SavePatterns(digitizer.Patterns, RecordingPatternFiles(ProgramFolder, Options.Recording));
         } else {
             LoadPatterns(digitizer.Patterns, PatternFilesFor(ProgramFolder, Options.Recording));
+            if (Options.Sensitivity)
+                digitizer.Sensitivity = *Options.Sensitivity;
+            // The quantizer learnt from the recording serves any patterns;
+            // the patterns themselves give way to the learnt ones when they
+            // cannot read the first block.
+            const TCalibration calibration = Calibrate(Samples, FirstPosition, Info.RateCode());
+            if (calibration.Found) {
+                calibration.ApplyTo(digitizer.Settings);
+                if (!PatternsReadFirstBlock(Samples, Factory, digitizer, calibration)) {
+                    digitizer.Patterns = calibration.Patterns;
+                    digitizer.Sensitivity = calibration.Sensitivity;
+                    note("the patterns do not read this recording; calibrated from it: " + calibration.Summary());
+                }
+            }
         }
         if (Options.Sensitivity)
             digitizer.Sensitivity = *Options.Sensitivity;
         digitizer.TakeLengthsFromPatterns();
         digitizer.Attach(&Samples);
+        digitizer.OnFinding = [&](int64_t At, const std::string& What) { Block({At, {}, true, What}); };
         digitizer.OnBlockDone = [&] {
             const TBlockRun& run = digitizer.Runs.back();
-            TDecodedBlock block{run.PilotEnd, {}, run.Problem};
+            TDecodedBlock block{run.PilotEnd, {}, run.Problem, {}};
             for (size_t i = run.FirstByte; i < run.EndByte; ++i)
                 block.Bytes.push_back({static_cast<uint8_t>(digitizer.Bytes[i].Value), digitizer.Bytes[i].Valid});
             Block(std::move(block));

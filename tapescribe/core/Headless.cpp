@@ -19,9 +19,11 @@ std::unique_ptr<cli::TProgram> CommandLine(const TScribeEdition& Edition, THeadl
                                           std::string(Edition.HasSensitivity() ? " [--sensitivity N]" : "") +
                                           " [--calibrate]"};
     program->Description = Edition.Description;
-    program->ManSections = {{"Exit status", "With --headless: 0 every block good; 1 a bad block or none found; 2 a "
-                                            "recording that cannot be read or a wrong command line, and then "
-                                            "nothing is written."}};
+    program->ManSections = {{"Exit status", "With --headless: 0 every block good and no program missing a block; 1 a "
+                                            "bad block, a stray byte, a leader with no block, a missing last block, "
+                                            "or no block at all (only the good blocks are written); 2 a recording "
+                                            "that cannot be read or a wrong command line, and then nothing is "
+                                            "written."}};
     CLI::App& app = program->App;
     app.add_option("REC.wav", Options.Recording, "the recording (a WAV file)")->type_name("");
     CLI::Option* headless =
@@ -52,17 +54,13 @@ std::unique_ptr<cli::TProgram> CommandLine(const TScribeEdition& Edition, THeadl
 int RunHeadless(const TScribeEdition& Edition, const THeadlessOptions& Options, const fs::path& ProgramFolder,
                 std::ostream& Out, std::ostream& Err)
 {
-    // Blocks are printed once the whole recording is decoded; a note of what
-    // the decoder did by itself comes as it happens.
-    THeadlessOptions options = Options;
-    options.OnNote = [&Out](const std::string& Note) { Out << Note << "\n"; };
-    const TConversion conversion = Convert(Edition, options, ProgramFolder);
+    const TConversion conversion = Convert(Edition, Options, ProgramFolder);
     if (!conversion.Problem.empty()) {
         Err << Edition.Program << ": " << conversion.Problem << "\n";
         return ExitUnusable;
     }
-    for (size_t i = 0; i < conversion.Blocks.size(); ++i)
-        Out << BlockLine(static_cast<int>(i + 1), conversion.Blocks[i]) << "\n";
+    for (const std::string& line : conversion.Lines)
+        Out << line << "\n";
     try {
         if (!conversion.Bytes.empty())
             SaveKeepingBackup(Options.Output.value_or(WithExtension(Options.Recording, Edition.OutputExtension)),
@@ -71,7 +69,7 @@ int RunHeadless(const TScribeEdition& Edition, const THeadlessOptions& Options, 
         Err << Edition.Program << ": " << e.what() << "\n";
         return ExitUnusable;
     }
-    Out << SummaryLine(conversion) << "\n";
+    Out << conversion.Summary() << "\n";
     return conversion.Good() ? ExitGood : ExitBadBlocks;
 }
 

@@ -613,6 +613,7 @@ void TfTapescribe::CalibrateClick()
     }
     FDigitizer.Patterns = calibration.Patterns;
     FDigitizer.TakeLengthsFromPatterns();
+    calibration.ApplyTo(FDigitizer.Settings);
     Sens->setValue(calibration.Sensitivity);
     if (!FRecording.empty()) {
         try {
@@ -621,10 +622,10 @@ void TfTapescribe::CalibrateClick()
             ShowError(Q(e.what()));
         }
     }
-    Message(QStringLiteral("Calibrated from the leader at %1 - %2: sensitivity %3")
+    Message(QStringLiteral("Calibrated from the leader at %1 - %2: %3")
                 .arg(calibration.LeaderStart)
                 .arg(calibration.LeaderEnd)
-                .arg(calibration.Sensitivity));
+                .arg(Q(calibration.Summary())));
     ShowPattern(FDigitizer.Patterns.One);
 }
 

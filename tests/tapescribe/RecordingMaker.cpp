@@ -162,7 +162,9 @@ public:
 
     bool Next(double& Value)
     {
-        const double t = static_cast<double>(FCount++) / FRate;
+        // The middle of the sample period: halves that last whole periods
+        // then give exactly that many samples.
+        const double t = (static_cast<double>(FCount++) + 0.5) / FRate;
         const double tau = 1e6 * FPlayer.Speed *
                            (t + FPlayer.Wow / (2 * Pi * FPlayer.WowHz) * std::sin(2 * Pi * FPlayer.WowHz * t) +
                             FPlayer.Flutter / (2 * Pi * FPlayer.FlutterHz) * std::sin(2 * Pi * FPlayer.FlutterHz * t));
@@ -338,10 +340,12 @@ TTiming DirectTiming()
 
 TTiming Step7350Timing()
 {
+    // Every half a whole number of 7350 Hz sample periods: 2, 3 or 4.
+    const double period = 1e6 / 7350;
     TTiming t;
-    t.One = {272, 272, 272, 272};
-    t.Zeros = {{408, 408}, {408, 544}, {544, 408}};
-    t.Leader = {544, 272, 272, 544};
+    t.One = {2 * period, 2 * period, 2 * period, 2 * period};
+    t.Zeros = {{3 * period, 3 * period}, {3 * period, 4 * period}, {4 * period, 3 * period}};
+    t.Leader = {4 * period, 2 * period, 2 * period, 4 * period};
     return t;
 }
 

@@ -45,7 +45,8 @@ struct TTiming {
 // and a '0' ~H9 L10 samples at 22050 Hz; the leader H12 L6 H6 L12, 3.4 s.
 TTiming DirectTiming();
 // After a 7350 Hz direct-recording step: short halves 272 us, long ones 408 or
-// 544 us, so a '1' cell lasts ~1.09 ms and a '0' cell 0.82 to 0.95 ms.
+// 544 us (two, three or four periods at 7350 Hz), so a '1' cell lasts ~1.09 ms
+// and a '0' cell 0.82 to 0.95 ms.
 TTiming Step7350Timing();
 
 struct TSegment {

@@ -119,6 +119,40 @@ TEST_F(ScribeWindow, OpenDetectSave)
     EXPECT_TRUE(window.close());
 }
 
+// A recording as a player gives it (the cells' real lengths, inverted, at
+// 44100 Hz): Calibrate learns it and START reads it whole. Without its last
+// block the run ends on the problem, never on "Finished OK".
+TEST_F(ScribeWindow, CalibrateLearnsARealRecordingAndMessagesTellAProblem)
+{
+    const auto blocks = nbtest::SampleProgram();
+    nbtest::TPlayer player;
+    player.Rate = 44100;
+    player.Shape = nbtest::TShape::HalfSine;
+    player.Low = 40;
+    player.High = 210;
+    player.Inverted = true;
+    const std::pair<const char*, std::vector<std::vector<uint8_t>>> cases[] = {
+        {"whole.wav", blocks}, {"cut.wav", {blocks[0], blocks[1]}}};
+    for (const auto& [name, recorded] : cases) {
+        nbtest::SaveWav(FDir / name, nbtest::MakeSamples(nbtest::TapeOf(recorded), nbtest::DirectTiming(), player),
+                        player.Rate);
+        TfTapescribe window(FDir);
+        ASSERT_TRUE(window.OpenFile(FDir / name));
+        window.CalibrateClick();
+        EXPECT_TRUE(window.Messages()->item(0)->text().contains(QStringLiteral("inverted"))) << name;
+        window.StartClick();
+        EXPECT_EQ(window.Digitizer().Bytes.FileBytes(), nbtest::Joined(recorded)) << name;
+        const bool whole = recorded.size() == blocks.size();
+        EXPECT_EQ(window.Messages()->item(0)->text(), whole ? QStringLiteral("Program Digitization Finished OK")
+                                                             : QStringLiteral("Problems During Digitization"))
+            << name;
+        if (!whole) {
+            EXPECT_EQ(window.Messages()->findItems(QStringLiteral("The recording ends early"), Qt::MatchStartsWith).size(), 1);
+        }
+        window.Digitizer().Saved = true;
+    }
+}
+
 TEST_F(ScribeWindow, UnsupportedRecordingIsShownButNotDetected)
 {
     nbtest::TCassetteSignal signal(22050);
