@@ -52,6 +52,12 @@ void DecodeWith(const TSampleSource& Samples, const TWavInfo& Info, const TRunPa
         decoder.OutBytes.clear();
     };
     decoder.OnByte = [&](const TRunByte& Byte, const std::string&) { block->Bytes.push_back({Byte.Value, Byte.Clean}); };
+    decoder.OnFinding = [&](int64_t Position, const std::string& What) {
+        if (block)
+            Block(std::move(*block));
+        block.reset();
+        Block({Info.DataOffset + Position, {}, true, What});
+    };
     decoder.Digitize();
     if (block)
         Block(std::move(*block));
