@@ -438,7 +438,7 @@ std::string TCalibration::Summary() const
     return text;
 }
 
-TCalibration Calibrate(const TSampleSource& Source, int64_t From, int RateCode, TBands Bands)
+TCalibration Calibrate(const TSampleSource& Source, int64_t From, int RateCode)
 {
     TCalibration best;
     const TLevels levels = FindLevels(Source, From);
@@ -451,8 +451,6 @@ TCalibration Calibrate(const TSampleSource& Source, int64_t From, int RateCode, 
     // the one that reads the first block with the fewest glitches and the
     // least spread wins, the narrower on a tie.
     for (const double share : BandShares) {
-        if (Bands == TBands::Narrowest && share != BandShares[0])
-            break;
         TDigitSettings quantizer;
         quantizer.SampleThreshold = (levels.Low + levels.High + 1) / 2;
         // At least one level either side, so that a window starting on an

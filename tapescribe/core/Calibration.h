@@ -47,12 +47,7 @@ struct TCalibration {
     std::string Summary() const;
 };
 
-// Which quantizer bands to try: all of them, or only the narrowest (for a
-// decoder with a quantizer of its own, which wants the cells as the
-// threshold alone cuts them).
-enum class TBands { All, Narrowest };
-
 // Searches from From on; RateCode (22 or 44) sets the tolerance unit.
-TCalibration Calibrate(const TSampleSource& Source, int64_t From, int RateCode, TBands Bands = TBands::All);
+TCalibration Calibrate(const TSampleSource& Source, int64_t From, int RateCode);
 
 }  // namespace nb::scribe

@@ -22,7 +22,34 @@ std::string TScribeEdition::RateProblem(int SampleRate) const
            " Hz (convert with sox IN.wav -b 8 -c 1 -r " + std::to_string(Rates.front()) + " OUT.wav)";
 }
 
+TWavInfo HalvedInfo(const TWavInfo& Info)
+{
+    TWavInfo halved = Info;
+    halved.SampleRate = Info.SampleRate / 2;
+    halved.DataSize = Info.DataSize / 2;
+    halved.FileSize = Info.DataOffset + (Info.SamplesEnd() - Info.DataOffset) / 2;
+    return halved;
+}
+
 namespace {
+
+// Inner on the halved samples of a recording at Rate; the blocks' starts are
+// given back as numbers of the recording itself.
+TRecordingDecoder HalvingDecoder(TRecordingDecoder Inner, int Rate)
+{
+    return [Inner, Rate](const TSampleSource& Samples, const TWavInfo& Info, const THeadlessOptions& Options,
+                         const fs::path& ProgramFolder, const std::function<void(TDecodedBlock)>& Block) {
+        if (Info.SampleRate != Rate) {
+            Inner(Samples, Info, Options, ProgramFolder, Block);
+            return;
+        }
+        const THalvedSamples halved(Samples, Info.DataOffset);
+        Inner(halved, HalvedInfo(Info), Options, ProgramFolder, [&](TDecodedBlock Decoded) {
+            Decoded.Start = halved.SourcePosition(Decoded.Start);
+            Block(std::move(Decoded));
+        });
+    };
+}
 
 // Steps of the trial over the middle of the leader, and the pilot cells it
 // must find there: enough that a misaligned start still leaves a long run.
@@ -88,7 +115,6 @@ TRecordingDecoder DigitizerDecoder(TDigitizer::TEngineFactory Factory)
                      const fs::path& ProgramFolder, const std::function<void(TDecodedBlock)>& Block) {
         TDigitizer digitizer(Factory);
         digitizer.Settings.RateCode = Info.RateCode();
-        const auto note = [&](const std::string& Text) { Block({FirstPosition, {}, false, Text}); };
         if (Options.Patterns) {
             const TPatternFiles files = PatternFilesFromPilot(*Options.Patterns);
             digitizer.Patterns = {ReadPatternFile(files.Pilot), ReadPatternFile(files.One), ReadPatternFile(files.Zero)};
@@ -113,7 +139,9 @@ TRecordingDecoder DigitizerDecoder(TDigitizer::TEngineFactory Factory)
                 if (!PatternsReadFirstBlock(Samples, Factory, digitizer, calibration)) {
                     digitizer.Patterns = calibration.Patterns;
                     digitizer.Sensitivity = calibration.Sensitivity;
-                    note("the patterns do not read this recording; calibrated from it: " + calibration.Summary());
+                    if (Options.OnNote)
+                        Options.OnNote("The patterns do not read this recording; calibrated from it: " +
+                                       calibration.Summary());
                 }
             }
         }
@@ -167,19 +195,20 @@ const TScribeEdition& Edgescribe()
         e.Description =
             "The 2.7 build of tapescribe: the same patterns, byte list, part list and cassette files, with the edge "
             "engine, which quantizes with a band around the middle level and slides up to nine samples onto a cell. "
-            "It reads 22050 Hz recordings. Without --headless, opens the window, with REC.wav in it when given. With "
+            "It detects at 22050 Hz and reads a 44100 Hz recording halved, every two samples as one. Without --headless, opens the window, with REC.wav in it when given. With "
             "--headless, detects the whole recording REC.wav and writes its blocks to a cassette file: one line per "
             "block, then \"blocks=N bad=M bytes=K seconds=S\". The sensitivity is the tolerance in samples.";
         e.PatternsHelp = "the pilot pattern file FILE; its one and zero files lie beside it";
         e.MinSensitivity = 2;
         e.MaxSensitivity = 6;
         e.DefaultSensitivity = 2;
-        // Its 50-sample window holds less than a pilot cell at 44100 Hz.
-        e.Rates = {22050};
+        // Its 50-sample window holds less than a pilot cell at 44100 Hz, so
+        // such a recording is read at half its rate.
+        e.HalvedRate = 44100;
         e.Factory = [](TDigitSettings& Settings, TPatternSet& Patterns) {
             return std::make_unique<TEdgeDetEngine>(Settings, Patterns);
         };
-        e.Decode = DigitizerDecoder(e.Factory);
+        e.Decode = HalvingDecoder(DigitizerDecoder(e.Factory), e.HalvedRate);
         e.ButtonPanel = true;
         return e;
     }();

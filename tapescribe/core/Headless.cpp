@@ -1,10 +1,9 @@
 #include "Headless.h"
 
-#include "BlockSequence.h"
 #include "CassetteOutput.h"
+#include "Conversion.h"
 #include "foundation/HostFiles.h"
 
-#include <cstdio>
 #include <iostream>
 #include <ostream>
 
@@ -55,65 +54,27 @@ std::unique_ptr<cli::TProgram> CommandLine(const TScribeEdition& Edition, THeadl
 int RunHeadless(const TScribeEdition& Edition, const THeadlessOptions& Options, const fs::path& ProgramFolder,
                 std::ostream& Out, std::ostream& Err)
 {
-    TWavInfo info = ReadWavInfo(Options.Recording);
-    if (info.Usable())
-        info.Problem = Edition.RateProblem(info.SampleRate);
-    if (!info.Usable()) {
-        Err << Edition.Program << ": " << Options.Recording.string() << ": " << info.Problem << "\n";
+    // Blocks are printed once the whole recording is decoded; a note of what
+    // the decoder did by itself comes as it happens.
+    THeadlessOptions options = Options;
+    options.OnNote = [&Out](const std::string& Note) { Out << Note << "\n"; };
+    const TConversion conversion = Convert(Edition, options, ProgramFolder);
+    if (!conversion.Problem.empty()) {
+        Err << Edition.Program << ": " << conversion.Problem << "\n";
         return ExitUnusable;
     }
+    for (const std::string& line : ReportLines(conversion))
+        Out << line << "\n";
     try {
-        TFileSamples samples(Options.Recording);
-        samples.SetEnd(info.SamplesEnd());
-        // Each block is reported and its bytes kept as soon as it ends, so
-        // memory stays flat however long the recording. Only whole blocks
-        // that check go into the cassette file: a stray or damaged byte would
-        // stop the emulator's LOAD.
-        std::vector<uint8_t> bytes;
-        TBlockSequence sequence;
-        int bad = 0;
-        int number = 0;
-        Edition.Decode(samples, info, Options, ProgramFolder, [&](TDecodedBlock Block) {
-            if (!Block.Note.empty()) {
-                if (Block.Problem) {
-                    ++bad;
-                    Out << "problem at sample " << Block.Start << ": " << Block.Note << "\n";
-                } else {
-                    Out << "note: " << Block.Note << "\n";
-                }
-                return;
-            }
-            const TBlockVerdict verdict = sequence.Add(Block.Bytes, Block.Problem);
-            const TBlockCheck& check = verdict.Check;
-            bad += !verdict.Problem.empty();
-            char flag[16] = "??";
-            if (check.Flag >= 0)
-                std::snprintf(flag, sizeof flag, "0x%02X", check.Flag);
-            Out << "block " << ++number << ": start=" << Block.Start << " length="
-                << (check.Length >= 0 ? std::to_string(check.Length) : std::string("?")) << " flag=" << flag
-                << " checksum=" << (verdict.Good ? "ok" : "bad");
-            if (!verdict.Problem.empty())
-                Out << " problem: " << verdict.Problem;
-            Out << "\n";
-            if (verdict.Good)
-                for (size_t i = 0; i < verdict.Whole; ++i)
-                    bytes.push_back(Block.Bytes[i].Value);
-        });
-        if (const std::string missing = sequence.Missing(); !missing.empty()) {
-            ++bad;
-            Out << "problem: " << missing << "\n";
-        }
-        if (!bytes.empty())
-            SaveKeepingBackup(Options.Output.value_or(WithExtension(Options.Recording, Edition.OutputExtension)), bytes);
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.2f",
-                      static_cast<double>(info.SamplesEnd() - info.DataOffset) / info.SampleRate);
-        Out << "blocks=" << number << " bad=" << bad << " bytes=" << bytes.size() << " seconds=" << seconds << "\n";
-        return bad > 0 || number == 0 ? ExitBadBlocks : ExitGood;
+        if (!conversion.Bytes.empty())
+            SaveKeepingBackup(Options.Output.value_or(WithExtension(Options.Recording, Edition.OutputExtension)),
+                              conversion.Bytes);
     } catch (const std::exception& e) {
         Err << Edition.Program << ": " << e.what() << "\n";
         return ExitUnusable;
     }
+    Out << SummaryLine(conversion) << "\n";
+    return conversion.Good() ? ExitGood : ExitBadBlocks;
 }
 
 int ScribeMain(const TScribeEdition& Edition, int Argc, char** Argv, TWindowMain Window)

@@ -130,11 +130,7 @@ bool TfRunscribe::LoadWave(const fs::path& Path)
     FInfo = info;
     FWaveName = Path.stem().string();
     FSamples = std::make_unique<TMemorySamples>(std::move(samples));
-    FTokens.clear();
-    TTokenStream stream(*FSamples, 0, FSamples->Size());
-    stream.ReadAll();
-    FTokens.assign(stream.Tokens().begin(), stream.Tokens().end());
-    FPlot->Show(&FSamples->Bytes(), &FTokens);
+    Tokenize();
     UpdateScrollBar();
     FScroll->setValue(0);
     FMessages->clear();
@@ -144,6 +140,14 @@ bool TfRunscribe::LoadWave(const fs::path& Path)
     Message(QStringLiteral("%1 samples, %2 tokens").arg(FSamples->Size()).arg(FTokens.size()));
     setWindowTitle(Q(Runscribe().Caption) + QStringLiteral(" - ") + Q(FWaveName));
     return true;
+}
+
+void TfRunscribe::Tokenize()
+{
+    TTokenStream stream(*FSamples, 0, FSamples->Size(), FPatterns.Tokens);
+    stream.ReadAll();
+    FTokens.assign(stream.Tokens().begin(), stream.Tokens().end());
+    FPlot->Show(&FSamples->Bytes(), &FTokens);
 }
 
 size_t TfRunscribe::DigitizeClick()
@@ -157,7 +161,7 @@ size_t TfRunscribe::DigitizeClick()
         QMessageBox::warning(this, windowTitle(), Q(problem));
         return 0;
     }
-    TTokenStream tokens(*FSamples, 0, FSamples->Size());
+    TTokenStream tokens(*FSamples, 0, FSamples->Size(), FPatterns.Tokens);
     TRunDecoder decoder(tokens, FPatterns);
     decoder.OnMessage = [this](const std::string& Text) { Message(Q(Text)); };
     decoder.OnByte = [this](const TRunByte&, const std::string& Line) { FBytes->appendPlainText(Q(Line)); };
@@ -209,6 +213,8 @@ bool TfRunscribe::CalibrateClick()
         Message(Q(e.what()));
         return false;
     }
+    // The tokens as the calibrated swing cuts them.
+    Tokenize();
     Message(QStringLiteral("Patterns set from the first leader"));
     return true;
 }

@@ -43,24 +43,29 @@ bool TRunDecoder::Matches(const TRunPattern& Pattern, int64_t K)
 void TRunDecoder::PilotSearch()
 {
     int pilots = 0;
+    int misses = 0;
     while (More()) {
         if (Matches(FPatterns.Pilot, TokenPos)) {
             ++pilots;
+            misses = 0;
             Advance(FPatterns.Pilot.Count());
             continue;
         }
         if (Matches(FPatterns.One, TokenPos)) {
             const int64_t one = TokenPos;
             Advance(FPatterns.One.Count());
-            if (pilots > PilotsBeforeData) {
+            if (pilots > FPatterns.Leader.Pilots) {
                 Message("pilot End at " + std::to_string(PositionAt(TokenPos)));
                 TokenPos = one;
                 return;
             }
         }
-        if (pilots > PilotsAbnormal)
-            Message("pilot Ended abnormally " + std::to_string(PositionAt(TokenPos)));
-        pilots = 0;
+        if (++misses > FPatterns.Leader.Misses) {
+            if (pilots > PilotsAbnormal)
+                Message("pilot Ended abnormally " + std::to_string(PositionAt(TokenPos)));
+            pilots = 0;
+            misses = 0;
+        }
         Advance(1);
     }
     TokenPos = -1;

@@ -1,6 +1,6 @@
 // The version 1 digitizer's decoding: groups of tokens compared with the
 // three run patterns; a leader of more than 60 pilot cells ended by a one
-// cell, then bytes of a one (start bit), eight data cells most significant
+// cell (or as the patterns' leader rule says), then bytes of a one (start bit), eight data cells most significant
 // first and a zero (stop bit), until a pause token sends it to the next
 // leader.
 #pragma once
@@ -23,7 +23,6 @@ struct TRunByte {
 
 class TRunDecoder {
 public:
-    static constexpr int PilotsBeforeData = 60;
     static constexpr int PilotsAbnormal = 100;
     // Tokens skipped over a cell that matches neither a one nor a zero.
     static constexpr int UnknownCellTokens = 4;

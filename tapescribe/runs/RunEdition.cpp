@@ -3,6 +3,8 @@
 #include "RunCalibration.h"
 #include "RunDecoder.h"
 
+#include "BlockCheck.h"
+
 #include <stdexcept>
 
 namespace nb::scribe {
@@ -26,41 +28,20 @@ TRunPatternSet LoadRunPatterns(const fs::path& ProgramFolder)
 
 TRunPatternSet CalibrateRunPatterns(const TSampleSource& Samples, const TWavInfo& Info)
 {
-    const TCalibration calibration = Calibrate(Samples, Info.DataOffset, Info.RateCode(), TBands::Narrowest);
+    const TRunCalibration calibration = CalibrateRuns(Samples, Info.DataOffset, Samples.Size());
     if (!calibration.Found)
         throw std::runtime_error(calibration.Error);
-    // The calibration's tolerance, in samples at this rate.
-    const int margin = calibration.Sensitivity * (Info.RateCode() == 44 ? 2 : 1);
-    TRunPatternSet patterns = RunPatternsFrom(calibration.Patterns, margin);
-    if (TRunPattern pilot = PilotFromLeader(Samples, Info.DataOffset, calibration.LeaderEnd, margin); pilot.Count())
-        patterns.Pilot = pilot;
-    return patterns;
+    return calibration.Patterns;
 }
 
 namespace {
 
-void DecodeRecording(const TSampleSource& Samples, const TWavInfo& Info, const THeadlessOptions& Options,
-                     const fs::path& ProgramFolder, const std::function<void(TDecodedBlock)>& Block)
+// The blocks of the whole recording with Patterns, each handed to Block as it ends.
+void DecodeWith(const TSampleSource& Samples, const TWavInfo& Info, const TRunPatternSet& Patterns,
+                const std::function<void(TDecodedBlock)>& Block)
 {
-    TRunPatternSet patterns = TRunPatternSet::Defaults();
-    if (Options.Patterns) {
-        if (!fs::exists(*Options.Patterns))
-            throw std::runtime_error("Cannot open " + Options.Patterns->string());
-        ReadRunPatterns(*Options.Patterns, patterns);
-    } else if (Options.Calibrate) {
-        try {
-            patterns = CalibrateRunPatterns(Samples, Info);
-        } catch (const std::runtime_error& e) {
-            throw std::runtime_error(Options.Recording.string() + ": " + e.what());
-        }
-        const fs::path kept = RecordingRunPatternsPath(ProgramFolder, Options.Recording);
-        fs::create_directories(kept.parent_path());
-        WriteRunPatterns(kept, patterns);
-    } else {
-        patterns = LoadRunPatterns(ProgramFolder);
-    }
-    TTokenStream tokens(Samples, Info.DataOffset, Samples.Size());
-    TRunDecoder decoder(tokens, patterns);
+    TTokenStream tokens(Samples, Info.DataOffset, Samples.Size(), Patterns.Tokens);
+    TRunDecoder decoder(tokens, Patterns);
     decoder.KeepTokens = false;
     std::optional<TDecodedBlock> block;
     decoder.OnLeaderEnd = [&](int64_t Position) {
@@ -74,6 +55,61 @@ void DecodeRecording(const TSampleSource& Samples, const TWavInfo& Info, const T
     decoder.Digitize();
     if (block)
         Block(std::move(*block));
+}
+
+TRunPatternSet CalibratedFor(const TSampleSource& Samples, const TWavInfo& Info, const THeadlessOptions& Options,
+                             const fs::path& ProgramFolder)
+{
+    TRunPatternSet patterns;
+    try {
+        patterns = CalibrateRunPatterns(Samples, Info);
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error(Options.Recording.string() + ": " + e.what());
+    }
+    const fs::path kept = RecordingRunPatternsPath(ProgramFolder, Options.Recording);
+    fs::create_directories(kept.parent_path());
+    WriteRunPatterns(kept, patterns);
+    return patterns;
+}
+
+void DecodeRecording(const TSampleSource& Samples, const TWavInfo& Info, const THeadlessOptions& Options,
+                     const fs::path& ProgramFolder, const std::function<void(TDecodedBlock)>& Block)
+{
+    if (Options.Patterns) {
+        if (!fs::exists(*Options.Patterns))
+            throw std::runtime_error("Cannot open " + Options.Patterns->string());
+        TRunPatternSet patterns = TRunPatternSet::Defaults();
+        ReadRunPatterns(*Options.Patterns, patterns);
+        DecodeWith(Samples, Info, patterns, Block);
+        return;
+    }
+    if (Options.Calibrate) {
+        DecodeWith(Samples, Info, CalibratedFor(Samples, Info, Options, ProgramFolder), Block);
+        return;
+    }
+    // The patterns beside the program first; when they give no good block
+    // (they suit another player, or find no leader at all), the recording
+    // calibrates them. The blocks wait until it is known which pass they
+    // come from: a cassette's bytes, not the recording's samples.
+    std::vector<TDecodedBlock> blocks;
+    bool good = false;
+    DecodeWith(Samples, Info, LoadRunPatterns(ProgramFolder), [&](TDecodedBlock Decoded) {
+        good = good || (!Decoded.Problem && CheckBlock(Decoded.Bytes).Ok());
+        blocks.push_back(std::move(Decoded));
+    });
+    if (!good) {
+        const TRunCalibration calibration = CalibrateRuns(Samples, Info.DataOffset, Samples.Size());
+        if (calibration.Found) {
+            if (Options.OnNote)
+                Options.OnNote("The patterns gave no good block: calibrated from the leader at sample " +
+                               std::to_string(Info.DataOffset + calibration.LeaderStart));
+            blocks.clear();
+            DecodeWith(Samples, Info, CalibratedFor(Samples, Info, Options, ProgramFolder),
+                       [&](TDecodedBlock Decoded) { blocks.push_back(std::move(Decoded)); });
+        }
+    }
+    for (TDecodedBlock& block : blocks)
+        Block(std::move(block));
 }
 
 }  // namespace

@@ -17,8 +17,9 @@ std::filesystem::path RecordingRunPatternsPath(const std::filesystem::path& Prog
 
 // The patterns from the general file, or the built-in ones when it is missing.
 TRunPatternSet LoadRunPatterns(const std::filesystem::path& ProgramFolder);
-// Calibrated from the recording's first leader; throws std::runtime_error
-// when none is found.
+// Calibrated from the recording's first leader (Samples numbered as the file,
+// the samples from Info.DataOffset on); throws std::runtime_error when none is
+// found.
 TRunPatternSet CalibrateRunPatterns(const TSampleSource& Samples, const TWavInfo& Info);
 
 }  // namespace nb::scribe

@@ -103,13 +103,6 @@ struct TCase {
 
 void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
-// The rate of the recording a case decodes: sox's "-r N" when it resamples.
-int RecordedRate(const TCase& Case)
-{
-    std::cmatch rate;
-    return std::regex_search(Case.Sox, rate, std::regex("-r (\\d+)")) ? std::stoi(rate[1]) : Case.Rate;
-}
-
 // What a program makes of a case: the exact cassette file; or, where its
 // engine cannot read the case, the exit status and the text that say so; or,
 // where it loses leaders, only whole recorded blocks, and a lost last block
@@ -123,13 +116,6 @@ struct TExpectation {
 
 TExpectation Expected(const std::string& Program, const TCase& Case)
 {
-    if (Program == "edgescribe" && RecordedRate(Case) == 44100)
-        return {TExpectation::Refused, 2, "reads recordings of 22050 Hz",
-                "the 2.7 build's 50-sample window holds less than a pilot cell at 44100 Hz, so it refuses the recording"};
-    if (Program == "runscribe" && !Case.Calibrate)
-        return {TExpectation::Refused, 1, "blocks=0 bad=0 bytes=0",
-                "runscribe's built-in pilot pattern wants a first rise of 10 to 14 samples; the generated pilot cells "
-                "rise in 7 and 8, so without --calibrate no leader is found"};
     if (Program == "runscribe" && (std::string(Case.Name) == "Noise44kCalibrated" || std::string(Case.Name) == "Inverted44kCalibrated"))
         return {TExpectation::WholeBlocksOnly, 0, "",
                 "runscribe's pilot search steps a whole cell of four half cycles at a time and starts counting again "
@@ -200,7 +186,11 @@ TEST_P(ScribeHeadlessDecode, RecordingDecodesToTheExactCassetteFile)
     EXPECT_EQ(std::stoul(last[1]), blocks.size());
     EXPECT_EQ(last[2], "0");
     EXPECT_EQ(std::stoul(last[3]), expectedBytes.size());
-    EXPECT_EQ(std::count(result.Out.begin(), result.Out.end(), '\n'), static_cast<long>(blocks.size() + 1));
+    // One line a block (and one when the program calibrated by itself).
+    const std::regex blockLine("^block ", std::regex::multiline);
+    EXPECT_EQ(static_cast<size_t>(std::distance(std::sregex_iterator(result.Out.begin(), result.Out.end(), blockLine),
+                                                std::sregex_iterator())),
+              blocks.size());
     const std::string nameBlock = std::string("block 1: start=\\d+ length=5 flag=0x") + (c.DataBlocks ? "81" : "C1");
     EXPECT_TRUE(std::regex_search(result.Out, std::regex(nameBlock + " checksum=ok\n")))
         << result.Out;
@@ -346,7 +336,7 @@ TEST_P(ScribeRecordingKinds, TapescribeDecodesTheKindExactly)
     const auto result = Shell(Tapescribe() + " --headless " + Quoted(wav) + " -o " + Quoted(out));
     EXPECT_EQ(result.Exit, 0) << kind.Name << "\n" << result.Out;
     EXPECT_EQ(ReadBytes(out), nbtest::Joined(blocks)) << kind.Name << "\n" << result.Out;
-    EXPECT_NE(result.Out.find("note: the patterns do not read this recording; calibrated from it"), std::string::npos)
+    EXPECT_NE(result.Out.find("The patterns do not read this recording; calibrated from it"), std::string::npos)
         << result.Out;
     EXPECT_NE(result.Out.find("blocks=3 bad=0 "), std::string::npos) << result.Out;
 }

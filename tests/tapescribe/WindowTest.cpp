@@ -246,18 +246,21 @@ TEST_F(ScribeWindow, EdgescribeWindowDetectsAndSavesByPart)
     EXPECT_TRUE(window.close());
 }
 
-TEST_F(ScribeWindow, EdgescribeRefusesToDetectAt44100Hz)
+// The 2.7 window reads a 44100 Hz recording halved, as the command line does.
+TEST_F(ScribeWindow, EdgescribeReadsA44100HzRecordingHalved)
 {
     nbtest::TCassetteSignal signal(44100);
     signal.Program(Blocks());
     signal.Save(FDir / "fast.wav");
     TfTapescribe window(FDir, Edgescribe());
     ASSERT_TRUE(window.OpenFile(FDir / "fast.wav"));
-    nbtest::TModalAnswer ok;
+    EXPECT_FALSE(window.Messages()->findItems(QStringLiteral("Read at 22050 Hz, every two samples as one"),
+                                              Qt::MatchStartsWith).isEmpty());
+    EXPECT_EQ(window.Digitizer().Size(), 44 + static_cast<int64_t>(signal.Samples.size()) / 2);
     window.StartClick();
-    EXPECT_TRUE(ok.Seen);
-    EXPECT_TRUE(ok.Text.contains(QStringLiteral("22050 Hz"))) << ok.Text.toStdString();
-    EXPECT_TRUE(window.Digitizer().Bytes.Empty());
+    EXPECT_EQ(window.Messages()->item(0)->text(), QStringLiteral("Program Digitization Finished OK"));
+    EXPECT_EQ(window.Digitizer().Bytes.FileBytes(), nbtest::Joined(Blocks()));
+    window.Digitizer().Saved = true;
 }
 
 // The version 1 window reads the file picked, wherever it is, and writes the
