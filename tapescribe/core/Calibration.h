@@ -19,6 +19,7 @@
 #include "SampleSource.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace nb::scribe {
@@ -33,7 +34,7 @@ struct TCalibration {
     int Threshold = 127;      // the middle level
     int Hysteresis = 0;
     bool Inverted = false;    // cycles start with their low half
-    int ShortLong = 0;        // halves of at least this many samples are long
+    int ShortLong = 0;        // halves of about this many samples and more are long
     int Spread = 0;           // the largest distance, in samples, of a half from its token
     int Glitches = 0;         // single-sample runs among the first block's halves
 
@@ -47,7 +48,10 @@ struct TCalibration {
     std::string Summary() const;
 };
 
-// Searches from From on; RateCode (22 or 44) sets the tolerance unit.
-TCalibration Calibrate(const TSampleSource& Source, int64_t From, int RateCode);
+// Searches from From on; RateCode (22 or 44) sets the tolerance unit. With
+// Quantizer given (an engine that keeps its own), the cells are learnt as it
+// cuts them instead of with a threshold and band learnt from the levels.
+TCalibration Calibrate(const TSampleSource& Source, int64_t From, int RateCode,
+                       const std::optional<TDigitSettings>& Quantizer = std::nullopt);
 
 }  // namespace nb::scribe

@@ -21,6 +21,14 @@ public:
     bool MatchPattern(const TCustomPattern& Pattern) override;
     void DetectAt(int64_t Position) override;
     uint8_t Quantize(int Sample) override;
+    // Its fixed band: above 132 high, below 122 low.
+    std::optional<TDigitSettings> OwnQuantizer() const override
+    {
+        TDigitSettings band;
+        band.SampleThreshold = (BandLow + BandHigh) / 2;
+        band.Hysteresis = (BandHigh - BandLow) / 2 - 1;
+        return band;
+    }
     // The tolerance is the sensitivity itself, whatever the rate.
     void ApplySensitivity(int Sensitivity) override { FSettings.Tolerance = Sensitivity; }
 

@@ -119,7 +119,7 @@ TRecordingDecoder DigitizerDecoder(TDigitizer::TEngineFactory Factory)
             const TPatternFiles files = PatternFilesFromPilot(*Options.Patterns);
             digitizer.Patterns = {ReadPatternFile(files.Pilot), ReadPatternFile(files.One), ReadPatternFile(files.Zero)};
         } else if (Options.Calibrate) {
-            const TCalibration calibration = Calibrate(Samples, FirstPosition, Info.RateCode());
+            const TCalibration calibration = Calibrate(Samples, FirstPosition, Info.RateCode(), digitizer.Engine().OwnQuantizer());
             if (!calibration.Found)
                 throw std::runtime_error(Options.Recording.string() + ": " + calibration.Error);
             digitizer.Patterns = calibration.Patterns;
@@ -133,7 +133,7 @@ TRecordingDecoder DigitizerDecoder(TDigitizer::TEngineFactory Factory)
             // The quantizer learnt from the recording serves any patterns;
             // the patterns themselves give way to the learnt ones when they
             // cannot read the first block.
-            const TCalibration calibration = Calibrate(Samples, FirstPosition, Info.RateCode());
+            const TCalibration calibration = Calibrate(Samples, FirstPosition, Info.RateCode(), digitizer.Engine().OwnQuantizer());
             if (calibration.Found) {
                 calibration.ApplyTo(digitizer.Settings);
                 if (!PatternsReadFirstBlock(Samples, Factory, digitizer, calibration)) {

@@ -606,7 +606,8 @@ void TfTapescribe::CalibrateClick()
 {
     if (!CanDetect())
         return;
-    const TCalibration calibration = Calibrate(*FDigitizer.Source(), FirstPosition, FDigitizer.Settings.RateCode);
+    const TCalibration calibration = Calibrate(*FDigitizer.Source(), FirstPosition, FDigitizer.Settings.RateCode,
+                                                 FDigitizer.Engine().OwnQuantizer());
     if (!calibration.Found) {
         Message(Q(calibration.Error));
         return;
