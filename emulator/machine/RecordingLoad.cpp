@@ -25,18 +25,16 @@ TRecordingLoad LoadRecording(TNBMachine& Machine, const fs::path& Wav, const fs:
         result.Error = conversion.Problem;
         return result;
     }
-    result.Lines = conversion.Notes;
-    for (const std::string& line : scribe::ReportLines(conversion))
-        result.Lines.push_back(line);
-    result.Lines.push_back(scribe::SummaryLine(conversion));
+    result.Lines = conversion.Lines;
+    result.Lines.push_back(conversion.Summary());
     const std::string name = Wav.filename().string();
-    if (conversion.Blocks.empty()) {
+    if (conversion.Blocks == 0) {
         result.Error = "No cassette block found in " + name;
         return result;
     }
     if (!conversion.Good()) {
-        result.Error = name + " has " + std::to_string(conversion.Bad()) + " damaged block(s) or problem(s): nothing "
-                       "was put in the cassette folder (tapescribe can repair them by hand)";
+        result.Error = name + ": " + std::to_string(conversion.Bad) + " damaged block(s) or gap(s) in the program: "
+                       "nothing was put in the cassette folder (tapescribe can repair blocks by hand)";
         return result;
     }
     const fs::path root = Machine.Cop().Root();

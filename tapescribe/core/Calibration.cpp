@@ -445,11 +445,8 @@ std::string TCalibration::Summary() const
     return text;
 }
 
-TCalibration Calibrate(const TSampleSource& Source, int64_t From, int RateCode,
-                       const std::optional<TDigitSettings>& Quantizer)
+TCalibration Calibrate(const TSampleSource& Source, int64_t From, int RateCode)
 {
-    if (Quantizer)
-        return CalibrateWith(Source, From, RateCode, *Quantizer);
     TCalibration best;
     const TLevels levels = FindLevels(Source, From);
     if (!levels.Found) {

@@ -19,7 +19,6 @@
 #include "SampleSource.h"
 
 #include <cstdint>
-#include <optional>
 #include <string>
 
 namespace nb::scribe {
@@ -48,10 +47,7 @@ struct TCalibration {
     std::string Summary() const;
 };
 
-// Searches from From on; RateCode (22 or 44) sets the tolerance unit. With
-// Quantizer given (an engine that keeps its own), the cells are learnt as it
-// cuts them instead of with a threshold and band learnt from the levels.
-TCalibration Calibrate(const TSampleSource& Source, int64_t From, int RateCode,
-                       const std::optional<TDigitSettings>& Quantizer = std::nullopt);
+// Searches from From on; RateCode (22 or 44) sets the tolerance unit.
+TCalibration Calibrate(const TSampleSource& Source, int64_t From, int RateCode);
 
 }  // namespace nb::scribe

@@ -14,7 +14,6 @@
 #include "SampleSource.h"
 
 #include <array>
-#include <optional>
 #include <string>
 
 namespace nb::scribe {
@@ -48,10 +47,6 @@ public:
     // True when at least 9 of the last 10 detected bytes are 0: the zeros
     // that close every block on tape.
     virtual bool IsBlockEnd() const;
-    // The quantizer this engine keeps whatever the settings say, or none
-    // when it quantizes by the settings; a calibration learns the cells as
-    // such a quantizer cuts them.
-    virtual std::optional<TDigitSettings> OwnQuantizer() const { return std::nullopt; }
     // The tolerance for a sensitivity setting: by default s samples at
     // 22050 Hz and 2s at 44100.
     virtual void ApplySensitivity(int Sensitivity) { FSettings.SetToleranceFromSensitivity(Sensitivity); }

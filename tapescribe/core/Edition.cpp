@@ -115,11 +115,12 @@ TRecordingDecoder DigitizerDecoder(TDigitizer::TEngineFactory Factory)
                      const fs::path& ProgramFolder, const std::function<void(TDecodedBlock)>& Block) {
         TDigitizer digitizer(Factory);
         digitizer.Settings.RateCode = Info.RateCode();
+        const auto note = [&](const std::string& Text) { Block({FirstPosition, {}, false, Text}); };
         if (Options.Patterns) {
             const TPatternFiles files = PatternFilesFromPilot(*Options.Patterns);
             digitizer.Patterns = {ReadPatternFile(files.Pilot), ReadPatternFile(files.One), ReadPatternFile(files.Zero)};
         } else if (Options.Calibrate) {
-            const TCalibration calibration = Calibrate(Samples, FirstPosition, Info.RateCode(), digitizer.Engine().OwnQuantizer());
+            const TCalibration calibration = Calibrate(Samples, FirstPosition, Info.RateCode());
             if (!calibration.Found)
                 throw std::runtime_error(Options.Recording.string() + ": " + calibration.Error);
             digitizer.Patterns = calibration.Patterns;
@@ -133,15 +134,13 @@ TRecordingDecoder DigitizerDecoder(TDigitizer::TEngineFactory Factory)
             // The quantizer learnt from the recording serves any patterns;
             // the patterns themselves give way to the learnt ones when they
             // cannot read the first block.
-            const TCalibration calibration = Calibrate(Samples, FirstPosition, Info.RateCode(), digitizer.Engine().OwnQuantizer());
+            const TCalibration calibration = Calibrate(Samples, FirstPosition, Info.RateCode());
             if (calibration.Found) {
                 calibration.ApplyTo(digitizer.Settings);
                 if (!PatternsReadFirstBlock(Samples, Factory, digitizer, calibration)) {
                     digitizer.Patterns = calibration.Patterns;
                     digitizer.Sensitivity = calibration.Sensitivity;
-                    if (Options.OnNote)
-                        Options.OnNote("The patterns do not read this recording; calibrated from it: " +
-                                       calibration.Summary());
+                    note("the patterns do not read this recording; calibrated from it: " + calibration.Summary());
                 }
             }
         }

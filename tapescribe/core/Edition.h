@@ -24,16 +24,13 @@ struct THeadlessOptions {
     std::optional<std::filesystem::path> Patterns;
     std::optional<int> Sensitivity;
     bool Calibrate = false;
-    // What a decoder did by itself that the user should know (it calibrated,
-    // say); may be empty.
-    std::function<void(const std::string&)> OnNote;
 };
 
 // One block as a decoder hands it to the runner: where its leader ended, its
 // bytes, and whether its decoding ended on a problem instead of the zeros
-// that close a block. With a Note it is no block but a problem found at
-// Start, outside the blocks (a leader with no block after it, data with no
-// leader).
+// that close a block. With a Note it is no block but a remark at Start: a
+// finding when Problem is set (a leader with no block after it, data with no
+// leader), else what the decoder did (it calibrated by itself).
 struct TDecodedBlock {
     int64_t Start = 0;
     std::vector<TBlockByte> Bytes;

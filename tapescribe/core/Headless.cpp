@@ -54,16 +54,12 @@ std::unique_ptr<cli::TProgram> CommandLine(const TScribeEdition& Edition, THeadl
 int RunHeadless(const TScribeEdition& Edition, const THeadlessOptions& Options, const fs::path& ProgramFolder,
                 std::ostream& Out, std::ostream& Err)
 {
-    // Blocks are printed once the whole recording is decoded; a note of what
-    // the decoder did by itself comes as it happens.
-    THeadlessOptions options = Options;
-    options.OnNote = [&Out](const std::string& Note) { Out << Note << "\n"; };
-    const TConversion conversion = Convert(Edition, options, ProgramFolder);
+    const TConversion conversion = Convert(Edition, Options, ProgramFolder);
     if (!conversion.Problem.empty()) {
         Err << Edition.Program << ": " << conversion.Problem << "\n";
         return ExitUnusable;
     }
-    for (const std::string& line : ReportLines(conversion))
+    for (const std::string& line : conversion.Lines)
         Out << line << "\n";
     try {
         if (!conversion.Bytes.empty())
@@ -73,7 +69,7 @@ int RunHeadless(const TScribeEdition& Edition, const THeadlessOptions& Options, 
         Err << Edition.Program << ": " << e.what() << "\n";
         return ExitUnusable;
     }
-    Out << SummaryLine(conversion) << "\n";
+    Out << conversion.Summary() << "\n";
     return conversion.Good() ? ExitGood : ExitBadBlocks;
 }
 

@@ -3,9 +3,9 @@
 //
 //   PROGRAM --headless REC.wav [-o OUT] [--patterns FILE] [--sensitivity N] [--calibrate]
 //
-// A line for what the decoder did by itself (it calibrated), then one line
-// per block ("block N: ...") with a line for each problem found between
-// blocks or at the end ("problem ..."), then
+// The edition's decoder hands over each block as it ends; one line per block
+// ("block N: ..."), a line for each problem found between blocks ("problem
+// ..."), a line for what the decoder did by itself ("note: ..."), then
 // "blocks=N bad=M bytes=K seconds=S" (S the recording's length, M the bad
 // blocks and problems). Only the blocks that check are written, each exactly
 // as long as its length says. Exit 0 when every block is good and nothing is

@@ -606,8 +606,7 @@ void TfTapescribe::CalibrateClick()
 {
     if (!CanDetect())
         return;
-    const TCalibration calibration = Calibrate(*FDigitizer.Source(), FirstPosition, FDigitizer.Settings.RateCode,
-                                                 FDigitizer.Engine().OwnQuantizer());
+    const TCalibration calibration = Calibrate(*FDigitizer.Source(), FirstPosition, FDigitizer.Settings.RateCode);
     if (!calibration.Found) {
         Message(Q(calibration.Error));
         return;

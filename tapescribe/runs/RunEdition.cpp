@@ -52,6 +52,12 @@ void DecodeWith(const TSampleSource& Samples, const TWavInfo& Info, const TRunPa
         decoder.OutBytes.clear();
     };
     decoder.OnByte = [&](const TRunByte& Byte, const std::string&) { block->Bytes.push_back({Byte.Value, Byte.Clean}); };
+    decoder.OnFinding = [&](int64_t Position, const std::string& What) {
+        if (block)
+            Block(std::move(*block));
+        block.reset();
+        Block({Info.DataOffset + Position, {}, true, What});
+    };
     decoder.Digitize();
     if (block)
         Block(std::move(*block));
@@ -94,16 +100,16 @@ void DecodeRecording(const TSampleSource& Samples, const TWavInfo& Info, const T
     std::vector<TDecodedBlock> blocks;
     bool good = false;
     DecodeWith(Samples, Info, LoadRunPatterns(ProgramFolder), [&](TDecodedBlock Decoded) {
-        good = good || (!Decoded.Problem && CheckBlock(Decoded.Bytes).Ok());
+        good = good || (Decoded.Note.empty() && !Decoded.Problem && CheckBlock(Decoded.Bytes).Ok());
         blocks.push_back(std::move(Decoded));
     });
     if (!good) {
         const TRunCalibration calibration = CalibrateRuns(Samples, Info.DataOffset, Samples.Size());
         if (calibration.Found) {
-            if (Options.OnNote)
-                Options.OnNote("The patterns gave no good block: calibrated from the leader at sample " +
-                               std::to_string(Info.DataOffset + calibration.LeaderStart));
             blocks.clear();
+            blocks.push_back({Info.DataOffset + calibration.LeaderStart, {}, false,
+                              "the patterns give no good block; calibrated from the leader at sample " +
+                                  std::to_string(Info.DataOffset + calibration.LeaderStart)});
             DecodeWith(Samples, Info, CalibratedFor(Samples, Info, Options, ProgramFolder),
                        [&](TDecodedBlock Decoded) { blocks.push_back(std::move(Decoded)); });
         }

@@ -320,31 +320,33 @@ TEST_F(ScribeTest, PatternFileAndBackup)
 }
 
 // Recordings as real players give them, made from the cells' lengths in
-// microseconds (nothing from the decoders' own patterns): tapescribe, with no
-// option at all, finds that its patterns do not fit, calibrates by itself, says
-// so, and writes the exact cassette file.
-class ScribeRecordingKinds : public ScribeTest, public ::testing::WithParamInterface<std::tuple<int, size_t>> {};
+// microseconds (nothing from the decoders' own patterns): each program, with
+// no option at all, finds that its patterns do not fit, calibrates by itself,
+// says so, and writes the exact cassette file (edgescribe reads a 44100 Hz
+// recording halved).
+class ScribeRecordingKinds : public ScribeTest,
+                             public ::testing::WithParamInterface<std::tuple<std::string, int, size_t>> {};
 
-TEST_P(ScribeRecordingKinds, TapescribeDecodesTheKindExactly)
+TEST_P(ScribeRecordingKinds, EachProgramDecodesTheKindExactly)
 {
-    const auto [rate, index] = GetParam();
+    const auto [program, rate, index] = GetParam();
     const nbtest::TKind kind = nbtest::RecordingKinds(rate).at(index);
     const auto blocks = nbtest::SampleProgram();
     const fs::path wav = Wav("kind");
     nbtest::SaveWav(wav, nbtest::MakeSamples(nbtest::TapeOf(blocks), kind.Timing, kind.Player), rate);
     const fs::path out = Dir() / "out.bas";
-    const auto result = Shell(Tapescribe() + " --headless " + Quoted(wav) + " -o " + Quoted(out));
+    const auto result = Shell(ProgramPath(program) + " --headless " + Quoted(wav) + " -o " + Quoted(out));
     EXPECT_EQ(result.Exit, 0) << kind.Name << "\n" << result.Out;
     EXPECT_EQ(ReadBytes(out), nbtest::Joined(blocks)) << kind.Name << "\n" << result.Out;
-    EXPECT_NE(result.Out.find("The patterns do not read this recording; calibrated from it"), std::string::npos)
+    EXPECT_TRUE(std::regex_search(result.Out, std::regex("^note: the patterns .*; calibrated from ", std::regex::multiline)))
         << result.Out;
     EXPECT_NE(result.Out.find("blocks=3 bad=0 "), std::string::npos) << result.Out;
 }
 
-std::string KindName(const ::testing::TestParamInfo<std::tuple<int, size_t>>& Info)
+std::string KindName(const ::testing::TestParamInfo<std::tuple<std::string, int, size_t>>& Info)
 {
-    const auto [rate, index] = Info.param;
-    std::string name;
+    const auto [program, rate, index] = Info.param;
+    std::string name = program + "_";
     for (char c : nbtest::RecordingKinds(rate).at(index).Name + " " + std::to_string(rate))
         name += c == '+' ? std::string("plus") : c == '-' ? std::string("minus")
               : std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c) : std::string("_");
@@ -352,7 +354,8 @@ std::string KindName(const ::testing::TestParamInfo<std::tuple<int, size_t>>& In
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ScribeRecordingKinds,
-                         ::testing::Combine(::testing::Values(22050, 44100),
+                         ::testing::Combine(::testing::Values("tapescribe", "edgescribe", "runscribe"),
+                                            ::testing::Values(22050, 44100),
                                             ::testing::Range<size_t>(0, nbtest::RecordingKinds(22050).size())),
                          KindName);
 
@@ -371,17 +374,18 @@ TEST_F(ScribeTest, RecordingResampledBySoxDecodes)
     for (int rate : {22050, 44100}) {
         const fs::path wav = Wav(std::to_string(rate));
         ASSERT_EQ(Shell("sox " + Quoted(made) + " -b 8 -r " + std::to_string(rate) + " " + Quoted(wav)).Exit, 0);
-        const fs::path out = Dir() / "out.bas";
-        const auto result = Shell(Tapescribe() + " --headless " + Quoted(wav) + " -o " + Quoted(out));
-        EXPECT_EQ(result.Exit, 0) << rate << "\n" << result.Out;
-        EXPECT_EQ(ReadBytes(out), nbtest::Joined(blocks)) << rate;
+        for (const char* program : {"tapescribe", "edgescribe", "runscribe"}) {
+            const fs::path out = Dir() / "out.bas";
+            const auto result = Shell(ProgramPath(program) + " --headless " + Quoted(wav) + " -o " + Quoted(out));
+            EXPECT_EQ(result.Exit, 0) << program << " " << rate << "\n" << result.Out;
+            EXPECT_EQ(ReadBytes(out), nbtest::Joined(blocks)) << program << " " << rate;
+        }
     }
 }
 
 // Whatever is not a whole block of a complete program is reported, the exit
 // status is 1 and only the whole blocks go into the cassette file, in the
-// command line modes of tapescribe (at both rates) and edgescribe, which read
-// these recordings.
+// command line modes of all three programs at both rates.
 TEST_F(ScribeTest, NothingIsLostSilently)
 {
     const auto blocks = nbtest::SampleProgram();
@@ -412,7 +416,8 @@ TEST_F(ScribeTest, NothingIsLostSilently)
         nbtest::TTape tape;
         tape.Segments = c.Segments;
         for (const auto& [program, rate] : {std::pair<std::string, int>{"tapescribe", 22050}, {"tapescribe", 44100},
-                                            {"edgescribe", 22050}}) {
+                                            {"edgescribe", 22050}, {"edgescribe", 44100}, {"runscribe", 22050},
+                                            {"runscribe", 44100}}) {
             nbtest::TPlayer player;
             player.Rate = rate;
             const fs::path wav = Wav("faulty");
