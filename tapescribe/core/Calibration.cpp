@@ -328,17 +328,24 @@ bool LearnCells(const TLeader& Leader, std::span<const TRun> Last, std::span<con
     std::vector<int> data;
     for (const TRun& run : Runs)
         data.push_back(run.Length);
-    Result.ShortLong = ShortLongSplit(data);
+    // High and low halves part apart: a quantizer whose middle is not the
+    // signal's makes one level's halves longer than the other's.
+    std::vector<int> high, low;
+    for (const TRun& run : Runs)
+        (run.High ? high : low).push_back(run.Length);
+    const int splitHigh = ShortLongSplit(high), splitLow = ShortLongSplit(low);
+    Result.ShortLong = (splitHigh + splitLow + 1) / 2;
+    const auto isShortAt = [&](size_t I) { return data[I] < (Runs[I].High ? splitHigh : splitLow); };
     std::vector<std::vector<int>> onePlaces(4), zeroPlaces(2);
     std::vector<int> cells;  // 1 and 0 in order
     for (size_t i = 0; i < data.size();) {
-        const bool isShort = data[i] < Result.ShortLong;
+        const bool isShort = isShortAt(i);
         const size_t width = isShort ? 4 : 2;
         if (i + width > data.size())
             break;
         bool whole = true;
         for (size_t k = 0; k < width; ++k)
-            whole = whole && (data[i + k] < Result.ShortLong) == isShort;
+            whole = whole && isShortAt(i + k) == isShort;
         if (!whole)
             break;
         for (size_t k = 0; k < width; ++k)
@@ -438,7 +445,7 @@ std::string TCalibration::Summary() const
     return text;
 }
 
-TCalibration Calibrate(const TSampleSource& Source, int64_t From, int RateCode, TBands Bands)
+TCalibration Calibrate(const TSampleSource& Source, int64_t From, int RateCode)
 {
     TCalibration best;
     const TLevels levels = FindLevels(Source, From);
@@ -451,8 +458,6 @@ TCalibration Calibrate(const TSampleSource& Source, int64_t From, int RateCode, 
     // the one that reads the first block with the fewest glitches and the
     // least spread wins, the narrower on a tie.
     for (const double share : BandShares) {
-        if (Bands == TBands::Narrowest && share != BandShares[0])
-            break;
         TDigitSettings quantizer;
         quantizer.SampleThreshold = (levels.Low + levels.High + 1) / 2;
         // At least one level either side, so that a window starting on an

@@ -33,7 +33,7 @@ struct TCalibration {
     int Threshold = 127;      // the middle level
     int Hysteresis = 0;
     bool Inverted = false;    // cycles start with their low half
-    int ShortLong = 0;        // halves of at least this many samples are long
+    int ShortLong = 0;        // halves of about this many samples and more are long
     int Spread = 0;           // the largest distance, in samples, of a half from its token
     int Glitches = 0;         // single-sample runs among the first block's halves
 
@@ -47,12 +47,7 @@ struct TCalibration {
     std::string Summary() const;
 };
 
-// Which quantizer bands to try: all of them, or only the narrowest (for a
-// decoder with a quantizer of its own, which wants the cells as the
-// threshold alone cuts them).
-enum class TBands { All, Narrowest };
-
 // Searches from From on; RateCode (22 or 44) sets the tolerance unit.
-TCalibration Calibrate(const TSampleSource& Source, int64_t From, int RateCode, TBands Bands = TBands::All);
+TCalibration Calibrate(const TSampleSource& Source, int64_t From, int RateCode);
 
 }  // namespace nb::scribe
