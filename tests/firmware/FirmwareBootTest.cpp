@@ -116,28 +116,42 @@ TEST_F(FirmwareRecordingTest, LoadedRecordingIsTheFileLoadReads)
     sine.Shape = nbtest::TShape::HalfSine;
     sine.Low = 28;
     sine.High = 228;
+    // With a tape loaded the file joins the tape, as its current file.
     struct TCase {
         const char* Name;
         nbtest::TPlayer Player;
         bool NameTaken;
+        const char* Tape;
         const char* File;
-    } cases[] = {{"square at 22050 Hz", square, false, "rec.bas"}, {"half sines at 44100 Hz", sine, true, "rec-2.bas"}};
+    } cases[] = {{"square at 22050 Hz", square, false, "", "rec.bas"},
+                 {"half sines at 44100 Hz", sine, true, "", "rec-2.bas"},
+                 {"onto a tape", square, true, "Space", "rec-2.bas"}};
     for (const TCase& c : cases) {
         fs::remove_all(Home / "Basic");
-        fs::create_directories(Home / "Basic");
+        const fs::path folder = Home / "Basic" / c.Tape;
+        fs::create_directories(folder);
         if (c.NameTaken)
-            std::ofstream(Home / "Basic" / "REC.bas") << "older";
-        const fs::path wav = Record(c.Player, nbtest::TapeOf(MonitorProgram()));
-        ASSERT_TRUE(Run({"--seconds", "1", "--load", wav.string(), "--print-screen", "--type", "LOAD\\rDUMP 3000 8\\r"}))
-            << c.Name;
+            std::ofstream(folder / "REC.bas") << "older";
+        std::vector<std::string> args = {"--seconds", "1", "--load",
+                                         Record(c.Player, nbtest::TapeOf(MonitorProgram())).string(), "--print-screen",
+                                         "--type", "LOAD\\rDUMP 3000 8\\r"};
+        if (*c.Tape) {
+            std::ofstream(folder / "_Dir.txt") << "REC.bas\n";
+            args.insert(args.end(), {"--tape", c.Tape});
+        }
+        ASSERT_TRUE(Run(args)) << c.Name;
         const auto lines = Lines(Output);
         EXPECT_TRUE(Has(lines, "Loaded TAPE 3000 0008")) << c.Name << "\n" << Output;
         EXPECT_TRUE(Has(lines, "3000 4E 45 57 42 52 41 49 4E NEWBRAIN")) << c.Name << "\n" << Output;
-        EXPECT_EQ(ReadBytes(Home / "Basic" / c.File), nbtest::Joined(MonitorProgram())) << c.Name;
+        EXPECT_EQ(ReadBytes(folder / c.File), nbtest::Joined(MonitorProgram())) << c.Name;
         EXPECT_NE(Errors.find("block 2: "), std::string::npos) << Errors;
         EXPECT_NE(Errors.find("the next cassette read loads " + std::string(c.File)), std::string::npos) << Errors;
         if (c.NameTaken) {
-            EXPECT_EQ(ReadBytes(Home / "Basic" / "REC.bas"), (std::vector<uint8_t>{'o', 'l', 'd', 'e', 'r'}));
+            EXPECT_EQ(ReadBytes(folder / "REC.bas"), (std::vector<uint8_t>{'o', 'l', 'd', 'e', 'r'})) << c.Name;
+        }
+        if (*c.Tape) {
+            const std::vector<uint8_t> list = ReadBytes(folder / "_Dir.txt");
+            EXPECT_EQ(std::string(list.begin(), list.end()), "REC.bas\r\nrec-2.bas\r\n") << c.Name;
         }
     }
 }
