@@ -116,6 +116,9 @@ TRecordingDecoder DigitizerDecoder(TDigitizer::TEngineFactory Factory)
         TDigitizer digitizer(Factory);
         digitizer.Settings.RateCode = Info.RateCode();
         const auto note = [&](const std::string& Text) { Block({FirstPosition, {}, false, Text}); };
+        // Why a calibration by itself found nothing, for a recording in which
+        // the patterns find nothing either.
+        std::string unlearnt;
         if (Options.Patterns) {
             const TPatternFiles files = PatternFilesFromPilot(*Options.Patterns);
             digitizer.Patterns = {ReadPatternFile(files.Pilot), ReadPatternFile(files.One), ReadPatternFile(files.Zero)};
@@ -135,6 +138,7 @@ TRecordingDecoder DigitizerDecoder(TDigitizer::TEngineFactory Factory)
             // the patterns themselves give way to the learnt ones when they
             // cannot read the first block.
             const TCalibration calibration = Calibrate(Samples, FirstPosition, Info.RateCode());
+            unlearnt = calibration.Error;
             if (calibration.Found) {
                 calibration.ApplyTo(digitizer.Settings);
                 if (!PatternsReadFirstBlock(Samples, Factory, digitizer, calibration)) {
@@ -161,6 +165,8 @@ TRecordingDecoder DigitizerDecoder(TDigitizer::TEngineFactory Factory)
                 digitizer.ForgetBytes();
         };
         digitizer.DetectAll();
+        if (digitizer.PartList.empty() && !unlearnt.empty())
+            note("no block found, and nothing to calibrate from: " + unlearnt);
     };
 }
 
