@@ -1,10 +1,13 @@
 #include "BlockSequence.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace nb::scribe {
 
 namespace {
+
+constexpr size_t ClosingZeros = 9;
 
 std::string FlagText(int Flag)
 {
@@ -30,6 +33,12 @@ TBlockVerdict TBlockSequence::Add(std::span<const TBlockByte> Bytes, bool Proble
     verdict.Stray = Bytes.size() > verdict.Whole ? Bytes.size() - verdict.Whole : 0;
     if (verdict.Stray > 0)
         verdict.Problem = std::to_string(verdict.Stray) + " stray byte(s) behind its end";
+    const size_t closing = static_cast<size_t>(verdict.Check.Length) + BlockFrame - ClosingZeros;
+    for (size_t i = closing; i < std::min(Bytes.size(), verdict.Whole); ++i)
+        if (Bytes[i].Value != 0) {
+            verdict.Problem += std::string(verdict.Problem.empty() ? "" : "; ") + "the bytes that close it are not all zeros";
+            break;
+        }
     if (FOpenFlag >= 0 && (verdict.Check.Flag & FirstBlockFlag)) {
         if (!verdict.Problem.empty())
             verdict.Problem += "; ";
@@ -37,6 +46,14 @@ TBlockVerdict TBlockSequence::Add(std::span<const TBlockByte> Bytes, bool Proble
     }
     FOpenFlag = verdict.Check.Flag & LastBlockFlag ? -1 : verdict.Check.Flag;
     return verdict;
+}
+
+void AppendBlock(std::span<const TBlockByte> Bytes, const TBlockVerdict& Verdict, std::vector<uint8_t>& Out)
+{
+    const size_t closing = Verdict.Whole - ClosingZeros;
+    for (size_t i = 0; i < closing; ++i)
+        Out.push_back(Bytes[i].Value);
+    Out.insert(Out.end(), ClosingZeros, 0);
 }
 
 std::string TBlockSequence::Missing() const

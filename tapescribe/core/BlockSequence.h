@@ -9,13 +9,14 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 namespace nb::scribe {
 
 struct TBlockVerdict {
     TBlockCheck Check;
     bool Good = false;       // decoded cleanly and its checksum holds
-    size_t Whole = 0;        // the bytes that belong to it when good (its length and frame)
+    size_t Whole = 0;        // the bytes that belong to it when good: its length and frame
     size_t Stray = 0;        // bytes decoded behind its end
     std::string Problem;     // what is wrong with it or around it, empty when nothing
 };
@@ -31,6 +32,11 @@ public:
 private:
     int FOpenFlag = -1;  // the flag of a good block that said more follow, -1 when none did
 };
+
+// Appends a good block to a cassette file: its bytes through the checksum
+// and the nine zeros that close it, whether the recording held them all
+// or not (the OS sends zeros; a recording may end inside them).
+void AppendBlock(std::span<const TBlockByte> Bytes, const TBlockVerdict& Verdict, std::vector<uint8_t>& Out);
 
 // The flag's bit that marks a program's last block, and the one that marks its first.
 inline constexpr int LastBlockFlag = 0x40;

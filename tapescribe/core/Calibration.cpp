@@ -29,8 +29,8 @@ constexpr int StrongBlocks = 6;
 // and level.
 constexpr double BandShares[] = {0.0, 0.1, 0.2, 0.3};
 // A leader: this many halves in a row, each within LeaderSlack (relative, at
-// least two samples) of the mean at its place of the period. Data never repeats
-// with a period of two or four halves for this long; a real leader has 8192.
+// least two samples) of the mean at its place of the period. Data never
+// repeats every four halves for this long; a real leader has 8192 halves.
 constexpr size_t LeaderHalves = 256;
 constexpr double LeaderSlack = 0.2;
 // Four halves: the mixed leader's period, and twice an even leader's.
@@ -190,6 +190,8 @@ private:
 // lengths into two groups (the largest variance between the groups).
 int ShortLongSplit(const std::vector<int>& Lengths)
 {
+    if (Lengths.empty())
+        return 1;
     const int longest = *std::max_element(Lengths.begin(), Lengths.end());
     std::vector<double> count(static_cast<size_t>(longest) + 1, 0.0);
     for (int length : Lengths)

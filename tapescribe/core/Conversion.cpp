@@ -48,8 +48,7 @@ TConversion Convert(const TScribeEdition& Edition, const THeadlessOptions& Optio
                 line += " problem: " + verdict.Problem;
             result.Lines.push_back(line);
             if (verdict.Good)
-                for (size_t i = 0; i < verdict.Whole; ++i)
-                    result.Bytes.push_back(Block.Bytes[i].Value);
+                AppendBlock(Block.Bytes, verdict, result.Bytes);
         });
         if (const std::string missing = sequence.Missing(); !missing.empty()) {
             ++result.Bad;
