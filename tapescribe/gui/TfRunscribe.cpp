@@ -182,8 +182,7 @@ size_t TfRunscribe::DigitizeClick()
             Message(QStringLiteral("Problem with the block at sample %1: %2").arg(Block.Start).arg(Q(verdict.Problem)));
         }
         if (verdict.Good)
-            for (size_t i = 0; i < verdict.Whole; ++i)
-                bytes.push_back(Block.Bytes[i].Value);
+            AppendBlock(Block.Bytes, verdict, bytes);
     });
     if (const std::string missing = sequence.Missing(); !missing.empty()) {
         ++problems;
