@@ -307,6 +307,34 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ScribeRecordingKinds,
                                             ::testing::Range<size_t>(0, nbtest::RecordingKinds(22050).size())),
                          KindName);
 
+// --calibrate on clean recordings at exact speed, the two-level square and
+// the half sine, at both rates: each program learns the patterns from the
+// first leader, keeps them beside the program, and reads every block (the
+// version 1 digitizer's pilot once locked one token out of step here).
+TEST_F(ScribeTest, CalibrateReadsCleanRecordingsAtExactSpeed)
+{
+    const auto blocks = nbtest::SampleProgram();
+    for (int rate : {22050, 44100}) {
+        for (const nbtest::TKind& kind : nbtest::RecordingKinds(rate)) {
+            if (kind.Name != "square 0/255" && kind.Name != "half-sine")
+                continue;
+            const fs::path wav = Wav(std::to_string(rate));
+            nbtest::SaveWav(wav, nbtest::MakeSamples(nbtest::TapeOf(blocks), kind.Timing, kind.Player), rate);
+            for (const std::string program : {"tapescribe", "edgescribe", "runscribe"}) {
+                const fs::path out = Dir() / "out.bas";
+                fs::remove(out);
+                const auto result = Shell(ProgramPath(program) + " --headless " + Quoted(wav) + " -o " + Quoted(out) + " --calibrate");
+                const std::string what = program + ", " + kind.Name + " at " + std::to_string(rate) + "\n" + result.Out;
+                EXPECT_EQ(result.Exit, 0) << what;
+                EXPECT_EQ(ReadBytes(out), nbtest::Joined(blocks)) << what;
+                const fs::path kept = fs::path(ProgramPath(program)).parent_path() / "wavs" /
+                                      (wav.stem().string() + (program == "runscribe" ? "_patterns.ini" : "_Pilot.txt"));
+                EXPECT_TRUE(fs::exists(kept)) << what << kept;
+            }
+        }
+    }
+}
+
 // A recording resampled by sox, as a user converts one: made at 48000 Hz with
 // half sines and brought to either rate.
 TEST_F(ScribeTest, RecordingResampledBySoxDecodes)
