@@ -1,5 +1,5 @@
-// Digitizer throughput: a full command line run ("PROGRAM --headless
-// --calibrate") of each digitizer program (tapescribe, edgescribe, runscribe)
+// Digitizer throughput: a full command line run ("PROGRAM --headless REC.wav")
+// of each digitizer program (tapescribe, edgescribe, runscribe)
 // on generated recordings, timed from outside with the child's peak resident
 // memory. Recordings are at 44100 Hz, except for edgescribe, which reads
 // 22050 Hz only; its speed is also given as minutes of 44100 Hz audio (the
@@ -7,14 +7,9 @@
 // the recording.
 //
 //   scribebench [MINUTES...]     (default: 10 30)
-#include "CassetteSignal.h"
+#include "ChildRun.h"
+#include "RecordingMaker.h"
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,63 +35,27 @@ constexpr TProgram Programs[] = {
     {"runscribe", RUNSCRIBE_PROGRAM, FullRate},
 };
 
-// Writes a recording of about Minutes: a program of 256-byte blocks, block
-// after block, streamed to the file as it is made.
+// Writes a recording of about Minutes: a program of 256-byte blocks, each with
+// its leader, in half sines from a direct recording's timing, streamed to the
+// file as it is made.
 size_t MakeRecording(const fs::path& Path, double Minutes, int Rate)
 {
-    std::ofstream out(Path, std::ios::binary);
-    out.write(std::string(44, '\0').data(), 44);
-    nbtest::TCassetteSignal signal(Rate);
-    signal.Silence(0.2);
-    std::vector<uint8_t> data(256);
-    for (unsigned block = 0; signal.Count() < Minutes * 60 * Rate; ++block) {
-        for (size_t i = 0; i < data.size(); ++i)
-            data[i] = static_cast<uint8_t>(i * 31 + block * 7);
-        signal.Block(nbtest::TapeBlock(data, block == 0 ? 0x81 : 0x01));
-        signal.Flush(out);
+    const nbtest::TTiming timing = nbtest::DirectTiming();
+    // A block of 256 bytes with its leader and a gap lasts about 6 s.
+    const auto blocks = static_cast<unsigned>(Minutes * 60 / 6) + 1;
+    std::vector<std::vector<uint8_t>> data;
+    std::vector<uint8_t> bytes(256);
+    for (unsigned block = 0; block < blocks; ++block) {
+        for (size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = static_cast<uint8_t>(i * 31 + block * 7);
+        data.push_back(bytes);
     }
-    const size_t count = signal.Count();
-    // The header, now that the length is known.
-    nbtest::TCassetteSignal header(Rate);
-    std::vector<uint8_t> wav = header.Wav();
-    const auto put = [&](size_t At, uint32_t Value) {
-        for (int i = 0; i < 4; ++i)
-            wav[At + static_cast<size_t>(i)] = static_cast<uint8_t>(Value >> (8 * i));
-    };
-    put(4, static_cast<uint32_t>(36 + count));
-    put(40, static_cast<uint32_t>(count));
-    out.seekp(0);
-    out.write(reinterpret_cast<const char*>(wav.data()), 44);
-    return count;
-}
-
-struct TRun {
-    double Wall = 0;
-    double Cpu = 0;  // the child's user and system time: the figure a shared machine cannot spoil
-    long PeakKb = 0;
-    int Status = -1;
-};
-
-TRun RunProgram(const TProgram& Program, const fs::path& Wav, const fs::path& Out)
-{
-    const auto start = std::chrono::steady_clock::now();
-    const pid_t child = fork();
-    if (child == 0) {
-        const int null = open("/dev/null", O_WRONLY);
-        dup2(null, STDOUT_FILENO);
-        execl(Program.Path, Program.Name, "--headless", Wav.c_str(), "-o", Out.c_str(), "--calibrate", nullptr);
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    wait4(child, &status, 0, &usage);
-    TRun run;
-    run.Wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    run.PeakKb = usage.ru_maxrss;
-    run.Cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-              static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    nbtest::TPlayer player;
+    player.Rate = Rate;
+    player.Shape = nbtest::TShape::HalfSine;
+    player.Low = 28;
+    player.High = 228;
+    return nbtest::WriteRecording(Path, nbtest::TapeOf(nbtest::ProgramBlocks("BENCH", data)), timing, player);
 }
 
 }  // namespace
@@ -110,7 +69,7 @@ int main(int argc, char** argv)
         lengths = {10, 30};
     const fs::path dir = fs::temp_directory_path() / ("scribebench_" + std::to_string(getpid()));
     fs::create_directories(dir);
-    std::printf("PROGRAM --headless --calibrate, 8-bit mono (goal: >= 30 minutes of %d Hz audio per wall second)\n",
+    std::printf("PROGRAM --headless, 8-bit mono (goal: >= 30 minutes of %d Hz audio per wall second)\n",
                 FullRate);
     int failures = 0;
     for (double minutes : lengths) {
@@ -119,7 +78,8 @@ int main(int argc, char** argv)
             const size_t samples = MakeRecording(wav, minutes, program.Rate);
             const double audioMinutes = static_cast<double>(samples) / program.Rate / 60;
             const double fullRateMinutes = static_cast<double>(samples) / FullRate / 60;
-            const TRun run = RunProgram(program, wav, dir / "bench.out");
+            const nbbench::TChildRun run = nbbench::RunChild(
+                program.Path, {"--headless", wav.string(), "-o", (dir / "bench.out").string()});
             std::printf("%-10s rate=%d audio=%.1f min  file=%.1f MB  wall=%.2f s  cpu=%.2f s  speed=%.1f audio-min/wall-s  "
                         "%.1f audio-min/cpu-s  (%.1f min of %d Hz per wall-s)  peak_rss=%.1f MB  exit=%d\n",
                         program.Name, program.Rate, audioMinutes, static_cast<double>(fs::file_size(wav)) / 1e6,

@@ -43,6 +43,23 @@ std::string SafeCassetteName(const std::string& TapeName)
     return name;
 }
 
+std::string FreeCassetteName(const std::filesystem::path& Folder, const std::string& Base, const std::string& Extension)
+{
+    std::string base = SafeCassetteName(Base);
+    if (base.empty())
+        base = "Tape";
+    for (int n = 1;; ++n) {
+        std::string name = base;
+        if (n > 1)
+            name.append("-").append(std::to_string(n));
+        name.append(Extension);
+        std::error_code ec;
+        const auto present = ResolveInFolder(Folder, name);
+        if (present && !std::filesystem::exists(*present, ec))
+            return name;
+    }
+}
+
 bool IsBareFileName(const std::string& Name)
 {
     if (Name.empty() || Name == "." || Name == "..")

@@ -5,6 +5,7 @@
 // made safe here before they touch the file system.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 namespace nb {
@@ -25,5 +26,10 @@ std::string SafeCassetteName(const std::string& TapeName);
 // empty, no folder separator, drive letter, "." or "..", and no control byte.
 // Used for names read from a tape's "_Dir.txt" and for tape names.
 bool IsBareFileName(const std::string& Name);
+
+// A file name in Folder that no file there has (ignoring case): Base +
+// Extension, or Base + "-2" + Extension, "-3", ... Base is made safe with
+// SafeCassetteName first ("Tape" when nothing of it is left).
+std::string FreeCassetteName(const std::filesystem::path& Folder, const std::string& Base, const std::string& Extension);
 
 }  // namespace nb

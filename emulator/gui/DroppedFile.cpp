@@ -42,6 +42,8 @@ TDroppedKind DroppedFileKind(const fs::path& File)
         return HasSibling(File, ".bin") ? TDroppedKind::BinaryPair : TDroppedKind::Unknown;
     if (ext == ".bin" && HasSibling(File, ".ldr"))
         return TDroppedKind::BinaryPair;
+    if (ext == ".wav")
+        return TDroppedKind::Recording;
     if (ext == ".bas" || ext == ".bin" || InTapeFolder(File))
         return TDroppedKind::Cassette;
     if (ext == ".txt" || ext == ".asc" || ext == ".lst")

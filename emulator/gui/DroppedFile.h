@@ -9,6 +9,7 @@ namespace nb {
 
 enum class TDroppedKind {
     Cassette,    // ".bas", ".bin", or any file of a tape folder: the next LOAD reads it
+    Recording,   // ".wav": decoded into a cassette file the next LOAD reads
     BinaryPair,  // a ".LDR" description with its ".BIN" bytes beside it: loaded into memory
     Text,        // ".txt", ".asc" or ".lst": typed into the machine
     DiskImage,   // ".dsk" or ".img"

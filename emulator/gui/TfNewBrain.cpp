@@ -182,6 +182,8 @@ void TfNewBrain::CreateMenus()
         return Action;
     };
     QMenu* m = menuBar()->addMenu(tr("File"));
+    AddAction(m, "OpenRecording1", tr("Open Recording..."), &TfNewBrain::OpenRecording1Click)
+        ->setToolTip(tr("Decodes a cassette recording (WAV) into the file the next LOAD reads"));
     FRecentMenu = m->addMenu(tr("Recent Files"));
     FRecentMenu->setObjectName(QStringLiteral("RecentFiles1"));
 

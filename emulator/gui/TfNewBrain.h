@@ -112,6 +112,9 @@ public:
     bool Typing() const { return FTyping; }
     // A file dropped on the window or picked from File > Recent files.
     void OpenFile(const QString& File);
+    // File > "Open Recording...": a WAV recording of a cassette, decoded into
+    // the cassette file the next LOAD reads.
+    void OpenRecording1Click();
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -142,6 +145,9 @@ private:
     // false when the key has no character the maps type.
     bool CharKeyDown(const QKeyEvent& Event);
     void UpdateEditItems();
+    // Decodes a recording into the next file LOAD reads and shows its blocks;
+    // true when the file is in place.
+    bool LoadRecordingFile(const std::filesystem::path& Wav);
     // Offers to turn a dropped disk image into a disk folder; true when it did.
     bool ExtractDiskImage(const std::filesystem::path& Image);
     void AddRecent(const QString& File);

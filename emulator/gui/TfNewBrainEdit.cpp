@@ -9,12 +9,14 @@
 #include "gui/GuiText.h"
 #include "gui/TNBScreenView.h"
 #include "machine/NBMachine.h"
+#include "machine/RecordingLoad.h"
 
 #include <QAction>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
@@ -133,7 +135,8 @@ void TfNewBrain::OpenFile(const QString& File)
     }
     if (kind == TDroppedKind::Unknown) {
         ShowMessage(this, tr("%1 is none of the files the emulator opens: a cassette file (.bas, .bin), "
-                             "a .LDR with its .BIN, a text file (.txt) to type or a disk image (.dsk, .img)").arg(name));
+                             "a cassette recording (.wav), a .LDR with its .BIN, a text file (.txt) to type or a disk "
+                             "image (.dsk, .img)").arg(name));
         return;
     }
     if (!machine) {
@@ -169,6 +172,10 @@ void TfNewBrain::OpenFile(const QString& File)
         WriteP2(tr("LOAD reads %1 next").arg(name));
         break;
     }
+    case TDroppedKind::Recording:
+        if (!LoadRecordingFile(path))
+            return;
+        break;
     case TDroppedKind::BinaryPair: {
         QString ldr = File;
         if (QFileInfo(File).suffix().compare(QStringLiteral("bin"), Qt::CaseInsensitive) == 0)
@@ -186,6 +193,37 @@ void TfNewBrain::OpenFile(const QString& File)
         return;
     }
     AddRecent(QFileInfo(File).absoluteFilePath());
+}
+
+void TfNewBrain::OpenRecording1Click()
+{
+    const QString file = QFileDialog::getOpenFileName(this, tr("Open Wav File"), QString::fromStdString(FHome.string()),
+                                                      tr("WAV (*.wav)"));
+    if (!file.isEmpty())
+        OpenFile(file);
+}
+
+bool TfNewBrain::LoadRecordingFile(const fs::path& Wav)
+{
+    TNBMachine* machine = FEmulator.Machine();
+    const QString name = QString::fromStdString(Wav.filename().string());
+    WriteP2(tr("Decoding %1 ...").arg(name));
+    QCoreApplication::processEvents();
+    const TRecordingLoad loaded = LoadRecording(*machine, Wav, FHome);
+    QString blocks;
+    for (const std::string& line : loaded.Lines)
+        blocks += QLatin1Char('\n') + QString::fromStdString(line);
+    if (!loaded.Done) {
+        WriteP2(tr("%1: no cassette file made").arg(name));
+        ShowMessage(this, QString::fromStdString(loaded.Error) + QLatin1Char('\n') + blocks);
+        return false;
+    }
+    const QString file = QString::fromStdString(loaded.File.filename().string());
+    WriteP2(tr("LOAD reads %1 next").arg(file));
+    QMessageBox::information(this, QCoreApplication::applicationName(),
+                             tr("%1 decoded into %2, the file the next LOAD reads:").arg(name, file) + QLatin1Char('\n') +
+                                 blocks);
+    return true;
 }
 
 bool TfNewBrain::ExtractDiskImage(const fs::path& Image)

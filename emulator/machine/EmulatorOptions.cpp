@@ -107,7 +107,8 @@ void DeclareInputOptions(CLI::App& App, TEmulatorOptions& Options)
     App.add_option("--tape", Options.Tape, "load the tape NAME (a folder under Basic with its _Dir.txt)")
         ->type_name("NAME")->group(group);
     App.add_option("--load", Options.Load,
-                   "the next cassette read loads FILE (.bas or .bin) from the cassette folder")
+                   "the next cassette read loads FILE (.bas or .bin) from the cassette folder; a recording "
+                   "(.wav) is decoded into a new cassette file there first")
         ->type_name("FILE")->group(group);
     App.add_option_function<std::string>("--type", [&Options](const std::string& t) { Options.Type = TypedText(t); },
                                          "after the run, type TEXT (\\r is Enter, \\xHH the character HH: \\x1a is Ctrl+Z), then run as long again")

@@ -1,6 +1,7 @@
 #include "machine/Headless.h"
 
 #include "machine/Emulator.h"
+#include "machine/RecordingLoad.h"
 #include "cli/Program.h"
 #include "foundation/StopSignals.h"
 #include "foundation/HostClock.h"
@@ -159,7 +160,16 @@ int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream
             if (!machine.Tape().TapeLoaded())
                 return 1;
         }
-        if (options.Load) {
+        if (options.Load && IsRecording(*options.Load)) {
+            const TRecordingLoad loaded = LoadRecording(machine, *options.Load, config.Home);
+            for (const std::string& line : loaded.Lines)
+                Err << line << "\n";
+            if (!loaded.Done) {
+                Err << "emulator: --load: " << loaded.Error << "\n";
+                return 1;
+            }
+            Err << "emulator: --load: the next cassette read loads " << loaded.File.filename().string() << "\n";
+        } else if (options.Load) {
             const auto file = ResolveInFolder(machine.Cop().Root(), options.Load->filename().string());
             std::error_code ec;
             if (!file || !std::filesystem::is_regular_file(*file, ec)) {

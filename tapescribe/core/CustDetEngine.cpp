@@ -108,10 +108,7 @@ TCustomPattern TCustomDigitDetection::PatternFromSelection(int64_t Start, int Le
 
 uint8_t TPulseDetEngine::Quantize(int Sample)
 {
-    if (Sample > FSettings.SampleThreshold)
-        FSettings.HoldLevel = 255;
-    else if (Sample < FSettings.SampleThreshold)
-        FSettings.HoldLevel = 0;
+    FSettings.HoldLevel = FSettings.Quantize(Sample, FSettings.HoldLevel);
     return static_cast<uint8_t>(FSettings.HoldLevel);
 }
 
@@ -123,20 +120,29 @@ void TPulseDetEngine::MeasureRuns()
     // The quantizer inlined on a local hold level: this loop is where a
     // whole recording's time goes.
     int hold = FSettings.HoldLevel;
-    const auto quantize = [&](int Sample) {
-        if (Sample > threshold)
-            hold = 255;
-        else if (Sample < threshold)
-            hold = 0;
-        return hold;
-    };
-    int prev = quantize(Window[0]);
+    const auto quantize = [&](int Sample) { return hold = FSettings.Quantize(Sample, hold); };
+    // A quantizer with a band is one learnt from the recording, and it reads
+    // the window on its own: the held level belongs to wherever the last
+    // window ended, so a window that starts inside the band (on an edge)
+    // takes its side of the threshold; and a window that starts on the last
+    // sample before an edge begins at that edge, so the sample does not use
+    // up one of the four transitions.
+    int first = 0;
+    if (FSettings.Hysteresis > 0) {
+        hold = Window[0] > threshold ? 255 : 0;
+        const int level = hold;
+        if (quantize(Window[1]) != level)
+            first = 1;
+        else
+            hold = level;
+    }
+    int prev = quantize(Window[static_cast<size_t>(first)]);
     int run = 1;
     FTransitions = 1;
     int highest = -5;
     int lowest = 70000;
     const int span = FSettings.MeasuringSpan();
-    for (int j = 1; j <= span; ++j) {
+    for (int j = first + 1; j <= span + first; ++j) {
         const int raw = Window[static_cast<size_t>(j)];
         const int cur = quantize(raw);
         highest = std::max(highest, raw);

@@ -1,6 +1,7 @@
 #include "Digitizer.h"
 
 #include <algorithm>
+#include <vector>
 #include <cstdio>
 
 namespace nb::scribe {
@@ -11,6 +12,9 @@ namespace {
 // of zero cells inside a block is this long (a byte always starts with a one).
 constexpr int PilotsBeforeData = 10;
 constexpr int MissesBeforeRestart = 5;
+// Pilots that start within this many pilot cells of a broken-off leader's
+// end carry on the same leader.
+constexpr int ResumeCells = 4;
 // How often long loops let the window repaint and handle events.
 constexpr int64_t ByteStepPeriod = 200;
 constexpr int64_t PilotStepPeriod = 250;
@@ -80,26 +84,41 @@ bool TDigitizer::PilotSearch()
     int pilots = 0;
     int shown = -1;
     bool found = false;
+    // A leader that broke off: where its last pilot ended, until pilots go on
+    // right behind it (a glitch inside the leader) or a block follows.
+    int64_t brokenLeader = -1;
+    int64_t lastPilotEnd = -1;
+    // The first one cell seen outside a leader: data with no leader before it.
+    int64_t strayData = -1;
     for (;;) {
         SelStart = FPos;
         engine.DetectAt(FPos);
         if (engine.DetValue == CellPilot || engine.DetValue == CellZero) {
+            if (brokenLeader >= 0 && engine.DetStart - brokenLeader <= ResumeCells * Settings.PilotLength)
+                brokenLeader = -1;
             SetPosition(engine.DetStart + engine.DetLength);
             misses = 0;
-            ++pilots;
+            if (++pilots > PilotsBeforeData)
+                lastPilotEnd = FPos;
         } else if (engine.DetValue == CellOne) {
             if (pilots > PilotsBeforeData) {
                 SetPosition(engine.DetStart);
                 found = true;
                 break;
             }
-            SetPosition(engine.DetStart + 1);
+            const int64_t at = engine.DetStart;
+            if (strayData < 0 && ByteDecodesAt(at))
+                strayData = at;
+            SetPosition(at + 1);
         } else {
             SetPosition(FPos + 1);
             ++misses;
         }
-        if (misses >= MissesBeforeRestart)
+        if (misses >= MissesBeforeRestart) {
+            if (pilots > PilotsBeforeData)
+                brokenLeader = lastPilotEnd;
             pilots = 0;
+        }
         if (pilots != shown && OnPilots) {
             OnPilots(pilots);
             shown = pilots;
@@ -112,10 +131,57 @@ bool TDigitizer::PilotSearch()
             misses = 0;
     }
     ApplySensitivity();
-    if (StopRequested)
+    if (StopRequested) {
         Message("Canceled by User");
+    } else {
+        if (!found && pilots > PilotsBeforeData)
+            brokenLeader = lastPilotEnd;
+        // Behind a damaged block the rest of its data is no news.
+        if (strayData >= 0 && !FBehindDamage)
+            Finding(strayData, "data with no leader before it");
+        if (brokenLeader >= 0)
+            Finding(brokenLeader, "a leader with no block after it");
+    }
     engine.PilotMode = false;
+    FBehindDamage = false;
     return found;
+}
+
+bool TDigitizer::ByteDecodesAt(int64_t P)
+{
+    const int64_t pos = FPos;
+    const bool pilotMode = FEngine->PilotMode;
+    FEngine->PilotMode = false;
+    TByteDetected byte(Settings.OneLength);
+    byte.LayOut(P, Settings.OneLength);
+    Redetect(byte);
+    FEngine->PilotMode = pilotMode;
+    FPos = pos;
+    return byte.Valid;
+}
+
+void TDigitizer::Finding(int64_t At, const std::string& What)
+{
+    ++FFindings;
+    Message("*****Problem*****");
+    Message(What + " at " + std::to_string(At));
+    if (OnFinding)
+        OnFinding(At, What);
+}
+
+void TDigitizer::CheckRunBlock(bool Problem)
+{
+    const TBlockRun& run = Runs.back();
+    std::vector<TBlockByte> bytes;
+    for (size_t i = run.FirstByte; i < std::min(run.EndByte, Bytes.Count()); ++i)
+        bytes.push_back({static_cast<uint8_t>(Bytes[i].Value), Bytes[i].Valid});
+    const TBlockVerdict verdict = FSequence.Add(bytes, Problem);
+    // A decoding fault has been reported already.
+    if (!Problem && !verdict.Problem.empty()) {
+        ++FFindings;
+        Message("*****Problem*****");
+        Message("Block at " + std::to_string(run.PilotEnd) + ": " + verdict.Problem);
+    }
 }
 
 void TDigitizer::Redetect(TByteDetected& Byte)
@@ -239,6 +305,7 @@ bool TDigitizer::DetectBytes()
 
 void TDigitizer::Start()
 {
+    FSequence = {};
     ApplySensitivity();
     SelectedBit.reset();
     PilotFound = false;
@@ -268,11 +335,14 @@ void TDigitizer::Continue()
 void TDigitizer::RunDetection()
 {
     StopRequested = false;
+    const int findings = FFindings;
+    bool ended = false;
     for (;;) {
         Message("Finding Pilot End ...");
         if (!PilotFound) {
             if (!PilotSearch()) {
                 Message("Error detecting pilot end");
+                ended = !StopRequested;
                 break;
             }
             PilotFound = true;
@@ -282,6 +352,7 @@ void TDigitizer::RunDetection()
         }
         Message("Detecting Bytes ...");
         RunProblem = DetectBytes();
+        CheckRunBlock(RunProblem);
         if (RunProblem) {
             if (OnBlockDone)
                 OnBlockDone();
@@ -293,10 +364,20 @@ void TDigitizer::RunDetection()
         PilotFound = false;
         if (OnBlockDone)
             OnBlockDone();
-        if (AtEnd())
+        if (AtEnd()) {
+            ended = true;
             break;
+        }
     }
-    if (!RunProblem || (!PilotFound && !Bytes.Empty()))
+    if (ended) {
+        if (const std::string missing = FSequence.Missing(); !missing.empty()) {
+            ++FFindings;
+            Message("*****Problem*****");
+            Message("The recording ends early: " + missing);
+        }
+    }
+    // Anything found wrong in this run outweighs a clean last block.
+    if (FFindings == findings && (!RunProblem || (!PilotFound && !Bytes.Empty())))
         Message("Program Digitization Finished OK");
     else
         Message("Problems During Digitization");
@@ -318,6 +399,7 @@ void TDigitizer::DetectAll()
         ByteInProgress = nullptr;
         PilotFound = false;
         SetPosition(resume);
+        FBehindDamage = true;
         RunDetection();
     }
 }

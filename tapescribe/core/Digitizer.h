@@ -8,6 +8,7 @@
 #pragma once
 
 #include "BlockCheck.h"
+#include "BlockSequence.h"
 #include "ByteDetected.h"
 #include "CustDetEngine.h"
 #include "CustomPattern.h"
@@ -65,6 +66,9 @@ public:
     // After each block's detection, its run last in Runs: a script can take
     // the block's bytes and, when the block ended well, ForgetBytes.
     std::function<void()> OnBlockDone;
+    // A problem found outside the blocks: where, and what (a leader with no
+    // block after it, data with no leader before it).
+    std::function<void(int64_t, const std::string&)> OnFinding;
 
     TCustomDigitDetection& Engine() { return *FEngine; }
 
@@ -124,12 +128,20 @@ private:
     void Step() const;
     void BeginBlock(int64_t PilotEnd);
     void EndBlockAtClosingZeros(TByteDetected& Failed);
+    void Finding(int64_t At, const std::string& What);
+    // Whether a whole byte decodes from P on (the position stays).
+    bool ByteDecodesAt(int64_t P);
+    // Checks the block just detected as a cassette file needs it.
+    void CheckRunBlock(bool Problem);
     // Whether byte Index lies inside the current block as its length states it.
     bool WithinBlock(size_t Index) const;
 
     std::unique_ptr<TCustomDigitDetection> FEngine;
     const TSampleSource* FSource = nullptr;
     int64_t FPos = FirstPosition;
+    TBlockSequence FSequence;  // the blocks since "START"
+    int FFindings = 0;         // problems found since the window opened
+    bool FBehindDamage = false;  // the next pilot search starts inside a damaged block
 };
 
 }  // namespace nb::scribe

@@ -8,11 +8,11 @@ namespace nb::scribe {
 namespace {
 
 // The band quantizer on a hold level.
-inline uint8_t Band(int Sample, int& Hold)
+inline uint8_t Band(int Sample, int Low, int High, int& Hold)
 {
-    if (Sample >= TEdgeDetEngine::BandHigh)
+    if (Sample >= High)
         Hold = 255;
-    else if (Sample <= TEdgeDetEngine::BandLow)
+    else if (Sample <= Low)
         Hold = 0;
     return static_cast<uint8_t>(Hold);
 }
@@ -21,15 +21,18 @@ inline uint8_t Band(int Sample, int& Hold)
 
 uint8_t TEdgeDetEngine::Quantize(int Sample)
 {
-    return Band(Sample, FSettings.HoldLevel);
+    return Band(Sample, FSettings.SampleThreshold - BandHalfWidth, FSettings.SampleThreshold + BandHalfWidth,
+                FSettings.HoldLevel);
 }
 
 void TEdgeDetEngine::QuantizeWindow(size_t Count)
 {
     // Every window load passes here: the quantizer inlined on a local hold.
     int hold = FSettings.HoldLevel;
+    const int low = FSettings.SampleThreshold - BandHalfWidth;
+    const int high = FSettings.SampleThreshold + BandHalfWidth;
     for (size_t i = 0; i < Count; ++i)
-        Window[i] = Band(Window[i], hold);
+        Window[i] = Band(Window[i], low, high, hold);
     FSettings.HoldLevel = hold;
 }
 
@@ -80,7 +83,20 @@ int TEdgeDetEngine::MatchAt(const TCustomPattern& Pattern, int Shift, int& Sum)
         return std::max(Shift + 1, std::min(firstChange - 1, Samples - change));
     }
     // No token measured: no match at this shift.
-    return k > 0 ? Shift : Shift + 1;
+    if (k == 0)
+        return Shift + 1;
+    if (k < Pattern.Tokens.size()) {
+        // A pilot cell longer than the span (a slow leader's, slid onto)
+        // matches on the runs the span holds, and still ends where its
+        // pattern says, so the search looks for the next one at its start,
+        // not inside its last run. A data cell always fits in the span: one
+        // cut short is the signal's end, not a cell.
+        if (&Pattern != &FPatterns.Pilot)
+            return Shift + 1;
+        for (size_t rest = k; rest < Pattern.Tokens.size(); ++rest)
+            Sum += Pattern.Tokens[rest].Run;
+    }
+    return Shift;
 }
 
 bool TEdgeDetEngine::MatchPattern(const TCustomPattern& Pattern)

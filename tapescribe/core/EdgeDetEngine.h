@@ -2,7 +2,9 @@
 // (a sample between 122 and 132 keeps the last level, so small noise around
 // the middle makes no edge), and a match that may start up to nine samples
 // after the position asked for: the engine slides over noise or misalignment
-// onto the cell and reports where it found it in DetStart.
+// onto the cell and reports where it found it in DetStart. The band lies
+// six levels either side of the quantizer's threshold, so a calibration that
+// found the recording's middle level (a DC offset) moves it there.
 #pragma once
 
 #include "CustDetEngine.h"
@@ -13,8 +15,7 @@ class TEdgeDetEngine final : public TCustomDigitDetection {
 public:
     static constexpr int Samples = 50;
     static constexpr int MaxShift = 9;
-    static constexpr int BandLow = 121;   // at or below: low
-    static constexpr int BandHigh = 133;  // at or above: high
+    static constexpr int BandHalfWidth = 6;  // around 127: 121 and below low, 133 and above high
 
     using TCustomDigitDetection::TCustomDigitDetection;
 

@@ -28,11 +28,14 @@ struct THeadlessOptions {
 
 // One block as a decoder hands it to the runner: where its leader ended, its
 // bytes, and whether its decoding ended on a problem instead of the zeros
-// that close a block.
+// that close a block. With a Note it is no block but a remark at Start: a
+// finding when Problem is set (a leader with no block after it, data with no
+// leader), else what the decoder did (it calibrated by itself).
 struct TDecodedBlock {
     int64_t Start = 0;
     std::vector<TBlockByte> Bytes;
     bool Problem = false;
+    std::string Note;
 };
 
 // Decodes a whole recording, handing over each block as it ends. Throws
@@ -52,6 +55,9 @@ struct TScribeEdition {
     int MaxSensitivity = nb::scribe::MaxSensitivity;
     int DefaultSensitivity = nb::scribe::DefaultSensitivity;
     std::vector<int> Rates{22050, 44100};
+    // A rate among Rates that this program reads halved, every two samples as
+    // one (0: none).
+    int HalvedRate = 0;
     TRecordingDecoder Decode;
     TDigitizer::TEngineFactory Factory;  // the digitizer's engine; empty for the pulse engine
     // The 2.7 window: commands on a panel of buttons, no menus, no sound input.
@@ -61,7 +67,11 @@ struct TScribeEdition {
     bool HasSensitivity() const { return MaxSensitivity > 0; }
     // Why this program cannot read a recording at this rate, or empty.
     std::string RateProblem(int SampleRate) const;
+    bool Halves(int SampleRate) const { return HalvedRate != 0 && SampleRate == HalvedRate; }
 };
+
+// The header of a recording as its halved samples (THalvedSamples) show it.
+TWavInfo HalvedInfo(const TWavInfo& Info);
 
 // A decoder that runs a digitizing session with the engine Factory makes:
 // detection from start to end as "START" does, going on at the next leader

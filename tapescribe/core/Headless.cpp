@@ -1,10 +1,9 @@
 #include "Headless.h"
 
-#include "BlockCheck.h"
 #include "CassetteOutput.h"
+#include "Conversion.h"
 #include "foundation/HostFiles.h"
 
-#include <cstdio>
 #include <iostream>
 #include <ostream>
 
@@ -20,9 +19,11 @@ std::unique_ptr<cli::TProgram> CommandLine(const TScribeEdition& Edition, THeadl
                                           std::string(Edition.HasSensitivity() ? " [--sensitivity N]" : "") +
                                           " [--calibrate]"};
     program->Description = Edition.Description;
-    program->ManSections = {{"Exit status", "With --headless: 0 every block good; 1 a bad block or none found; 2 a "
-                                            "recording that cannot be read or a wrong command line, and then "
-                                            "nothing is written."}};
+    program->ManSections = {{"Exit status", "With --headless: 0 every block good and no program missing a block; 1 a "
+                                            "bad block, a stray byte, a leader with no block, a missing last block, "
+                                            "or no block at all (only the good blocks are written); 2 a recording "
+                                            "that cannot be read or a wrong command line, and then nothing is "
+                                            "written."}};
     CLI::App& app = program->App;
     app.add_option("REC.wav", Options.Recording, "the recording (a WAV file)")->type_name("");
     CLI::Option* headless =
@@ -53,45 +54,23 @@ std::unique_ptr<cli::TProgram> CommandLine(const TScribeEdition& Edition, THeadl
 int RunHeadless(const TScribeEdition& Edition, const THeadlessOptions& Options, const fs::path& ProgramFolder,
                 std::ostream& Out, std::ostream& Err)
 {
-    TWavInfo info = ReadWavInfo(Options.Recording);
-    if (info.Usable())
-        info.Problem = Edition.RateProblem(info.SampleRate);
-    if (!info.Usable()) {
-        Err << Edition.Program << ": " << Options.Recording.string() << ": " << info.Problem << "\n";
+    const TConversion conversion = Convert(Edition, Options, ProgramFolder);
+    if (!conversion.Problem.empty()) {
+        Err << Edition.Program << ": " << conversion.Problem << "\n";
         return ExitUnusable;
     }
+    for (const std::string& line : conversion.Lines)
+        Out << line << "\n";
     try {
-        TFileSamples samples(Options.Recording);
-        samples.SetEnd(info.SamplesEnd());
-        // Each block is reported and its bytes kept as soon as it ends, so
-        // memory stays flat however long the recording.
-        std::vector<uint8_t> bytes;
-        int bad = 0;
-        int number = 0;
-        Edition.Decode(samples, info, Options, ProgramFolder, [&](TDecodedBlock Block) {
-            const TBlockCheck check = CheckBlock(Block.Bytes);
-            const bool good = !Block.Problem && check.Ok();
-            bad += !good;
-            char flag[16] = "??";
-            if (check.Flag >= 0)
-                std::snprintf(flag, sizeof flag, "0x%02X", check.Flag);
-            Out << "block " << ++number << ": start=" << Block.Start << " length="
-                << (check.Length >= 0 ? std::to_string(check.Length) : std::string("?")) << " flag=" << flag
-                << " checksum=" << (good ? "ok" : "bad") << "\n";
-            for (const TBlockByte& byte : Block.Bytes)
-                bytes.push_back(byte.Value);
-        });
-        if (!bytes.empty())
-            SaveKeepingBackup(Options.Output.value_or(WithExtension(Options.Recording, Edition.OutputExtension)), bytes);
-        char seconds[32];
-        std::snprintf(seconds, sizeof seconds, "%.2f",
-                      static_cast<double>(info.SamplesEnd() - info.DataOffset) / info.SampleRate);
-        Out << "blocks=" << number << " bad=" << bad << " bytes=" << bytes.size() << " seconds=" << seconds << "\n";
-        return bad > 0 || number == 0 ? ExitBadBlocks : ExitGood;
+        if (!conversion.Bytes.empty())
+            SaveKeepingBackup(Options.Output.value_or(WithExtension(Options.Recording, Edition.OutputExtension)),
+                              conversion.Bytes);
     } catch (const std::exception& e) {
         Err << Edition.Program << ": " << e.what() << "\n";
         return ExitUnusable;
     }
+    Out << conversion.Summary() << "\n";
+    return conversion.Good() ? ExitGood : ExitBadBlocks;
 }
 
 int ScribeMain(const TScribeEdition& Edition, int Argc, char** Argv, TWindowMain Window)

@@ -3,11 +3,14 @@
 //
 //   PROGRAM --headless REC.wav [-o OUT] [--patterns FILE] [--sensitivity N] [--calibrate]
 //
-// The edition's decoder hands over each block as it ends; one line per block,
-// then "blocks=N bad=M bytes=K seconds=S" (S the recording's length). Exit 0
-// when every block is good, 1 when a block is bad or none was found, 2 for a
-// recording that cannot be read or a wrong command line; with 2 nothing is
-// written.
+// The edition's decoder hands over each block as it ends; one line per block
+// ("block N: ..."), a line for each problem found between blocks ("problem
+// ..."), a line for what the decoder did by itself ("note: ..."), then
+// "blocks=N bad=M bytes=K seconds=S" (S the recording's length, M the bad
+// blocks and problems). Only the blocks that check are written, each exactly
+// as long as its length says. Exit 0 when every block is good and nothing is
+// missing, 1 when anything was bad or no block was found, 2 for a recording
+// that cannot be read or a wrong command line; with 2 nothing is written.
 #pragma once
 
 #include "Edition.h"

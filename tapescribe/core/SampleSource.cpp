@@ -69,4 +69,29 @@ size_t TFileSamples::Read(int64_t Offset, std::span<uint8_t> Out) const
     return available;
 }
 
+int64_t THalvedSamples::Size() const
+{
+    const int64_t size = FSource.Size();
+    return size <= FFirst ? size : FFirst + (size - FFirst) / 2;
+}
+
+size_t THalvedSamples::Read(int64_t Offset, std::span<uint8_t> Out) const
+{
+    if (Offset < 0 || Offset >= Size() || Out.empty())
+        return 0;
+    const size_t count = std::min(Out.size(), static_cast<size_t>(Size() - Offset));
+    size_t done = 0;
+    if (Offset < FFirst) {
+        done = FSource.Read(Offset, Out.first(std::min(count, static_cast<size_t>(FFirst - Offset))));
+        if (Offset + static_cast<int64_t>(done) < FFirst)
+            return done;
+    }
+    const size_t halves = count - done;
+    FPairs.resize(2 * halves);
+    const size_t got = FSource.Read(SourcePosition(Offset + static_cast<int64_t>(done)), FPairs) / 2;
+    for (size_t i = 0; i < got; ++i)
+        Out[done + i] = static_cast<uint8_t>((FPairs[2 * i] + FPairs[2 * i + 1] + 1) / 2);
+    return done + got;
+}
+
 }  // namespace nb::scribe

@@ -61,4 +61,23 @@ private:
     int64_t FEnd = 0;
 };
 
+// A recording of twice the rate a detection is made for, seen at that rate:
+// from First on, every two samples become one, their mean (the low-pass and
+// halving a user would do with sox). The samples before First, the header,
+// keep their numbers, so sample First + k stands for Source's First + 2k.
+class THalvedSamples : public TSampleSource {
+public:
+    // Source is not owned and must outlive this.
+    THalvedSamples(const TSampleSource& Source, int64_t First) : FSource(Source), FFirst(First) {}
+    int64_t Size() const override;
+    size_t Read(int64_t Offset, std::span<uint8_t> Out) const override;
+    // The number in Source of sample P.
+    int64_t SourcePosition(int64_t P) const { return P < FFirst ? P : FFirst + 2 * (P - FFirst); }
+
+private:
+    const TSampleSource& FSource;
+    int64_t FFirst;
+    mutable std::vector<uint8_t> FPairs;
+};
+
 }  // namespace nb::scribe

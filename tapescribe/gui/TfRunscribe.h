@@ -58,6 +58,8 @@ private:
     std::unique_ptr<TMemorySamples> FSamples;
     TWavInfo FInfo;
     std::vector<TRunToken> FTokens;
+    // The tokens of the recording with the patterns' swing, shown in the plot.
+    void Tokenize();
     TRunPatternSet FPatterns;
 
     TRunPlot* FPlot;

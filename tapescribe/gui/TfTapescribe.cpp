@@ -524,9 +524,13 @@ bool TfTapescribe::OpenFile(const fs::path& Path)
     }
     FInfo = ReadWavInfo(Path);
     file->SetEnd(FInfo.Usable() ? FInfo.SamplesEnd() : file->FileSize());
+    FDigitizer.Attach(nullptr);
+    FHalved.reset();
     FFile = std::move(file);
     FRecording = Path;
-    FDigitizer.Attach(FFile.get());
+    if (FInfo.Usable() && FEdition.Halves(FInfo.SampleRate))
+        FHalved = std::make_unique<THalvedSamples>(*FFile, FInfo.DataOffset);
+    FDigitizer.Attach(FileSource());
     setWindowTitle(FCaption + QStringLiteral("  - [ ") + Q(Path.filename().string()) + QStringLiteral(" ]"));
     const fs::path parts = WithExtension(Path, ".pil");
     std::error_code ec;
@@ -535,10 +539,15 @@ bool TfTapescribe::OpenFile(const fs::path& Path)
         RefreshParts();
     }
     LoadPatternsForRecording();
-    if (FInfo.RateCode() != 0 && FEdition.RateProblem(FInfo.SampleRate).empty())
+    if (FHalved)
+        FDigitizer.Settings.RateCode = HalvedInfo(FInfo).RateCode();
+    else if (FInfo.RateCode() != 0 && FEdition.RateProblem(FInfo.SampleRate).empty())
         FDigitizer.Settings.RateCode = FInfo.RateCode();
     for (const std::string& line : HeaderLines(FInfo))
         ListBox1->addItem(Q(line));
+    if (FHalved)
+        ListBox1->addItem(QStringLiteral("Read at %1 Hz, every two samples as one; sample numbers count the halved "
+                                         "recording").arg(FInfo.SampleRate / 2));
     if (FInfo.Usable() && !FEdition.RateProblem(FInfo.SampleRate).empty())
         ListBox1->addItem(Q(FEdition.RateProblem(FInfo.SampleRate)));
     FDigitizer.Saved = false;
@@ -553,11 +562,11 @@ bool TfTapescribe::CanDetect()
         ShowError(QStringLiteral("Open a recording first"));
         return false;
     }
-    if (FFile && FDigitizer.Source() == FFile.get() && !FInfo.Usable()) {
+    if (FFile && FDigitizer.Source() == FileSource() && !FInfo.Usable()) {
         ShowError(Q(FInfo.Problem));
         return false;
     }
-    if (FFile && FDigitizer.Source() == FFile.get() && !FEdition.RateProblem(FInfo.SampleRate).empty()) {
+    if (FFile && FDigitizer.Source() == FileSource() && !FEdition.RateProblem(FInfo.SampleRate).empty()) {
         ShowError(Q(FEdition.RateProblem(FInfo.SampleRate)));
         return false;
     }
@@ -604,6 +613,7 @@ void TfTapescribe::CalibrateClick()
     }
     FDigitizer.Patterns = calibration.Patterns;
     FDigitizer.TakeLengthsFromPatterns();
+    calibration.ApplyTo(FDigitizer.Settings);
     Sens->setValue(calibration.Sensitivity);
     if (!FRecording.empty()) {
         try {
@@ -612,10 +622,10 @@ void TfTapescribe::CalibrateClick()
             ShowError(Q(e.what()));
         }
     }
-    Message(QStringLiteral("Calibrated from the leader at %1 - %2: sensitivity %3")
+    Message(QStringLiteral("Calibrated from the leader at %1 - %2: %3")
                 .arg(calibration.LeaderStart)
                 .arg(calibration.LeaderEnd)
-                .arg(calibration.Sensitivity));
+                .arg(Q(calibration.Summary())));
     ShowPattern(FDigitizer.Patterns.One);
 }
 

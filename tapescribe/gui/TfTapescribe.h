@@ -101,6 +101,13 @@ private:
     std::filesystem::path FProgramFolder;
     std::filesystem::path FRecording;
     std::unique_ptr<TFileSamples> FFile;
+    // The recording halved, when this program reads its rate so; detection
+    // and the view work on it.
+    std::unique_ptr<THalvedSamples> FHalved;
+    const TSampleSource* FileSource() const
+    {
+        return FHalved ? static_cast<const TSampleSource*>(FHalved.get()) : FFile.get();
+    }
     TWavInfo FInfo;
     QString FCaption;
     bool FDetecting = false;

@@ -25,10 +25,10 @@ void TRunDecoder::Advance(int64_t By)
         FTokens.Forget(TokenPos - KeptBehind);
 }
 
-bool TRunDecoder::Matches(const TRunPattern& Pattern, int64_t K)
+bool TRunDecoder::Matches(const TRunPattern& Pattern, int64_t K, int From)
 {
     int sum = 0;
-    for (int j = 0; j < Pattern.Count(); ++j) {
+    for (int j = From; j < Pattern.Count(); ++j) {
         const TRunToken& token = FTokens.At(K + j);
         const TRunItem& item = Pattern.Items[static_cast<size_t>(j)];
         // The empty token past the last counts as "E" with length 0.
@@ -37,32 +37,92 @@ bool TRunDecoder::Matches(const TRunPattern& Pattern, int64_t K)
             return false;
         sum += token.Run;
     }
-    return sum >= Pattern.SumMin && sum <= Pattern.SumMax;
+    return From > 0 || (sum >= Pattern.SumMin && sum <= Pattern.SumMax);
+}
+
+void TRunDecoder::Finding(int64_t K, const std::string& What)
+{
+    if (OnFinding)
+        OnFinding(PositionAt(K), What);
+}
+
+bool TRunDecoder::ByteAt(int64_t K, bool AnyFirst)
+{
+    if (AnyFirst ? !Matches(FPatterns.One, K, 1) : !Matches(FPatterns.One, K))
+        return false;
+    K += FPatterns.One.Count();
+    for (int bit = 0; bit < 8; ++bit) {
+        if (Matches(FPatterns.One, K))
+            K += FPatterns.One.Count();
+        else if (Matches(FPatterns.Zero, K))
+            K += FPatterns.Zero.Count();
+        else
+            return false;
+    }
+    return Matches(FPatterns.Zero, K);
 }
 
 void TRunDecoder::PilotSearch()
 {
     int pilots = 0;
+    int misses = 0;
+    // A leader that broke off: the token behind its last pilot cell, until
+    // pilot cells go on right behind it or a block follows.
+    int64_t broken = -1;
+    int64_t lastPilot = -1;
+    // A pause came after it: the leader ended there.
+    bool paused = false;
+    // The first byte met outside a leader.
+    int64_t stray = -1;
+    const auto report = [&] {
+        if (stray >= 0)
+            Finding(stray, "data with no leader before it");
+        if (broken >= 0)
+            Finding(broken, "a leader with no block after it");
+    };
     while (More()) {
         if (Matches(FPatterns.Pilot, TokenPos)) {
+            if (broken >= 0 && !paused && TokenPos - broken <= ResumeTokens)
+                broken = -1;
             ++pilots;
+            misses = 0;
             Advance(FPatterns.Pilot.Count());
+            lastPilot = TokenPos;
             continue;
         }
         if (Matches(FPatterns.One, TokenPos)) {
             const int64_t one = TokenPos;
-            Advance(FPatterns.One.Count());
-            if (pilots > PilotsBeforeData) {
+            if (pilots > FPatterns.Leader.Pilots) {
+                Advance(FPatterns.One.Count());
                 Message("pilot End at " + std::to_string(PositionAt(TokenPos)));
                 TokenPos = one;
+                report();
                 return;
             }
+            if (stray < 0 && broken < 0 && ByteAt(one, false))
+                stray = one;
+            Advance(FPatterns.One.Count());
         }
-        if (pilots > PilotsAbnormal)
-            Message("pilot Ended abnormally " + std::to_string(PositionAt(TokenPos)));
-        pilots = 0;
+        const bool pause = FTokens.At(TokenPos).Letter == 'P';
+        // Behind a pause a cell's first token may be the pause itself.
+        if (pause && stray < 0 && (ByteAt(TokenPos + 1, false) || ByteAt(TokenPos, true)))
+            stray = TokenPos + 1;
+        if (++misses > FPatterns.Leader.Misses || pause) {
+            if (pilots > PilotsAbnormal)
+                Message("pilot Ended abnormally " + std::to_string(PositionAt(TokenPos)));
+            if (pilots > FPatterns.Leader.Pilots) {
+                broken = lastPilot;
+                paused = false;
+            }
+            paused = paused || pause;
+            pilots = 0;
+            misses = 0;
+        }
         Advance(1);
     }
+    if (pilots > FPatterns.Leader.Pilots)
+        broken = lastPilot;
+    report();
     TokenPos = -1;
 }
 

@@ -61,6 +61,10 @@ void ReadRunPatterns(const std::filesystem::path& Path, TRunPatternSet& Set)
             item.Max = ReadInteger(ini, section, "Max", item.Max);
         }
     }
+    read.Tokens.Middle = ReadInteger(ini, "Tokens", "Middle", read.Tokens.Middle);
+    read.Tokens.Band = ReadInteger(ini, "Tokens", "Band", read.Tokens.Band);
+    read.Leader.Pilots = ReadInteger(ini, "Leader", "Pilots", read.Leader.Pilots);
+    read.Leader.Misses = ReadInteger(ini, "Leader", "Misses", read.Leader.Misses);
     Set = read;
 }
 
@@ -80,6 +84,10 @@ void WriteRunPatterns(const std::filesystem::path& Path, const TRunPatternSet& S
             ini.WriteString(section, "Max", std::to_string(pattern.Items[i].Max));
         }
     }
+    ini.WriteString("Tokens", "Middle", std::to_string(Set.Tokens.Middle));
+    ini.WriteString("Tokens", "Band", std::to_string(Set.Tokens.Band));
+    ini.WriteString("Leader", "Pilots", std::to_string(Set.Leader.Pilots));
+    ini.WriteString("Leader", "Misses", std::to_string(Set.Leader.Misses));
     ini.Save(Path);
 }
 

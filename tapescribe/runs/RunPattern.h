@@ -4,6 +4,8 @@
 // range too. A zero cell is one long cycle, a one cell two short ones.
 #pragma once
 
+#include "RunTokens.h"
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,8 +26,21 @@ struct TRunPattern {
     int Count() const { return static_cast<int>(Items.size()); }
 };
 
+// How a leader is told: more than Pilots pilot cells before its first one
+// cell, with at most Misses tokens in a row that fit no pilot cell among
+// them (a glitch, and the tokens it takes to fall back in step).
+struct TLeaderRule {
+    int Pilots = 60;
+    int Misses = 0;
+
+    bool operator==(const TLeaderRule&) const = default;
+};
+
 struct TRunPatternSet {
     TRunPattern Pilot, One, Zero;
+    TLeaderRule Leader;
+    // How the samples become tokens.
+    TTokenizing Tokens;
 
     // The patterns used when no pattern file exists.
     static TRunPatternSet Defaults();
@@ -33,8 +48,9 @@ struct TRunPatternSet {
 
 // The pattern file "patterns.ini": sections "Main_Pilot" (Count, SumMin,
 // SumMax) and "Item_Pilot0", "Item_Pilot1", ... (Lt, Min, Max), likewise for
-// _One and _Zero. Reading keeps the current value of any missing key and cuts
-// a letter to one character; a value that is not a number, or a count beyond
+// _One and _Zero, then "Tokens" (Middle, Band) and "Leader" (Pilots,
+// Misses). Reading keeps the current value of any missing key and cuts a
+// letter to one character; a value that is not a number, or a count beyond
 // MaxItems, throws std::runtime_error naming the key.
 inline constexpr int MaxItems = 16;
 void ReadRunPatterns(const std::filesystem::path& Path, TRunPatternSet& Set);

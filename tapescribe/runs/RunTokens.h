@@ -7,6 +7,12 @@
 // extremum at a peak (the rise), "L" at a valley (the fall). A token whose run
 // is longer than 400 samples (the signal came back after a pause) is followed
 // by "P0", where decoding stops and looks for the next leader.
+//
+// Calibration may ask for more (TTokenizing): the samples squared first,
+// high above the middle level plus a band, low below it less the band, as
+// before in between, the new level starting where the signal (smoothed with
+// its neighbours) crossed the middle, so hiss, ringing on a flat top or a DC
+// offset cannot move a peak.
 #pragma once
 
 #include "SampleSource.h"
@@ -14,11 +20,19 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace nb::scribe {
+
+struct TTokenizing {
+    int Middle = 128;
+    int Band = 0;  // 0: the samples as they are
+
+    bool operator==(const TTokenizing&) const = default;
+};
 
 struct TRunToken {
     char Letter = 0;       // 'H', 'L', 'P'; 0 for the empty token past the last
@@ -35,7 +49,9 @@ public:
     static constexpr int PauseRun = 400;
     using TSink = std::function<void(const TRunToken&)>;
 
-    explicit TRunTokenizer(TSink Sink) : FSink(std::move(Sink)) {}
+    static constexpr int MinSwing = 2;
+
+    explicit TRunTokenizer(TSink Sink, TTokenizing How = {}) : FSink(std::move(Sink)), FHow(How) {}
 
     // The samples in order, in pieces of any size.
     void Feed(std::span<const uint8_t> Samples);
@@ -44,9 +60,19 @@ private:
     void Extremum(char Letter, int64_t I, int Depth);
 
     TSink FSink;
+    TTokenizing FHow;
+    // Squaring: the level the band holds, the squared samples not yet
+    // settled, and where among them the signal crossed the middle level.
+    void Square(std::span<const uint8_t> Samples);
+    uint8_t FSquared = 0;
+    std::vector<uint8_t> FHeld;
+    std::optional<size_t> FCrossing;
+    int64_t FSmoothed = 0;  // samples squared so far
+    int FBefore = 0;        // the two samples before the next
+    int FLast = 0;
     std::vector<uint8_t> FBuffer;  // samples from FBufferStart on
     int64_t FBufferStart = 0;
-    int64_t FCount = 0;            // samples fed
+    int64_t FCount = 0;            // samples ready for the peaks and valleys
     int64_t FNext = 0;             // the next sample to classify
     int FRun = 0;
     int FLowest = 500;
@@ -59,7 +85,7 @@ private:
 class TTokenStream {
 public:
     // The samples First .. End-1 of Source; sample First is number 0.
-    TTokenStream(const TSampleSource& Source, int64_t First, int64_t End);
+    TTokenStream(const TSampleSource& Source, int64_t First, int64_t End, TTokenizing How = {});
 
     bool Has(int64_t K);
     // Token K, or the empty token when there is none.

@@ -8,6 +8,8 @@
 // the rounded edges of a real player's output.
 #pragma once
 
+#include "RecordingMaker.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,43 +21,6 @@
 #include <vector>
 
 namespace nbtest {
-
-// One block as on tape and in a cassette file: sync 0, length, data, flag,
-// checksum (0x3B plus every byte from the length's low byte to the flag), nine zeros.
-inline std::vector<uint8_t> TapeBlock(std::span<const uint8_t> Data, uint8_t Flag)
-{
-    std::vector<uint8_t> block{0, static_cast<uint8_t>(Data.size()), static_cast<uint8_t>(Data.size() >> 8)};
-    for (uint8_t value : Data)
-        block.push_back(value);
-    block.push_back(Flag);
-    unsigned sum = 0x3B;
-    for (size_t i = 1; i < block.size(); ++i)
-        sum += block[i];
-    block.push_back(static_cast<uint8_t>(sum));
-    block.push_back(static_cast<uint8_t>(sum >> 8));
-    block.insert(block.end(), 9, 0);
-    return block;
-}
-
-// A program as saved: a name block (flag 0x81), data blocks (0x01), the last 0x41.
-// With no data blocks, the name block alone carries 0xC1.
-inline std::vector<std::vector<uint8_t>> ProgramBlocks(const std::string& Name, const std::vector<std::vector<uint8_t>>& Data)
-{
-    std::vector<std::vector<uint8_t>> blocks;
-    const std::vector<uint8_t> name(Name.begin(), Name.end());
-    blocks.push_back(TapeBlock(name, Data.empty() ? 0xC1 : 0x81));
-    for (size_t i = 0; i < Data.size(); ++i)
-        blocks.push_back(TapeBlock(Data[i], i + 1 == Data.size() ? 0x41 : 0x01));
-    return blocks;
-}
-
-inline std::vector<uint8_t> Joined(const std::vector<std::vector<uint8_t>>& Blocks)
-{
-    std::vector<uint8_t> all;
-    for (const auto& block : Blocks)
-        all.insert(all.end(), block.begin(), block.end());
-    return all;
-}
 
 class TCassetteSignal {
 public:

@@ -125,11 +125,14 @@ TEST(EdgeEngine, ByteCellsFollowTheShiftedCells)
     EXPECT_EQ(byte.Bits[1].StartSample, byte.Bits[0].EndSample);
 }
 
-TEST(EdgeEngine, TheEditionRefusesRecordingsAt44100Hz)
+TEST(EdgeEngine, TheEditionReadsRecordingsAt44100HzHalved)
 {
     EXPECT_EQ(Edgescribe().RateProblem(22050), "");
-    EXPECT_NE(Edgescribe().RateProblem(44100).find("22050 Hz"), std::string::npos);
-    EXPECT_EQ(Tapescribe().RateProblem(44100), "");
+    EXPECT_EQ(Edgescribe().RateProblem(44100), "");
+    EXPECT_TRUE(Edgescribe().Halves(44100));
+    EXPECT_FALSE(Edgescribe().Halves(22050));
+    EXPECT_FALSE(Tapescribe().Halves(44100));
+    EXPECT_NE(Edgescribe().RateProblem(48000).find("22050 or 44100 Hz"), std::string::npos);
 }
 
 }  // namespace

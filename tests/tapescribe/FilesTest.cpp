@@ -107,6 +107,24 @@ TEST_F(ScribeFiles, FileSamplesReadAcrossTheBuffer)
     EXPECT_EQ(samples.Read(999, tail), 1u);
 }
 
+// Halved samples: the header as it is, then the mean of each pair (rounded
+// up), an odd last sample dropped.
+TEST_F(ScribeFiles, HalvedSamplesAreTheMeansOfPairs)
+{
+    const TMemorySamples source({'R', 'I', 'F', 0, 255, 10, 20, 7, 8, 100});
+    const THalvedSamples halved(source, 3);
+    EXPECT_EQ(halved.Size(), 6);
+    std::vector<uint8_t> all(10);
+    ASSERT_EQ(halved.Read(0, all), 6u);
+    EXPECT_EQ(std::vector<uint8_t>(all.begin(), all.begin() + 6), (std::vector<uint8_t>{'R', 'I', 'F', 128, 15, 8}));
+    std::vector<uint8_t> two(2);
+    ASSERT_EQ(halved.Read(4, two), 2u);
+    EXPECT_EQ(two, (std::vector<uint8_t>{15, 8}));
+    EXPECT_EQ(halved.Read(6, two), 0u);
+    EXPECT_EQ(halved.SourcePosition(2), 2);
+    EXPECT_EQ(halved.SourcePosition(5), 7);
+}
+
 TEST_F(ScribeFiles, PatternsPerRecordingTakePrecedence)
 {
     TPatternSet set = TPatternSet::Defaults();

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -102,51 +103,6 @@ struct TCase {
 
 void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
-// The rate of the recording a case decodes: sox's "-r N" when it resamples.
-int RecordedRate(const TCase& Case)
-{
-    std::cmatch rate;
-    return std::regex_search(Case.Sox, rate, std::regex("-r (\\d+)")) ? std::stoi(rate[1]) : Case.Rate;
-}
-
-// What a program makes of a case: the exact cassette file; or, where its
-// engine cannot read the case, the exit status and the text that say so; or,
-// where it loses leaders, only whole recorded blocks and none reported bad.
-struct TExpectation {
-    enum { Exact, Refused, WholeBlocksOnly } Kind = Exact;
-    int Exit = 0;
-    const char* Shows = "";  // a text the program prints
-    const char* Why = "";
-};
-
-TExpectation Expected(const std::string& Program, const TCase& Case)
-{
-    if (Program == "edgescribe" && RecordedRate(Case) == 44100)
-        return {TExpectation::Refused, 2, "reads recordings of 22050 Hz",
-                "the 2.7 build's 50-sample window holds less than a pilot cell at 44100 Hz, so it refuses the recording"};
-    if (Program == "runscribe" && !Case.Calibrate)
-        return {TExpectation::Refused, 1, "blocks=0 bad=0 bytes=0",
-                "runscribe's built-in pilot pattern wants a first rise of 10 to 14 samples; the generated pilot cells "
-                "rise in 7 and 8, so without --calibrate no leader is found"};
-    if (Program == "runscribe" && (std::string(Case.Name) == "Noise44kCalibrated" || std::string(Case.Name) == "Inverted44kCalibrated"))
-        return {TExpectation::WholeBlocksOnly, 0, "bad=0 ",
-                "runscribe's pilot search steps a whole cell of four half cycles at a time and starts counting again "
-                "at the first cell that fails; the generated pilot's half cycles differ little from one another, and "
-                "with noise or this inverted, stretched signal it falls out of step over some leaders and misses "
-                "their blocks"};
-    return {};
-}
-
-// Whether File is some of Blocks, whole and in order.
-bool WholeBlocks(const std::vector<uint8_t>& File, const std::vector<std::vector<uint8_t>>& Blocks)
-{
-    size_t at = 0;
-    for (const auto& block : Blocks)
-        if (File.size() - at >= block.size() && std::equal(block.begin(), block.end(), File.begin() + static_cast<std::ptrdiff_t>(at)))
-            at += block.size();
-    return at == File.size();
-}
-
 class ScribeHeadlessDecode : public ScribeTest, public ::testing::WithParamInterface<std::tuple<std::string, TCase>> {};
 
 TEST_P(ScribeHeadlessDecode, RecordingDecodesToTheExactCassetteFile)
@@ -169,18 +125,6 @@ TEST_P(ScribeHeadlessDecode, RecordingDecodesToTheExactCassetteFile)
     const fs::path out = Dir() / "out.bas";
     const auto result = Shell(ProgramPath(program) + " --headless " + Quoted(wav) + " -o " + Quoted(out) +
                               (c.Calibrate ? " --calibrate" : ""));
-    const TExpectation expected = Expected(program, c);
-    if (expected.Kind == TExpectation::Refused) {
-        EXPECT_EQ(result.Exit, expected.Exit) << expected.Why << "\n" << result.Out;
-        EXPECT_NE(result.Out.find(expected.Shows), std::string::npos) << expected.Why << "\n" << result.Out;
-        EXPECT_FALSE(fs::exists(out)) << expected.Why;
-        return;
-    }
-    if (expected.Kind == TExpectation::WholeBlocksOnly) {
-        EXPECT_NE(result.Out.find(expected.Shows), std::string::npos) << expected.Why << "\n" << result.Out;
-        EXPECT_TRUE(WholeBlocks(fs::exists(out) ? ReadBytes(out) : std::vector<uint8_t>{}, blocks)) << expected.Why;
-        return;
-    }
     EXPECT_EQ(result.Exit, 0) << result.Out;
     const std::vector<uint8_t> expectedBytes = nbtest::Joined(blocks);
     EXPECT_EQ(ReadBytes(out), expectedBytes);
@@ -190,7 +134,11 @@ TEST_P(ScribeHeadlessDecode, RecordingDecodesToTheExactCassetteFile)
     EXPECT_EQ(std::stoul(last[1]), blocks.size());
     EXPECT_EQ(last[2], "0");
     EXPECT_EQ(std::stoul(last[3]), expectedBytes.size());
-    EXPECT_EQ(std::count(result.Out.begin(), result.Out.end(), '\n'), static_cast<long>(blocks.size() + 1));
+    // One line a block (and one when the program calibrated by itself).
+    const std::regex blockLine("^block ", std::regex::multiline);
+    EXPECT_EQ(static_cast<size_t>(std::distance(std::sregex_iterator(result.Out.begin(), result.Out.end(), blockLine),
+                                                std::sregex_iterator())),
+              blocks.size());
     const std::string nameBlock = std::string("block 1: start=\\d+ length=5 flag=0x") + (c.DataBlocks ? "81" : "C1");
     EXPECT_TRUE(std::regex_search(result.Out, std::regex(nameBlock + " checksum=ok\n")))
         << result.Out;
@@ -242,15 +190,13 @@ TEST_F(ScribeTest, DamagedBlockIsReportedAndTheOthersDecode)
     const auto result = Shell(Tapescribe() + " --headless " + Quoted(wav));
     EXPECT_EQ(result.Exit, 1) << result.Out;
     EXPECT_TRUE(std::regex_search(result.Out, std::regex("block 1: start=\\d+ length=5 flag=0x81 checksum=ok\n"
-                                                         "block 2: start=\\d+ length=40 flag=\\?\\? checksum=bad\n"
+                                                         "block 2: start=\\d+ length=40 flag=\\?\\? checksum=bad problem: its "
+                                                         "decoding failed\n"
                                                          "block 3: start=\\d+ length=53 flag=0x41 checksum=ok\n"
                                                          "blocks=3 bad=1 ")))
         << result.Out;
-    // The good blocks are in the file as they were recorded.
-    const std::vector<uint8_t> written = ReadBytes(fs::path(wav).replace_extension(".bas"));
-    ASSERT_GE(written.size(), blocks[0].size() + blocks[2].size());
-    EXPECT_TRUE(std::equal(blocks[0].begin(), blocks[0].end(), written.begin()));
-    EXPECT_TRUE(std::equal(blocks[2].rbegin(), blocks[2].rend(), written.rbegin()));
+    // The good blocks are in the file as they were recorded, and nothing of the damaged one.
+    EXPECT_EQ(ReadBytes(fs::path(wav).replace_extension(".bas")), nbtest::Joined({blocks[0], blocks[2]}));
 }
 
 TEST_F(ScribeTest, UnusableRecordingsWriteNothing)
@@ -322,6 +268,148 @@ TEST_F(ScribeTest, PatternFileAndBackup)
     EXPECT_EQ(result.Exit, 0) << result.Out;
     EXPECT_EQ(ReadBytes(out), nbtest::Joined(blocks));
     EXPECT_EQ(nbtest::ReadText(Dir() / "prog.bas.bak"), "older");
+}
+
+// Recordings as real players give them, made from the cells' lengths in
+// microseconds (nothing from the decoders' own patterns): each program, with
+// no option at all, finds that its patterns do not fit, calibrates by itself,
+// says so, and writes the exact cassette file (edgescribe reads a 44100 Hz
+// recording halved).
+class ScribeRecordingKinds : public ScribeTest,
+                             public ::testing::WithParamInterface<std::tuple<std::string, int, size_t>> {};
+
+TEST_P(ScribeRecordingKinds, EachProgramDecodesTheKindExactly)
+{
+    const auto [program, rate, index] = GetParam();
+    const nbtest::TKind kind = nbtest::RecordingKinds(rate).at(index);
+    const auto blocks = nbtest::SampleProgram();
+    const fs::path wav = Wav("kind");
+    nbtest::SaveWav(wav, nbtest::MakeSamples(nbtest::TapeOf(blocks), kind.Timing, kind.Player), rate);
+    const fs::path out = Dir() / "out.bas";
+    const auto result = Shell(ProgramPath(program) + " --headless " + Quoted(wav) + " -o " + Quoted(out));
+    EXPECT_EQ(result.Exit, 0) << kind.Name << "\n" << result.Out;
+    EXPECT_EQ(ReadBytes(out), nbtest::Joined(blocks)) << kind.Name << "\n" << result.Out;
+    EXPECT_TRUE(std::regex_search(result.Out, std::regex("^note: the patterns .*; calibrated from ", std::regex::multiline)))
+        << result.Out;
+    EXPECT_NE(result.Out.find("blocks=3 bad=0 "), std::string::npos) << result.Out;
+}
+
+std::string KindName(const ::testing::TestParamInfo<std::tuple<std::string, int, size_t>>& Info)
+{
+    const auto [program, rate, index] = Info.param;
+    std::string name = program + "_";
+    for (char c : nbtest::RecordingKinds(rate).at(index).Name + " " + std::to_string(rate))
+        name += c == '+' ? std::string("plus") : c == '-' ? std::string("minus")
+              : std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c) : std::string("_");
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ScribeRecordingKinds,
+                         ::testing::Combine(::testing::Values("tapescribe", "edgescribe", "runscribe"),
+                                            ::testing::Values(22050, 44100),
+                                            ::testing::Range<size_t>(0, nbtest::RecordingKinds(22050).size())),
+                         KindName);
+
+// --calibrate on clean recordings at exact speed, the two-level square and
+// the half sine, at both rates: each program learns the patterns from the
+// first leader, keeps them beside the program, and reads every block (the
+// version 1 digitizer's pilot once locked one token out of step here).
+TEST_F(ScribeTest, CalibrateReadsCleanRecordingsAtExactSpeed)
+{
+    const auto blocks = nbtest::SampleProgram();
+    for (int rate : {22050, 44100}) {
+        for (const nbtest::TKind& kind : nbtest::RecordingKinds(rate)) {
+            if (kind.Name != "square 0/255" && kind.Name != "half-sine")
+                continue;
+            const fs::path wav = Wav(std::to_string(rate));
+            nbtest::SaveWav(wav, nbtest::MakeSamples(nbtest::TapeOf(blocks), kind.Timing, kind.Player), rate);
+            for (const std::string program : {"tapescribe", "edgescribe", "runscribe"}) {
+                const fs::path out = Dir() / "out.bas";
+                fs::remove(out);
+                const auto result = Shell(ProgramPath(program) + " --headless " + Quoted(wav) + " -o " + Quoted(out) + " --calibrate");
+                const std::string what = program + ", " + kind.Name + " at " + std::to_string(rate) + "\n" + result.Out;
+                EXPECT_EQ(result.Exit, 0) << what;
+                EXPECT_EQ(ReadBytes(out), nbtest::Joined(blocks)) << what;
+                const fs::path kept = fs::path(ProgramPath(program)).parent_path() / "wavs" /
+                                      (wav.stem().string() + (program == "runscribe" ? "_patterns.ini" : "_Pilot.txt"));
+                EXPECT_TRUE(fs::exists(kept)) << what << kept;
+            }
+        }
+    }
+}
+
+// A recording resampled by sox, as a user converts one: made at 48000 Hz with
+// half sines and brought to either rate.
+TEST_F(ScribeTest, RecordingResampledBySoxDecodes)
+{
+    const auto blocks = nbtest::SampleProgram();
+    nbtest::TPlayer player;
+    player.Rate = 48000;
+    player.Shape = nbtest::TShape::HalfSine;
+    player.Low = 30;
+    player.High = 220;
+    const fs::path made = Wav("48k");
+    nbtest::SaveWav(made, nbtest::MakeSamples(nbtest::TapeOf(blocks), nbtest::DirectTiming(), player), player.Rate);
+    for (int rate : {22050, 44100}) {
+        const fs::path wav = Wav(std::to_string(rate));
+        ASSERT_EQ(Shell("sox " + Quoted(made) + " -b 8 -r " + std::to_string(rate) + " " + Quoted(wav)).Exit, 0);
+        for (const char* program : {"tapescribe", "edgescribe", "runscribe"}) {
+            const fs::path out = Dir() / "out.bas";
+            const auto result = Shell(ProgramPath(program) + " --headless " + Quoted(wav) + " -o " + Quoted(out));
+            EXPECT_EQ(result.Exit, 0) << program << " " << rate << "\n" << result.Out;
+            EXPECT_EQ(ReadBytes(out), nbtest::Joined(blocks)) << program << " " << rate;
+        }
+    }
+}
+
+// Whatever is not a whole block of a complete program is reported, the exit
+// status is 1 and only the whole blocks go into the cassette file, in the
+// command line modes of all three programs at both rates.
+TEST_F(ScribeTest, NothingIsLostSilently)
+{
+    const auto blocks = nbtest::SampleProgram();
+    const auto segment = [](std::vector<uint8_t> Bytes, bool Leader = true, double GapMs = 120) {
+        return nbtest::TSegment{Leader, std::move(Bytes), GapMs, true};
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<nbtest::TSegment> Segments;
+        std::vector<std::vector<uint8_t>> Written;
+        const char* Reported;
+    } cases[] = {
+        {"last block missing", {segment(blocks[0]), segment(blocks[1])}, {blocks[0], blocks[1]},
+         "problem: the last block read has the flag 0x01: more blocks follow it, but the recording holds none"},
+        {"stray byte between blocks", {segment(blocks[0]), segment({0x5A}, false), segment(blocks[1]), segment(blocks[2])},
+         {blocks[0], blocks[1], blocks[2]}, ": data with no leader before it"},
+        {"stray byte behind a block's zeros", {segment(blocks[0]), segment([&] {
+              std::vector<uint8_t> bytes = blocks[1];
+              bytes.push_back(0xA7);
+              return bytes;
+          }()),
+          segment(blocks[2])},
+         {blocks[0], blocks[1], blocks[2]}, "1 stray byte(s) behind its end"},
+        {"leader with no block", {segment(blocks[0]), segment({}), segment(blocks[1]), segment(blocks[2])},
+         {blocks[0], blocks[1], blocks[2]}, ": a leader with no block after it"},
+    };
+    for (const TCase& c : cases) {
+        nbtest::TTape tape;
+        tape.Segments = c.Segments;
+        for (const auto& [program, rate] : {std::pair<std::string, int>{"tapescribe", 22050}, {"tapescribe", 44100},
+                                            {"edgescribe", 22050}, {"edgescribe", 44100}, {"runscribe", 22050},
+                                            {"runscribe", 44100}}) {
+            nbtest::TPlayer player;
+            player.Rate = rate;
+            const fs::path wav = Wav("faulty");
+            nbtest::SaveWav(wav, nbtest::MakeSamples(tape, nbtest::DirectTiming(), player), rate);
+            const fs::path out = Dir() / "out.bas";
+            fs::remove(out);
+            const auto result = Shell(ProgramPath(program) + " --headless " + Quoted(wav) + " -o " + Quoted(out));
+            const std::string what = std::string(c.Name) + ", " + program + " at " + std::to_string(rate) + "\n" + result.Out;
+            EXPECT_EQ(result.Exit, 1) << what;
+            EXPECT_NE(result.Out.find(c.Reported), std::string::npos) << what;
+            EXPECT_EQ(ReadBytes(out), nbtest::Joined(c.Written)) << what;
+        }
+    }
 }
 
 }  // namespace

@@ -119,6 +119,40 @@ TEST_F(ScribeWindow, OpenDetectSave)
     EXPECT_TRUE(window.close());
 }
 
+// A recording as a player gives it (the cells' real lengths, inverted, at
+// 44100 Hz): Calibrate learns it and START reads it whole. Without its last
+// block the run ends on the problem, never on "Finished OK".
+TEST_F(ScribeWindow, CalibrateLearnsARealRecordingAndMessagesTellAProblem)
+{
+    const auto blocks = nbtest::SampleProgram();
+    nbtest::TPlayer player;
+    player.Rate = 44100;
+    player.Shape = nbtest::TShape::HalfSine;
+    player.Low = 40;
+    player.High = 210;
+    player.Inverted = true;
+    const std::pair<const char*, std::vector<std::vector<uint8_t>>> cases[] = {
+        {"whole.wav", blocks}, {"cut.wav", {blocks[0], blocks[1]}}};
+    for (const auto& [name, recorded] : cases) {
+        nbtest::SaveWav(FDir / name, nbtest::MakeSamples(nbtest::TapeOf(recorded), nbtest::DirectTiming(), player),
+                        player.Rate);
+        TfTapescribe window(FDir);
+        ASSERT_TRUE(window.OpenFile(FDir / name));
+        window.CalibrateClick();
+        EXPECT_TRUE(window.Messages()->item(0)->text().contains(QStringLiteral("inverted"))) << name;
+        window.StartClick();
+        EXPECT_EQ(window.Digitizer().Bytes.FileBytes(), nbtest::Joined(recorded)) << name;
+        const bool whole = recorded.size() == blocks.size();
+        EXPECT_EQ(window.Messages()->item(0)->text(), whole ? QStringLiteral("Program Digitization Finished OK")
+                                                             : QStringLiteral("Problems During Digitization"))
+            << name;
+        if (!whole) {
+            EXPECT_EQ(window.Messages()->findItems(QStringLiteral("The recording ends early"), Qt::MatchStartsWith).size(), 1);
+        }
+        window.Digitizer().Saved = true;
+    }
+}
+
 TEST_F(ScribeWindow, UnsupportedRecordingIsShownButNotDetected)
 {
     nbtest::TCassetteSignal signal(22050);
@@ -212,18 +246,21 @@ TEST_F(ScribeWindow, EdgescribeWindowDetectsAndSavesByPart)
     EXPECT_TRUE(window.close());
 }
 
-TEST_F(ScribeWindow, EdgescribeRefusesToDetectAt44100Hz)
+// The 2.7 window reads a 44100 Hz recording halved, as the command line does.
+TEST_F(ScribeWindow, EdgescribeReadsA44100HzRecordingHalved)
 {
     nbtest::TCassetteSignal signal(44100);
     signal.Program(Blocks());
     signal.Save(FDir / "fast.wav");
     TfTapescribe window(FDir, Edgescribe());
     ASSERT_TRUE(window.OpenFile(FDir / "fast.wav"));
-    nbtest::TModalAnswer ok;
+    EXPECT_FALSE(window.Messages()->findItems(QStringLiteral("Read at 22050 Hz, every two samples as one"),
+                                              Qt::MatchStartsWith).isEmpty());
+    EXPECT_EQ(window.Digitizer().Size(), 44 + static_cast<int64_t>(signal.Samples.size()) / 2);
     window.StartClick();
-    EXPECT_TRUE(ok.Seen);
-    EXPECT_TRUE(ok.Text.contains(QStringLiteral("22050 Hz"))) << ok.Text.toStdString();
-    EXPECT_TRUE(window.Digitizer().Bytes.Empty());
+    EXPECT_EQ(window.Messages()->item(0)->text(), QStringLiteral("Program Digitization Finished OK"));
+    EXPECT_EQ(window.Digitizer().Bytes.FileBytes(), nbtest::Joined(Blocks()));
+    window.Digitizer().Saved = true;
 }
 
 // The version 1 window reads the file picked, wherever it is, and writes the
@@ -282,6 +319,26 @@ TEST_F(ScribeWindow, RunscribeWindowLoadsCalibratesAndDigitizes)
     EXPECT_EQ(window.DigitizeClick(), 0u);
     EXPECT_TRUE(ok.Seen);
     EXPECT_FALSE(fs::exists(FDir / "wide.bin"));
+}
+
+// The version 1 window writes only whole blocks that check and says what is
+// missing: here a program whose last block never comes.
+TEST_F(ScribeWindow, RunscribeWindowTellsWhatIsMissing)
+{
+    const auto blocks = nbtest::SampleProgram();
+    nbtest::TTape tape = nbtest::TapeOf(blocks);
+    tape.Segments.pop_back();
+    nbtest::SaveWav(FDir / "cut.wav", nbtest::MakeSamples(tape, nbtest::DirectTiming(), {}), 22050);
+    TfRunscribe window(FDir);
+    ASSERT_TRUE(window.LoadWave(FDir / "cut.wav"));
+    ASSERT_TRUE(window.CalibrateClick());
+    const std::vector<uint8_t> whole = nbtest::Joined({blocks[0], blocks[1]});
+    EXPECT_EQ(window.DigitizeClick(), whole.size());
+    const std::string written = nbtest::ReadText(FDir / "cut.bin");
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), whole);
+    const QString messages = window.MessageMemo()->toPlainText();
+    EXPECT_TRUE(messages.contains(QStringLiteral("Problem: the last block read has the flag 0x01"))) << messages.toStdString();
+    EXPECT_TRUE(messages.contains(QStringLiteral("only the whole blocks that check are written"))) << messages.toStdString();
 }
 
 }  // namespace

@@ -1,0 +1,73 @@
+#include "Conversion.h"
+
+#include "BlockSequence.h"
+
+#include <cstdio>
+
+namespace nb::scribe {
+
+TConversion Convert(const TScribeEdition& Edition, const THeadlessOptions& Options,
+                    const std::filesystem::path& ProgramFolder)
+{
+    TConversion result;
+    TWavInfo info = ReadWavInfo(Options.Recording);
+    if (info.Usable())
+        info.Problem = Edition.RateProblem(info.SampleRate);
+    if (!info.Usable()) {
+        result.Problem = Options.Recording.string() + ": " + info.Problem;
+        return result;
+    }
+    try {
+        TFileSamples samples(Options.Recording);
+        samples.SetEnd(info.SamplesEnd());
+        // Each block is judged and its bytes kept as soon as it ends, so
+        // memory stays flat however long the recording. Only whole blocks
+        // that check go into the cassette file: a stray or damaged byte would
+        // stop the emulator's LOAD.
+        TBlockSequence sequence;
+        Edition.Decode(samples, info, Options, ProgramFolder, [&](TDecodedBlock Block) {
+            if (!Block.Note.empty()) {
+                if (Block.Problem) {
+                    ++result.Bad;
+                    result.Lines.push_back("problem at sample " + std::to_string(Block.Start) + ": " + Block.Note);
+                } else {
+                    result.Lines.push_back("note: " + Block.Note);
+                }
+                return;
+            }
+            const TBlockVerdict verdict = sequence.Add(Block.Bytes, Block.Problem);
+            const TBlockCheck& check = verdict.Check;
+            result.Bad += !verdict.Problem.empty();
+            char flag[16] = "??";
+            if (check.Flag >= 0)
+                std::snprintf(flag, sizeof flag, "0x%02X", check.Flag);
+            std::string line = "block " + std::to_string(++result.Blocks) + ": start=" + std::to_string(Block.Start) +
+                               " length=" + (check.Length >= 0 ? std::to_string(check.Length) : std::string("?")) +
+                               " flag=" + flag + " checksum=" + (verdict.Good ? "ok" : "bad");
+            if (!verdict.Problem.empty())
+                line += " problem: " + verdict.Problem;
+            result.Lines.push_back(line);
+            if (verdict.Good)
+                AppendBlock(Block.Bytes, verdict, result.Bytes);
+        });
+        if (const std::string missing = sequence.Missing(); !missing.empty()) {
+            ++result.Bad;
+            result.Lines.push_back("problem: " + missing);
+        }
+        result.Seconds = static_cast<double>(info.SamplesEnd() - info.DataOffset) / info.SampleRate;
+    } catch (const std::exception& e) {
+        result = {};
+        result.Problem = e.what();
+    }
+    return result;
+}
+
+std::string TConversion::Summary() const
+{
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.2f", Seconds);
+    return "blocks=" + std::to_string(Blocks) + " bad=" + std::to_string(Bad) + " bytes=" + std::to_string(Bytes.size()) +
+           " seconds=" + seconds;
+}
+
+}  // namespace nb::scribe
