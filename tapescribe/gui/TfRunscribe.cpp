@@ -1,5 +1,6 @@
 #include "TfRunscribe.h"
 
+#include "BlockSequence.h"
 #include "CassetteOutput.h"
 #include "RunDecoder.h"
 #include "RunEdition.h"
@@ -165,12 +166,32 @@ size_t TfRunscribe::DigitizeClick()
     TRunDecoder decoder(tokens, FPatterns);
     decoder.OnMessage = [this](const std::string& Text) { Message(Q(Text)); };
     decoder.OnByte = [this](const TRunByte&, const std::string& Line) { FBytes->appendPlainText(Q(Line)); };
-    decoder.Digitize();
-    if (decoder.OutBytes.empty())
-        return 0;
+    // Only whole blocks that check go into the file; everything else is told.
+    TBlockSequence sequence;
     std::vector<uint8_t> bytes;
-    for (const TRunByte& byte : decoder.OutBytes)
-        bytes.push_back(byte.Value);
+    int problems = 0;
+    DigitizeBlocks(decoder, 0, [&](TDecodedBlock Block) {
+        if (!Block.Note.empty()) {
+            problems += Block.Problem;
+            Message(QStringLiteral("Problem at sample %1: %2").arg(Block.Start).arg(Q(Block.Note)));
+            return;
+        }
+        const TBlockVerdict verdict = sequence.Add(Block.Bytes, Block.Problem);
+        if (!verdict.Problem.empty()) {
+            ++problems;
+            Message(QStringLiteral("Problem with the block at sample %1: %2").arg(Block.Start).arg(Q(verdict.Problem)));
+        }
+        if (verdict.Good)
+            AppendBlock(Block.Bytes, verdict, bytes);
+    });
+    if (const std::string missing = sequence.Missing(); !missing.empty()) {
+        ++problems;
+        Message(QStringLiteral("Problem: %1").arg(Q(missing)));
+    }
+    if (problems > 0)
+        Message(QStringLiteral("%1 problem(s): only the whole blocks that check are written").arg(problems));
+    if (bytes.empty())
+        return 0;
     try {
         SaveKeepingBackup(OutputPath(), bytes);
         Message(QStringLiteral("%1 bytes written to %2").arg(bytes.size()).arg(Q(OutputPath().string())));

@@ -202,7 +202,7 @@ private:
         const int64_t first = std::max(LeaderFirst, FStream.FirstKept());
         Cells(d);
         Pilot(d, first);
-        // A leader is told by a quarter of the cycles this one had, at most
+        // A leader is told by a quarter of the pilot cells this one had, at most
         // as many as a leader always has.
         FResult.Patterns.Leader = {std::clamp(static_cast<int>((d - LeaderFirst) / 16), LeastPilots, MostPilots),
                                    LeaderMisses};

@@ -34,6 +34,35 @@ TRunPatternSet CalibrateRunPatterns(const TSampleSource& Samples, const TWavInfo
     return calibration.Patterns;
 }
 
+void DigitizeBlocks(TRunDecoder& Decoder, int64_t First, const std::function<void(TDecodedBlock)>& Block)
+{
+    std::optional<TDecodedBlock> block;
+    const auto handOver = [&] {
+        if (block)
+            Block(std::move(*block));
+        block.reset();
+    };
+    Decoder.OnLeaderEnd = [&](int64_t Position) {
+        handOver();
+        block = TDecodedBlock{First + Position, {}, false, {}};
+        // Each block's bytes go with it; the decoder need not keep them all.
+        Decoder.OutBytes.clear();
+    };
+    const auto shown = Decoder.OnByte;
+    Decoder.OnByte = [&](const TRunByte& Byte, const std::string& Line) {
+        if (block)
+            block->Bytes.push_back({Byte.Value, Byte.Clean});
+        if (shown)
+            shown(Byte, Line);
+    };
+    Decoder.OnFinding = [&](int64_t Position, const std::string& What) {
+        handOver();
+        Block({First + Position, {}, true, What});
+    };
+    Decoder.Digitize();
+    handOver();
+}
+
 namespace {
 
 // The blocks of the whole recording with Patterns, each handed to Block as it ends.
@@ -43,24 +72,8 @@ void DecodeWith(const TSampleSource& Samples, const TWavInfo& Info, const TRunPa
     TTokenStream tokens(Samples, Info.DataOffset, Samples.Size(), Patterns.Tokens);
     TRunDecoder decoder(tokens, Patterns);
     decoder.KeepTokens = false;
-    std::optional<TDecodedBlock> block;
-    decoder.OnLeaderEnd = [&](int64_t Position) {
-        if (block)
-            Block(std::move(*block));
-        // Numbered as the other programs number samples: by their offset in the file.
-        block = TDecodedBlock{Info.DataOffset + Position, {}, false, {}};
-        decoder.OutBytes.clear();
-    };
-    decoder.OnByte = [&](const TRunByte& Byte, const std::string&) { block->Bytes.push_back({Byte.Value, Byte.Clean}); };
-    decoder.OnFinding = [&](int64_t Position, const std::string& What) {
-        if (block)
-            Block(std::move(*block));
-        block.reset();
-        Block({Info.DataOffset + Position, {}, true, What});
-    };
-    decoder.Digitize();
-    if (block)
-        Block(std::move(*block));
+    // Numbered as the other programs number samples: by their offset in the file.
+    DigitizeBlocks(decoder, Info.DataOffset, Block);
 }
 
 TRunPatternSet CalibratedFor(const TSampleSource& Samples, const TWavInfo& Info, const THeadlessOptions& Options,

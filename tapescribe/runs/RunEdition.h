@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Edition.h"
+#include "RunDecoder.h"
 #include "RunPattern.h"
 
 namespace nb::scribe {
@@ -21,5 +22,11 @@ TRunPatternSet LoadRunPatterns(const std::filesystem::path& ProgramFolder);
 // the samples from Info.DataOffset on); throws std::runtime_error when none is
 // found.
 TRunPatternSet CalibrateRunPatterns(const TSampleSource& Samples, const TWavInfo& Info);
+
+// Decoder's "2. Digitize" as blocks, each handed to Block as it ends: a
+// leader's end starts the next, and what the leader search reports comes as a
+// note with Problem set. Sample numbers are the decoder's plus First. An
+// OnByte already set still sees every byte.
+void DigitizeBlocks(TRunDecoder& Decoder, int64_t First, const std::function<void(TDecodedBlock)>& Block);
 
 }  // namespace nb::scribe

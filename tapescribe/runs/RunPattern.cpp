@@ -61,7 +61,6 @@ void ReadRunPatterns(const std::filesystem::path& Path, TRunPatternSet& Set)
             item.Max = ReadInteger(ini, section, "Max", item.Max);
         }
     }
-    read.Tokens.MinSwing = ReadInteger(ini, "Tokens", "MinSwing", read.Tokens.MinSwing);
     read.Tokens.Middle = ReadInteger(ini, "Tokens", "Middle", read.Tokens.Middle);
     read.Tokens.Band = ReadInteger(ini, "Tokens", "Band", read.Tokens.Band);
     read.Leader.Pilots = ReadInteger(ini, "Leader", "Pilots", read.Leader.Pilots);
@@ -85,7 +84,6 @@ void WriteRunPatterns(const std::filesystem::path& Path, const TRunPatternSet& S
             ini.WriteString(section, "Max", std::to_string(pattern.Items[i].Max));
         }
     }
-    ini.WriteString("Tokens", "MinSwing", std::to_string(Set.Tokens.MinSwing));
     ini.WriteString("Tokens", "Middle", std::to_string(Set.Tokens.Middle));
     ini.WriteString("Tokens", "Band", std::to_string(Set.Tokens.Band));
     ini.WriteString("Leader", "Pilots", std::to_string(Set.Leader.Pilots));

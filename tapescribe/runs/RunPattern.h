@@ -48,8 +48,9 @@ struct TRunPatternSet {
 
 // The pattern file "patterns.ini": sections "Main_Pilot" (Count, SumMin,
 // SumMax) and "Item_Pilot0", "Item_Pilot1", ... (Lt, Min, Max), likewise for
-// _One and _Zero, and "Tokens" (MinSwing, Middle, Band) and "Leader" (Pilots, Misses). Reading keeps the current value of any missing key and cuts
-// a letter to one character; a value that is not a number, or a count beyond
+// _One and _Zero, then "Tokens" (Middle, Band) and "Leader" (Pilots,
+// Misses). Reading keeps the current value of any missing key and cuts a
+// letter to one character; a value that is not a number, or a count beyond
 // MaxItems, throws std::runtime_error naming the key.
 inline constexpr int MaxItems = 16;
 void ReadRunPatterns(const std::filesystem::path& Path, TRunPatternSet& Set);

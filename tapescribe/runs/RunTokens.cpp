@@ -35,7 +35,7 @@ void TRunTokenizer::Feed(std::span<const uint8_t> Samples)
         if (FNext < Reach)
             continue;
         const int depth = FHighest == -500 || FLowest == 500 ? 0 : FHighest - FLowest;
-        if (depth <= FHow.MinSwing || FRun <= 1)
+        if (depth <= MinSwing || FRun <= 1)
             continue;
         // Most samples lie on a slope: the next samples tell at once.
         const int before = FBuffer[at - 1];

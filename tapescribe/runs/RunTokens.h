@@ -8,11 +8,11 @@
 // is longer than 400 samples (the signal came back after a pause) is followed
 // by "P0", where decoding stops and looks for the next leader.
 //
-// Calibration may ask for more (TTokenizing): a larger least swing, and the
-// samples squared first, high above the middle level plus a band, low below
-// it less the band, as before in between, the new level starting where the
-// signal crossed the middle (smoothed with its neighbours), so hiss, ringing
-// on a flat top or a DC offset cannot move a peak.
+// Calibration may ask for more (TTokenizing): the samples squared first,
+// high above the middle level plus a band, low below it less the band, as
+// before in between, the new level starting where the signal (smoothed with
+// its neighbours) crossed the middle, so hiss, ringing on a flat top or a DC
+// offset cannot move a peak.
 #pragma once
 
 #include "SampleSource.h"
@@ -28,7 +28,6 @@
 namespace nb::scribe {
 
 struct TTokenizing {
-    int MinSwing = 2;
     int Middle = 128;
     int Band = 0;  // 0: the samples as they are
 
@@ -49,6 +48,8 @@ public:
     static constexpr int Reach = 5;
     static constexpr int PauseRun = 400;
     using TSink = std::function<void(const TRunToken&)>;
+
+    static constexpr int MinSwing = 2;
 
     explicit TRunTokenizer(TSink Sink, TTokenizing How = {}) : FSink(std::move(Sink)), FHow(How) {}
 

@@ -1,6 +1,8 @@
 // The firmware in the headless front end, with nothing but its own ROM images, the key maps and
-// the character set in the program folder.
+// the character set in the program folder; a cassette recording given to --load, decoded into a
+// new cassette file that the monitor's LOAD then reads.
 #include "FirmwareSupport.h"
+#include "RecordingMaker.h"
 
 namespace fwtest {
 namespace {
@@ -85,6 +87,86 @@ TEST_F(FirmwareTest, TextEndsWithFourZerosAfterTheLastRow)
     for (size_t i = 0; i < 4; ++i)
         EXPECT_EQ(dump[end + i], 0) << i;
     EXPECT_NE(dump[end - RowBytes40], 0);  // the last row is text
+}
+
+// A program as the monitor's SAVE writes it: the name block, then the data
+// block with the data's address first.
+std::vector<std::vector<uint8_t>> MonitorProgram()
+{
+    return nbtest::ProgramBlocks("TAPE", {{0x00, 0x30, 'N', 'E', 'W', 'B', 'R', 'A', 'I', 'N'}});
+}
+
+class FirmwareRecordingTest : public FirmwareTest {
+protected:
+    fs::path Record(const nbtest::TPlayer& Player, const nbtest::TTape& Tape)
+    {
+        const fs::path wav = Home / "downloads" / "rec.wav";
+        fs::create_directories(wav.parent_path());
+        nbtest::SaveWav(wav, nbtest::MakeSamples(Tape, nbtest::DirectTiming(), Player), Player.Rate);
+        return wav;
+    }
+};
+
+// At either rate, and beside a file of the name the recording would get.
+TEST_F(FirmwareRecordingTest, LoadedRecordingIsTheFileLoadReads)
+{
+    nbtest::TPlayer square;
+    nbtest::TPlayer sine;
+    sine.Rate = 44100;
+    sine.Shape = nbtest::TShape::HalfSine;
+    sine.Low = 28;
+    sine.High = 228;
+    // With a tape loaded the file joins the tape, as its current file.
+    struct TCase {
+        const char* Name;
+        nbtest::TPlayer Player;
+        bool NameTaken;
+        const char* Tape;
+        const char* File;
+    } cases[] = {{"square at 22050 Hz", square, false, "", "rec.bas"},
+                 {"half sines at 44100 Hz", sine, true, "", "rec-2.bas"},
+                 {"onto a tape", square, true, "Space", "rec-2.bas"}};
+    for (const TCase& c : cases) {
+        fs::remove_all(Home / "Basic");
+        const fs::path folder = Home / "Basic" / c.Tape;
+        fs::create_directories(folder);
+        if (c.NameTaken)
+            std::ofstream(folder / "REC.bas") << "older";
+        std::vector<std::string> args = {"--seconds", "1", "--load",
+                                         Record(c.Player, nbtest::TapeOf(MonitorProgram())).string(), "--print-screen",
+                                         "--type", "LOAD\\rDUMP 3000 8\\r"};
+        if (*c.Tape) {
+            std::ofstream(folder / "_Dir.txt") << "REC.bas\n";
+            args.insert(args.end(), {"--tape", c.Tape});
+        }
+        ASSERT_TRUE(Run(args)) << c.Name;
+        const auto lines = Lines(Output);
+        EXPECT_TRUE(Has(lines, "Loaded TAPE 3000 0008")) << c.Name << "\n" << Output;
+        EXPECT_TRUE(Has(lines, "3000 4E 45 57 42 52 41 49 4E NEWBRAIN")) << c.Name << "\n" << Output;
+        EXPECT_EQ(ReadBytes(folder / c.File), nbtest::Joined(MonitorProgram())) << c.Name;
+        EXPECT_NE(Errors.find("block 2: "), std::string::npos) << Errors;
+        EXPECT_NE(Errors.find("the next cassette read loads " + std::string(c.File)), std::string::npos) << Errors;
+        if (c.NameTaken) {
+            EXPECT_EQ(ReadBytes(folder / "REC.bas"), (std::vector<uint8_t>{'o', 'l', 'd', 'e', 'r'})) << c.Name;
+        }
+        if (*c.Tape) {
+            const std::vector<uint8_t> list = ReadBytes(folder / "_Dir.txt");
+            EXPECT_EQ(std::string(list.begin(), list.end()), "REC.bas\r\nrec-2.bas\r\n") << c.Name;
+        }
+    }
+}
+
+// A recording whose last block never comes: reported, exit 1, no file.
+TEST_F(FirmwareRecordingTest, DamagedRecordingPutsNothingInTheFolder)
+{
+    nbtest::TTape tape = nbtest::TapeOf(MonitorProgram());
+    tape.Segments.pop_back();
+    const fs::path wav = Record({}, tape);
+    std::ostringstream out, err;
+    EXPECT_EQ(nb::RunHeadless({"--headless", "--unthrottled", "--load", wav.string()}, Home, out, err), 1);
+    EXPECT_NE(err.str().find("more blocks follow it"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("nothing was put in the cassette folder"), std::string::npos) << err.str();
+    EXPECT_FALSE(fs::exists(Home / "Basic" / "rec.bas"));
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // The main window's comforts on the open firmware: paste and copy through the
-// clipboard, files dropped on the window, recent files, and keys typed by the
-// character a German or French layout gives them.
+// clipboard, files dropped on the window, cassette recordings dropped or
+// opened from the File menu, recent files, and keys typed by the character a
+// German or French layout gives them.
 #include "FirmwareWindow.h"
 #include "ModalHelper.h"
+#include "RecordingMaker.h"
 
 #include "gui/TNBScreenView.h"
 #include "gui/TfNewBrain.h"
@@ -13,12 +15,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QImage>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
 #include <QUrl>
+
+#include <optional>
 
 namespace {
 
@@ -236,6 +242,60 @@ TEST_F(EditAndDropTest, DroppedFilesOfEachKind)
     again.ReadSettings();
     EXPECT_EQ(again.Settings().RecentFiles, recent);
     EXPECT_TRUE(again.Settings().SymbolicKeyboard);
+}
+
+// A recording dropped, then one opened from File > Open Recording...: each is
+// decoded into a cassette file of the tape folder (the second beside the
+// first, under a free name), its blocks are shown, and LOAD reads it.
+TEST_F(EditAndDropTest, RecordingsBecomeTheFileLoadReads)
+{
+    StartFirmware();
+    nb::TNBMachine& machine = *Window->Emulator().Machine();
+    // A program as the monitor's SAVE writes it: the data block starts with its address.
+    const auto blocks = nbtest::ProgramBlocks("TAPE", {{0x00, 0x30, 'D', 'R', 'O', 'P', 'P', 'E', 'D'}});
+    nbtest::TPlayer player;
+    player.Shape = nbtest::TShape::HalfSine;
+    player.Low = 30;
+    player.High = 220;
+    const fs::path wav = Home / "downloads" / "tape.wav";
+    fs::create_directories(wav.parent_path());
+    nbtest::SaveWav(wav, nbtest::MakeSamples(nbtest::TapeOf(blocks), nbtest::DirectTiming(), player), player.Rate);
+    const std::string expected(reinterpret_cast<const char*>(nbtest::Joined(blocks).data()), nbtest::Joined(blocks).size());
+
+    struct TCase {
+        const char* How;
+        const char* File;
+    } cases[] = {{"dropped", "tape.bas"}, {"opened from the File menu", "tape-2.bas"}};
+    for (const TCase& c : cases) {
+        std::optional<nbtest::TModalAnswer> shown;
+        if (std::string(c.How) == "dropped") {
+            shown.emplace();
+            Drop(wav);
+        } else {
+            // The file dialog is answered with the recording; the box of blocks follows it.
+            nbtest::TModalAnswer dialog([&](QWidget& Box) {
+                auto* files = qobject_cast<QFileDialog*>(&Box);
+                ASSERT_NE(files, nullptr);
+                shown.emplace();
+                files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(wav.string()));
+                static_cast<QDialog*>(files)->accept();  // QFileDialog keeps its own accept protected
+            });
+            Act("OpenRecording1").trigger();
+            EXPECT_TRUE(dialog.Seen);
+        }
+        ASSERT_TRUE(shown && shown->Seen) << c.How;
+        EXPECT_TRUE(shown->Text.contains(QStringLiteral("block 2: "))) << shown->Text.toStdString();
+        EXPECT_TRUE(shown->Text.contains(QString::fromLatin1(c.File))) << shown->Text.toStdString();
+        EXPECT_EQ(ReadText(machine.Cop().Root() / c.File), expected) << c.How;
+        EXPECT_EQ(machine.Cop().Filename() + ".bas", c.File) << c.How;
+    }
+    // The first file is as it was; LOAD reads the second.
+    EXPECT_EQ(ReadText(machine.Cop().Root() / "tape.bas"), expected);
+    QGuiApplication::clipboard()->setText(QStringLiteral("LOAD\n"));
+    Window->Paste1Click();
+    ASSERT_TRUE(RunUntil([this] { return Rows().contains(QStringLiteral("Loaded TAPE 3000 0007")); })) << Rows().toStdString();
+    EXPECT_EQ(machine.Memory().GetRom(0x3000), 'D');
+    EXPECT_EQ(machine.Memory().GetRom(0x3006), 'D');
 }
 
 }  // namespace

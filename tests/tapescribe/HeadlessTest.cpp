@@ -103,38 +103,6 @@ struct TCase {
 
 void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
 
-// What a program makes of a case: the exact cassette file; or, where its
-// engine cannot read the case, the exit status and the text that say so; or,
-// where it loses leaders, only whole recorded blocks, and a lost last block
-// reported.
-struct TExpectation {
-    enum { Exact, Refused, WholeBlocksOnly } Kind = Exact;
-    int Exit = 0;
-    const char* Shows = "";  // a text the program prints
-    const char* Why = "";
-};
-
-TExpectation Expected(const std::string& Program, const TCase& Case)
-{
-    if (Program == "runscribe" && (std::string(Case.Name) == "Noise44kCalibrated" || std::string(Case.Name) == "Inverted44kCalibrated"))
-        return {TExpectation::WholeBlocksOnly, 0, "",
-                "runscribe's pilot search steps a whole cell of four half cycles at a time and starts counting again "
-                "at the first cell that fails; the generated pilot's half cycles differ little from one another, and "
-                "with noise or this inverted, stretched signal it falls out of step over some leaders and misses "
-                "their blocks"};
-    return {};
-}
-
-// Whether File is some of Blocks, whole and in order.
-bool WholeBlocks(const std::vector<uint8_t>& File, const std::vector<std::vector<uint8_t>>& Blocks)
-{
-    size_t at = 0;
-    for (const auto& block : Blocks)
-        if (File.size() - at >= block.size() && std::equal(block.begin(), block.end(), File.begin() + static_cast<std::ptrdiff_t>(at)))
-            at += block.size();
-    return at == File.size();
-}
-
 class ScribeHeadlessDecode : public ScribeTest, public ::testing::WithParamInterface<std::tuple<std::string, TCase>> {};
 
 TEST_P(ScribeHeadlessDecode, RecordingDecodesToTheExactCassetteFile)
@@ -157,26 +125,6 @@ TEST_P(ScribeHeadlessDecode, RecordingDecodesToTheExactCassetteFile)
     const fs::path out = Dir() / "out.bas";
     const auto result = Shell(ProgramPath(program) + " --headless " + Quoted(wav) + " -o " + Quoted(out) +
                               (c.Calibrate ? " --calibrate" : ""));
-    const TExpectation expected = Expected(program, c);
-    if (expected.Kind == TExpectation::Refused) {
-        EXPECT_EQ(result.Exit, expected.Exit) << expected.Why << "\n" << result.Out;
-        EXPECT_NE(result.Out.find(expected.Shows), std::string::npos) << expected.Why << "\n" << result.Out;
-        EXPECT_FALSE(fs::exists(out)) << expected.Why;
-        return;
-    }
-    if (expected.Kind == TExpectation::WholeBlocksOnly) {
-        const std::vector<uint8_t> file = fs::exists(out) ? ReadBytes(out) : std::vector<uint8_t>{};
-        EXPECT_TRUE(WholeBlocks(file, blocks)) << expected.Why;
-        // A program that lost its last block is never passed off as complete.
-        const auto& last = blocks.back();
-        if (file.size() < last.size() || !std::equal(last.rbegin(), last.rend(), file.rbegin())) {
-            EXPECT_EQ(result.Exit, 1) << result.Out;
-            if (!file.empty()) {
-                EXPECT_NE(result.Out.find("problem: the last block read has the flag"), std::string::npos) << result.Out;
-            }
-        }
-        return;
-    }
     EXPECT_EQ(result.Exit, 0) << result.Out;
     const std::vector<uint8_t> expectedBytes = nbtest::Joined(blocks);
     EXPECT_EQ(ReadBytes(out), expectedBytes);

@@ -73,10 +73,10 @@ private:
     int FLevel = 200;
 };
 
-std::vector<std::string> TokenTexts(const std::vector<uint8_t>& Samples)
+std::vector<std::string> TokenTexts(const std::vector<uint8_t>& Samples, TTokenizing How = {})
 {
     TMemorySamples source(Samples);
-    TTokenStream stream(source, 0, source.Size());
+    TTokenStream stream(source, 0, source.Size(), How);
     stream.ReadAll();
     std::vector<std::string> texts;
     for (const TRunToken& token : stream.Tokens())
@@ -99,6 +99,31 @@ TEST(Runscribe, TokensAreTheHalfCyclesBetweenPeaksAndValleys)
     // The first and last five samples are never extrema: ten samples give nothing.
     EXPECT_TRUE(TokenTexts(std::vector<uint8_t>{200, 50, 200, 50, 200, 50, 200, 50, 200, 50}).empty());
     EXPECT_TRUE(TokenTexts({}).empty());
+}
+
+// Squared at the middle, a square with ringing on its flat tops gives one
+// token a half cycle, each as long as the half; as it is, the ringing makes
+// peaks of its own.
+TEST(Runscribe, SquaringPlacesEdgesWhereTheSignalCrossesTheMiddle)
+{
+    std::vector<uint8_t> ringing;
+    for (int cycle = 0; cycle < 4; ++cycle)
+        for (const auto& [level, length] : {std::pair{200, 9}, std::pair{50, 7}})
+            for (int i = 0; i < length; ++i)
+                ringing.push_back(static_cast<uint8_t>(level + (i % 2 ? 20 : -20)));
+    // The first token counts from the first sample: the high run and one.
+    EXPECT_EQ(TokenTexts(ringing, {125, 40}), (std::vector<std::string>{"L10", "H7", "L9", "H7", "L9", "H7", "L9"}));
+    EXPECT_GT(TokenTexts(ringing).size(), 12u);
+    // A slow edge: 12 samples at 40, a rise of 60, 80, ... 220, 12 at 220, a
+    // fall to 40. Smoothed, the signal is above 130 from sample 16 to 32:
+    // high from there, not from where it left the band (sample 19, which
+    // would give H20 L15).
+    std::vector<uint8_t> slow(12, 40);
+    for (int v = 60; v <= 220; v += 20)
+        slow.push_back(static_cast<uint8_t>(v));
+    slow.insert(slow.end(), 12, 220);
+    slow.insert(slow.end(), 12, 40);
+    EXPECT_EQ(TokenTexts(slow, {130, 60}), (std::vector<std::string>{"H17", "L17"}));
 }
 
 TEST(Runscribe, TheStreamGivesTheSameTokensInPieces)
@@ -206,6 +231,8 @@ TEST_F(RunPatternFile, RoundTripMissingKeysAndBadValues)
     TRunPatternSet set = TRunPatternSet::Defaults();
     set.One.Items[1].Max = 11;
     set.Zero.SumMax = 22;
+    set.Tokens = {140, 30};
+    set.Leader = {20, 4};
     const fs::path file = FDir / "patterns.ini";
     WriteRunPatterns(file, set);
     TRunPatternSet read = TRunPatternSet::Defaults();
@@ -213,6 +240,8 @@ TEST_F(RunPatternFile, RoundTripMissingKeysAndBadValues)
     EXPECT_EQ(read.One.Items[1].Max, 11);
     EXPECT_EQ(read.Zero.SumMax, 22);
     EXPECT_EQ(read.Pilot.Items[0].Lt, "H");
+    EXPECT_EQ(read.Tokens, (TTokenizing{140, 30}));
+    EXPECT_EQ(read.Leader, (TLeaderRule{20, 4}));
 
     // Missing keys keep what the pattern held; a letter is cut to one character.
     nbtest::WriteText(file, "[Main_Zero]\nCount=3\n[Item_Zero2]\nLt=Low\nMin=4\nMax=6\n");
@@ -223,6 +252,10 @@ TEST_F(RunPatternFile, RoundTripMissingKeysAndBadValues)
     EXPECT_EQ(read.Zero.Items[2].Lt, "L");
     EXPECT_EQ(read.Zero.SumMin, 15);
     EXPECT_EQ(read.Pilot.Count(), 4);
+    // A file without them takes the samples as they are, with the leader rule of 60 pilot cells.
+    EXPECT_EQ(read.Tokens, TTokenizing{});
+    EXPECT_EQ(read.Tokens.Band, 0);
+    EXPECT_EQ(read.Leader, (TLeaderRule{60, 0}));
 
     // A value that is not a number, or a count out of range: an error, and the
     // patterns stay as they were.

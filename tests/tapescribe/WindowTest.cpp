@@ -321,5 +321,25 @@ TEST_F(ScribeWindow, RunscribeWindowLoadsCalibratesAndDigitizes)
     EXPECT_FALSE(fs::exists(FDir / "wide.bin"));
 }
 
+// The version 1 window writes only whole blocks that check and says what is
+// missing: here a program whose last block never comes.
+TEST_F(ScribeWindow, RunscribeWindowTellsWhatIsMissing)
+{
+    const auto blocks = nbtest::SampleProgram();
+    nbtest::TTape tape = nbtest::TapeOf(blocks);
+    tape.Segments.pop_back();
+    nbtest::SaveWav(FDir / "cut.wav", nbtest::MakeSamples(tape, nbtest::DirectTiming(), {}), 22050);
+    TfRunscribe window(FDir);
+    ASSERT_TRUE(window.LoadWave(FDir / "cut.wav"));
+    ASSERT_TRUE(window.CalibrateClick());
+    const std::vector<uint8_t> whole = nbtest::Joined({blocks[0], blocks[1]});
+    EXPECT_EQ(window.DigitizeClick(), whole.size());
+    const std::string written = nbtest::ReadText(FDir / "cut.bin");
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), whole);
+    const QString messages = window.MessageMemo()->toPlainText();
+    EXPECT_TRUE(messages.contains(QStringLiteral("Problem: the last block read has the flag 0x01"))) << messages.toStdString();
+    EXPECT_TRUE(messages.contains(QStringLiteral("only the whole blocks that check are written"))) << messages.toStdString();
+}
+
 }  // namespace
 }  // namespace nb::scribe
