@@ -6,7 +6,12 @@
 #include "machine/Headless.h"
 #include "raze.h"
 
+#include <csignal>
 #include <sstream>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace nbtest {
 namespace {
@@ -281,6 +286,35 @@ TEST_F(ControllerTest, HeadlessPutsDisksInAndTakesThemOut)
     err.str("");
     EXPECT_EQ(nb::RunHeadless({"--headless", "--cpm", "--disk-b", "../games", "--cycles", "1000"}, Home, out, err), 1);
     EXPECT_NE(err.str().find("Not a disk name: ../games"), std::string::npos) << err.str();
+}
+
+// The reader of the headless output went away (as in "emulator ... | head -1"): the run goes on to
+// its end and the disks come out.
+TEST_F(ControllerTest, HeadlessTakesTheDisksOutWhenItsOutputIsClosed)
+{
+    WriteText(Home / "Discs" / "work" / "A.TXT", "alpha\r\n");
+    // Left out of the disk, with a message written once the disk is in.
+    ASSERT_EQ(mkfifo((Home / "Discs" / "work" / "F.TXT").c_str(), 0644), 0);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::signal(SIGPIPE, SIG_DFL);  // as a shell starts it
+        dup2(ends[1], 1);
+        dup2(ends[1], 2);
+        execl(EMULATOR_PATH, "emulator", "--home", Home.c_str(), "--headless", "--cpm", "--disk-a", "work",
+              "--cycles", "1000", "--unthrottled", "--print-screen", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ends[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << (WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "exit " + std::to_string(WEXITSTATUS(status)));
+    EXPECT_FALSE(fs::exists(Home / "Discs" / ".work.inuse.dsk"));
+    EXPECT_FALSE(fs::exists(Home / "Discs" / ".cpmmaster.inuse.dsk"));
+    EXPECT_EQ(ReadText(Home / "Discs" / "work" / "A.TXT"), "alpha\r\n");
 }
 
 }  // namespace
