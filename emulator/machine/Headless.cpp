@@ -201,7 +201,7 @@ int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream
             run(options.Cycles);
         }
     } catch (const std::exception& e) {
-        Err << e.what() << "\n";
+        Err << ForTerminal(e.what()) << "\n";
         return 1;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -234,7 +234,7 @@ int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream
         if (options.PrintDebug || emulator.Loop.Values().Debugging)
             PrintDebugScreen(emulator, Out);
     } catch (const std::exception& e) {
-        Err << e.what() << "\n";
+        Err << ForTerminal(e.what()) << "\n";
         return 1;
     }
 

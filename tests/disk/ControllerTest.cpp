@@ -288,6 +288,25 @@ TEST_F(ControllerTest, HeadlessPutsDisksInAndTakesThemOut)
     EXPECT_NE(err.str().find("Not a disk name: ../games"), std::string::npos) << err.str();
 }
 
+// A take-out that fails at the end of a headless run tells where the image is, in lines a
+// terminal shows (no carriage return to write over the reason).
+TEST_F(ControllerTest, HeadlessTakeOutThatFailsSaysWhereTheImageIs)
+{
+    SetSystemProgram("diskcmds");  // writes the last sector of drive B
+    WriteFile(Home / "Discs" / "raw.dsk", PatternImage(819200, 3));  // no directory to read
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(nb::RunHeadless({"--headless", "--cpm", "--disk-b", "raw", "--cycles", "400000", "--unthrottled"},
+                              Home, out, err),
+              1);
+    const fs::path kept = Home / "Discs" / "raw.unsaved.dsk";
+    EXPECT_NE(err.str().find("Invalid Image\nIts whole image is kept as " + kept.string()), std::string::npos)
+        << err.str();
+    EXPECT_EQ(err.str().find('\r'), std::string::npos) << err.str();
+    EXPECT_EQ(ReadBytes(kept).size(), 819200u);
+    EXPECT_EQ(ReadBytes(Home / "Discs" / "raw.dsk"), PatternImage(819200, 3));
+}
+
 // The reader of the headless output went away (as in "emulator ... | head -1"): the run goes on to
 // its end and the disks come out.
 TEST_F(ControllerTest, HeadlessTakesTheDisksOutWhenItsOutputIsClosed)
