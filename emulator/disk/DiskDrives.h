@@ -13,7 +13,9 @@
 // program that was killed leaves them behind: the next start writes that
 // image back into the folder and says so. A take-out that cannot write back
 // keeps the whole image as "Discs/<name>.unsaved.dsk" (or ".unsaved-2.dsk",
-// ..., never overwriting one) and says where it is.
+// ..., never overwriting one) and says where it is; an image whose directory
+// cannot be read and that CP/M never wrote to is only named, as its image
+// file holds it all.
 //
 // A folder without files is filled from <name>.dsk or <name>.img, which is
 // read and never changed. Files are never lost on the way: a file that does
@@ -132,6 +134,8 @@ private:
     // killed program loses nothing CP/M wrote; Stale when such a write failed.
     std::array<std::unique_ptr<std::fstream>, DriveCount> FInUse;
     std::array<bool, DriveCount> FInUseStale{};
+    // Whether CP/M wrote to the drive since its disk went in.
+    std::array<bool, DriveCount> FWritten{};
 };
 
 }  // namespace nb

@@ -315,6 +315,24 @@ TEST_F(DiskDrivesTest, ATakeOutThatCannotWriteBackKeepsTheWholeImage)
     EXPECT_TRUE(fs::is_empty(Root / "elsewhere"));
 }
 
+// An image whose directory cannot be read goes back as it came when CP/M wrote nothing to it: its
+// file is still there, so no copy of it is kept, run after run.
+TEST_F(DiskDrivesTest, AnUnreadableImageNothingWroteToLeavesNoCopy)
+{
+    WriteFile(Discs / "raw.dsk", PatternImage(819200, 4));
+    for (int run = 0; run < 2; ++run) {
+        Messages.clear();
+        Drives.SetDir1("raw");
+        EXPECT_NO_THROW(Drives.SetDir1(""));
+        ASSERT_EQ(Messages.size(), 1u) << AllMessages();
+        EXPECT_NE(Messages[0].find("Invalid Image"), std::string::npos) << Messages[0];
+        EXPECT_FALSE(HasInUseFiles("raw"));
+    }
+    EXPECT_FALSE(fs::exists(Discs / "raw.unsaved.dsk"));
+    EXPECT_TRUE(fs::is_empty(Discs / "raw"));
+    EXPECT_EQ(ReadBytes(Discs / "raw.dsk"), PatternImage(819200, 4));
+}
+
 TEST_F(DiskDrivesTest, AStoppedProgramsDiskIsWrittenBackAtTheNextStart)
 {
     const fs::path folder = Discs / "work";
