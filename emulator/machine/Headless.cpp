@@ -55,9 +55,12 @@ void ApplyChannelOptions(const TEmulatorOptions& o, TEmulator& Emulator)
     }
 }
 
+// Line breaks a terminal shows: a carriage return of its own would write over its line.
 std::string ForTerminal(std::string Text)
 {
-    std::ranges::replace(Text, '\r', '\n');
+    for (size_t i = 0; i < Text.size(); ++i)
+        if (Text[i] == '\r' && (i + 1 == Text.size() || Text[i + 1] != '\n'))
+            Text[i] = '\n';
     return Text;
 }
 
