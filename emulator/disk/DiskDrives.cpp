@@ -253,6 +253,8 @@ fs::path TDiskDrives::KeepImage(const std::string& Name)
 
 void TDiskDrives::WriteBackUnfinished()
 {
+    // What a save killed half way left here (of an in-use image, its record, a saved image) is no one's file.
+    RemoveSaveTemporaries(FDisksFolder);
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(FDisksFolder, ec)) {

@@ -67,7 +67,8 @@ public:
     void SetDirs(const std::array<std::string, 2>& Values);
 
     // Writes the in-use images of disks a stopped program left behind back
-    // into their folders, telling the user what happened to each.
+    // into their folders, telling the user what happened to each, and removes
+    // the temporary files of saves it was killed in.
     void WriteBackUnfinished();
     // CP/M wrote Length bytes at Offset of drive Drive's buffer.
     void Written(int Drive, int64_t Offset, int64_t Length);

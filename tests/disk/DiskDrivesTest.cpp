@@ -391,6 +391,24 @@ TEST_F(DiskDrivesTest, AStoppedProgramsDiskIsWrittenBackAtTheNextStart)
     EXPECT_TRUE(fs::exists(Drives.InUseImage("work")));
 }
 
+// A program killed while it saved the in-use image or its record leaves the save's temporary file in
+// the disks folder: the next start removes it, and nothing of the user's.
+TEST_F(DiskDrivesTest, WhatAKilledSaveLeftInTheDisksFolderGoesAtTheNextStart)
+{
+    const std::vector<std::string> leftovers = {"..work.inuse.dsk.0123abcd.save~", "..work.inuse.lst.89abcdef.save~",
+                                                ".snap.dsk.00ff00ff.save~"};
+    for (const std::string& name : leftovers)
+        WriteFile(Discs / name, Content(819200, 1));
+    WriteText(Discs / "notes.save~", "the user's\n");
+    WriteText(Discs / ".keep", "the user's\n");
+    Drives.WriteBackUnfinished();
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(fs::exists(Discs / name)) << name;
+    EXPECT_EQ(ReadText(Discs / "notes.save~"), "the user's\n");
+    EXPECT_EQ(ReadText(Discs / ".keep"), "the user's\n");
+    EXPECT_TRUE(fs::exists(Discs / "System.Dsk"));
+}
+
 TEST(DiskRecordTest, ReadsBackWhatItWroteAndNoPathOutOfTheDisk)
 {
     nb::TDiskRecord record{{nb::TDiskLayout::dlDouble2K, 409600},
