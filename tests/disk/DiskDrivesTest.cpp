@@ -409,6 +409,33 @@ TEST_F(DiskDrivesTest, WhatAKilledSaveLeftInTheDisksFolderGoesAtTheNextStart)
     EXPECT_TRUE(fs::exists(Discs / "System.Dsk"));
 }
 
+// Killed after the write-back but before its in-use files went, the program writes the disk back
+// again at the next start: CP/M's versions saved under free names are not saved a second time.
+TEST_F(DiskDrivesTest, AWriteBackRunAgainSavesNothingTwice)
+{
+    const fs::path folder = Discs / "work";
+    WriteText(folder / "BOTH.TXT", "host side\r\n");
+    WriteFile(folder / "BIG.BIN", Content(900000, 3));  // left out: too big
+    Drives.SetDir1("work");
+    CpmWrites(BlockAt(Entry(Find("BOTH    TXT"))[16]), Content(128, 5));
+    CpmEntry(10, 0, "BIG     BIN", 1, 100);
+    CpmWrites(BlockAt(100), Content(128, 6));
+    WriteText(folder / "BOTH.TXT", "host edit\r\n");
+    fs::copy_file(Drives.InUseImage("work"), Root / "image");
+    fs::copy_file(Drives.InUseRecord("work"), Root / "record");
+    Drives.SetDir1("");
+    const std::vector<std::string> once = Files(folder);
+    EXPECT_EQ(once, (std::vector<std::string>{"BIG.BIN", "BIG_1.BIN", "BOTH.TXT", "BOTH_1.TXT"}));
+
+    fs::copy_file(Root / "image", Drives.InUseImage("work"));
+    fs::copy_file(Root / "record", Drives.InUseRecord("work"));
+    Drives.WriteBackUnfinished();
+    EXPECT_EQ(Files(folder), once);
+    EXPECT_EQ(ReadBytes(folder / "BOTH_1.TXT"), Content(128, 5));
+    EXPECT_EQ(ReadBytes(folder / "BIG_1.BIN"), Content(128, 6));
+    EXPECT_FALSE(HasInUseFiles("work"));
+}
+
 TEST(DiskRecordTest, ReadsBackWhatItWroteAndNoPathOutOfTheDisk)
 {
     nb::TDiskRecord record{{nb::TDiskLayout::dlDouble2K, 409600},
