@@ -35,6 +35,13 @@ std::string InUserFolder(int User, const std::string& Name)
     return User == 0 ? Name : UserFolder(User) + "/" + Name;
 }
 
+// A host name as a message shows it: its control bytes as '?', so none reaches a terminal.
+std::string Shown(std::string Name)
+{
+    std::ranges::replace_if(Name, [](unsigned char c) { return c < 0x20 || c == 0x7F; }, '?');
+    return Name;
+}
+
 bool Exists(const fs::path& Path)
 {
     std::error_code ec;
@@ -281,7 +288,7 @@ TPackResult PackFiles(TDriveBuffer& Buffer, const fs::path& Folder)
                 }
             }
             if (!reason.empty()) {
-                result.LeftOut.push_back(shown + ": " + reason);
+                result.LeftOut.push_back(Shown(shown) + ": " + reason);
                 continue;
             }
             const std::string entry = TDirectoryWriter::EntryName(name);

@@ -199,30 +199,36 @@ TEST_F(DiskDrivesTest, FilesThatAreNoCpmFilesAreLeftOutAndLeftAlone)
     WriteFile(folder / "caf\xc3\xa9.txt", Content(10, 3));
     WriteFile(folder / "two words.txt", Content(10, 4));
     WriteFile(folder / "LONGNAME\tX.TXT", Content(10, 6));  // its CP/M name would be LONGNAME.TXT
+    WriteFile(folder / "\x1b]0;PWN\x07.TXT", Content(10, 7));  // a terminal title sequence
     WriteFile(folder / ".hidden", Content(10, 5));
     const struct {
         const char* Name;
+        const char* Shown;  // control bytes as '?': the message reaches terminals
         const char* Reason;
     } cases[] = {
-        {"LINK.TXT", "a link"},
-        {"DANGLING.TXT", "a link"},
-        {"PIPE", "not a plain file"},
-        {"caf\xc3\xa9.txt", "no CP/M name"},
-        {"two words.txt", "no CP/M name"},
-        {"LONGNAME\tX.TXT", "no CP/M name"},
+        {"LINK.TXT", "LINK.TXT", "a link"},
+        {"DANGLING.TXT", "DANGLING.TXT", "a link"},
+        {"PIPE", "PIPE", "not a plain file"},
+        {"caf\xc3\xa9.txt", "caf\xc3\xa9.txt", "no CP/M name"},
+        {"two words.txt", "two words.txt", "no CP/M name"},
+        {"LONGNAME\tX.TXT", "LONGNAME?X.TXT", "no CP/M name"},
+        {"\x1b]0;PWN\x07.TXT", "?]0;PWN?.TXT", "no CP/M name"},
     };
     Drives.SetDir1("odd");
     EXPECT_EQ(Drives.DirList[0], std::vector<std::string>{"PLAIN.TXT"});
     ASSERT_EQ(Messages.size(), 1u);
     for (const auto& c : cases)
-        EXPECT_NE(Messages[0].find(std::string(c.Name) + ": " + c.Reason), std::string::npos) << Messages[0];
+        EXPECT_NE(Messages[0].find(std::string(c.Shown) + ": " + c.Reason), std::string::npos) << Messages[0];
     EXPECT_EQ(Messages[0].find(".hidden"), std::string::npos) << Messages[0];
+    EXPECT_FALSE(std::ranges::any_of(Messages[0], [](unsigned char c) { return c < 0x20 && c != '\r'; }))
+        << Messages[0];
 
     Drives.SetDir1("");
     EXPECT_TRUE(fs::is_symlink(folder / "LINK.TXT"));
     EXPECT_TRUE(fs::is_symlink(folder / "DANGLING.TXT"));
     EXPECT_TRUE(fs::is_fifo(folder / "PIPE"));
     EXPECT_EQ(ReadBytes(folder / "caf\xc3\xa9.txt"), Content(10, 3));
+    EXPECT_EQ(ReadBytes(folder / "\x1b]0;PWN\x07.TXT"), Content(10, 7));
     EXPECT_EQ(ReadBytes(Root / "outside.txt"), Content(10, 2));
     EXPECT_EQ(ReadBytes(folder / "PLAIN.TXT"), Content(10, 1));
 }
