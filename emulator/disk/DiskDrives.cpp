@@ -157,6 +157,7 @@ void TDiskDrives::PackFolder(const std::string& Name)
     }
     FInUse[d] = std::make_unique<std::fstream>(image, std::ios::in | std::ios::out | std::ios::binary);
     FInUseStale[d] = !*FInUse[d];
+    FWritten[d] = false;
     FPacked[d] = packed.Stored;
     DirList[d].clear();
     for (const TPackedFile& file : packed.Stored)
@@ -174,7 +175,10 @@ void TDiskDrives::Written(int Drive, int64_t Offset, int64_t Length)
     const auto d = static_cast<size_t>(Drive);
     std::fstream* file = FInUse[d].get();
     const int64_t end = std::min(Offset + Length, ImageLength(Drive));
-    if (!file || FInUseStale[d] || Offset >= end)
+    if (Offset >= end)
+        return;
+    FWritten[d] = true;
+    if (!file || FInUseStale[d])
         return;
     file->seekp(Offset);
     file->write(reinterpret_cast<const char*>(DiskBuf[d].data() + Offset), end - Offset);
@@ -194,6 +198,14 @@ void TDiskDrives::UnpackFolder(const std::string& Name)
     try {
         result = WriteBack(DiskBuf[d], Geometry[d], packed, folder);
     } catch (const TDiskError& e) {
+        // Unwritten, the image is the image file it came from, which is never changed: nothing to keep.
+        if (!FWritten[d] && dynamic_cast<const TInvalidImage*>(&e)) {
+            RemoveInUse(Name);
+            FStatus.Message("No file of disk " + Name + " came into its folder " + folder.string() +
+                            ": its image holds no directory this system reads (Invalid Image). CP/M wrote "
+                            "nothing to it, and its image file is as it was.");
+            return;
+        }
         // The in-use image is the whole disk; bring it up to the drive first.
         std::error_code ec;
         if (FInUseStale[d] || !fs::exists(InUseImage(Name), ec)) {
@@ -241,6 +253,8 @@ fs::path TDiskDrives::KeepImage(const std::string& Name)
 
 void TDiskDrives::WriteBackUnfinished()
 {
+    // What a save killed half way left here (of an in-use image, its record, a saved image) is no one's file.
+    RemoveSaveTemporaries(FDisksFolder);
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(FDisksFolder, ec)) {

@@ -13,7 +13,9 @@
 // program that was killed leaves them behind: the next start writes that
 // image back into the folder and says so. A take-out that cannot write back
 // keeps the whole image as "Discs/<name>.unsaved.dsk" (or ".unsaved-2.dsk",
-// ..., never overwriting one) and says where it is.
+// ..., never overwriting one) and says where it is; an image whose directory
+// cannot be read and that CP/M never wrote to is only named, as its image
+// file holds it all.
 //
 // A folder without files is filled from <name>.dsk or <name>.img, which is
 // read and never changed. Files are never lost on the way: a file that does
@@ -65,7 +67,8 @@ public:
     void SetDirs(const std::array<std::string, 2>& Values);
 
     // Writes the in-use images of disks a stopped program left behind back
-    // into their folders, telling the user what happened to each.
+    // into their folders, telling the user what happened to each, and removes
+    // the temporary files of saves it was killed in.
     void WriteBackUnfinished();
     // CP/M wrote Length bytes at Offset of drive Drive's buffer.
     void Written(int Drive, int64_t Offset, int64_t Length);
@@ -132,6 +135,8 @@ private:
     // killed program loses nothing CP/M wrote; Stale when such a write failed.
     std::array<std::unique_ptr<std::fstream>, DriveCount> FInUse;
     std::array<bool, DriveCount> FInUseStale{};
+    // Whether CP/M wrote to the drive since its disk went in.
+    std::array<bool, DriveCount> FWritten{};
 };
 
 }  // namespace nb

@@ -35,23 +35,17 @@ std::string InUserFolder(int User, const std::string& Name)
     return User == 0 ? Name : UserFolder(User) + "/" + Name;
 }
 
+// A host name as a message shows it: its control bytes as '?', so none reaches a terminal.
+std::string Shown(std::string Name)
+{
+    std::ranges::replace_if(Name, [](unsigned char c) { return c < 0x20 || c == 0x7F; }, '?');
+    return Name;
+}
+
 bool Exists(const fs::path& Path)
 {
     std::error_code ec;
     return fs::exists(fs::symlink_status(Path, ec));
-}
-
-// Name, or Name with "_1", "_2", ... before its type, whichever is free in
-// Folder and not in Taken.
-std::string FreeName(const std::string& Name, const fs::path& Folder, const std::set<std::string>& Taken)
-{
-    const auto dot = Name.find('.');
-    const std::string base = Name.substr(0, dot);
-    const std::string type = dot == std::string::npos ? std::string() : Name.substr(dot);
-    std::string candidate = Name;
-    for (int n = 1; Taken.contains(LowerCase(candidate)) || Exists(Folder / candidate); ++n)
-        candidate = base + "_" + std::to_string(n) + type;
-    return candidate;
 }
 
 // The content of a host file that is a plain file (not a link), if any.
@@ -64,6 +58,27 @@ std::optional<std::vector<uint8_t>> PlainFileBytes(const fs::path& Path)
         return ReadHostFile(Path);
     } catch (const TDiskError&) {
         return std::nullopt;
+    }
+}
+
+// Name, or Name with "_1", "_2", ... before its type, whichever is not in Taken
+// and is free in Folder or already holds Bytes (saved there by an earlier run
+// of the same write-back).
+std::string FreeName(const std::string& Name, const fs::path& Folder, const std::set<std::string>& Taken,
+                     std::span<const uint8_t> Bytes)
+{
+    const auto dot = Name.find('.');
+    const std::string base = Name.substr(0, dot);
+    const std::string type = dot == std::string::npos ? std::string() : Name.substr(dot);
+    std::string candidate = Name;
+    for (int n = 1;; ++n) {
+        if (!Taken.contains(LowerCase(candidate))) {
+            if (!Exists(Folder / candidate))
+                return candidate;
+            if (const auto current = PlainFileBytes(Folder / candidate); current && std::ranges::equal(*current, Bytes))
+                return candidate;
+        }
+        candidate = base + "_" + std::to_string(n) + type;
     }
 }
 
@@ -273,7 +288,7 @@ TPackResult PackFiles(TDriveBuffer& Buffer, const fs::path& Folder)
                 }
             }
             if (!reason.empty()) {
-                result.LeftOut.push_back(shown + ": " + reason);
+                result.LeftOut.push_back(Shown(shown) + ": " + reason);
                 continue;
             }
             const std::string entry = TDirectoryWriter::EntryName(name);
@@ -311,10 +326,12 @@ TWriteBackResult WriteBack(std::span<const uint8_t> Buffer, const TDiskGeometry&
     // CP/M's version under a free name beside Name in the user's folder.
     auto saveAside = [&](int User, const std::string& Name, std::span<const uint8_t> Bytes) {
         const fs::path folder = User == 0 ? Folder : Folder / UserFolder(User);
-        const std::string free = FreeName(Name, folder, taken[User]);
-        Save(Folder, InUserFolder(User, free), Bytes);
+        const std::string free = FreeName(Name, folder, taken[User], Bytes);
         taken[User].insert(LowerCase(free));
-        result.Written.push_back(InUserFolder(User, free));
+        if (!Exists(folder / free)) {
+            Save(Folder, InUserFolder(User, free), Bytes);
+            result.Written.push_back(InUserFolder(User, free));
+        }
         return InUserFolder(User, free);
     };
 

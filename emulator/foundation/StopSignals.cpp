@@ -13,13 +13,21 @@ extern "C" void OnStopSignal(int)
     Stop = 1;
 }
 
+// A signal the program was started with ignored (nohup, a script's background job) stays ignored.
+void Catch(int Signal)
+{
+    if (std::signal(Signal, OnStopSignal) == SIG_IGN)
+        std::signal(Signal, SIG_IGN);
+}
+
 }  // namespace
 
 void CatchStopSignals()
 {
-    std::signal(SIGTERM, OnStopSignal);
+    Catch(SIGTERM);
+    Catch(SIGINT);
 #ifdef SIGHUP
-    std::signal(SIGHUP, OnStopSignal);
+    Catch(SIGHUP);
 #endif
 }
 

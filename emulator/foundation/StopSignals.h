@@ -1,6 +1,7 @@
-// SIGTERM and SIGHUP (a plain kill, timeout, a closed terminal, a logout) end
-// the program the way closing it does: the front end sees StopRequested, stops
-// the machine and takes the disks out, so nothing CP/M wrote is lost.
+// SIGTERM, SIGINT and SIGHUP (a plain kill, timeout, Ctrl-C, a closed terminal,
+// a logout) end the program the way closing it does: the front end sees
+// StopRequested, stops the machine and takes the disks out, so nothing CP/M
+// wrote is lost. One the program was started with ignored (nohup) stays so.
 #pragma once
 
 namespace nb {

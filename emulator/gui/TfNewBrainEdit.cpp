@@ -240,7 +240,7 @@ bool TfNewBrain::ExtractDiskImage(const fs::path& Image)
                               tr("Extract %1 into the disk folder \"%2\"? Drive A is emptied for it; "
                                  "the image itself stays as it is.").arg(name, folder)) != QMessageBox::Yes)
         return false;
-    // Unlike the disk window, a dropped image is the user's own file: it is read, never removed.
+    // A dropped image, like one picked in the disk window, is the user's own file: it is read, never removed.
     const TDiskDrives::TExtractOutcome outcome = drives->Extract(Image, 0, 0);
     for (const std::string& text : outcome.Messages)
         ShowMessage(this, QString::fromStdString(text));

@@ -56,9 +56,12 @@ void ApplyChannelOptions(const TEmulatorOptions& o, TEmulator& Emulator)
     }
 }
 
+// Line breaks a terminal shows: a carriage return of its own would write over its line.
 std::string ForTerminal(std::string Text)
 {
-    std::ranges::replace(Text, '\r', '\n');
+    for (size_t i = 0; i < Text.size(); ++i)
+        if (Text[i] == '\r' && (i + 1 == Text.size() || Text[i + 1] != '\n'))
+            Text[i] = '\n';
     return Text;
 }
 
@@ -211,7 +214,7 @@ int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream
             run(options.Cycles);
         }
     } catch (const std::exception& e) {
-        Err << e.what() << "\n";
+        Err << ForTerminal(e.what()) << "\n";
         return 1;
     }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
@@ -244,7 +247,7 @@ int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream
         if (options.PrintDebug || emulator.Loop.Values().Debugging)
             PrintDebugScreen(emulator, Out);
     } catch (const std::exception& e) {
-        Err << e.what() << "\n";
+        Err << ForTerminal(e.what()) << "\n";
         return 1;
     }
 

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 
+#include <csignal>
 #include <filesystem>
 #include <iostream>
 
@@ -30,6 +31,9 @@ int main(int argc, char** argv)
     if (const auto status = program->Parse(argc, argv, std::cout, std::cerr))
         return *status;
     if (options.Headless) {
+        // A reader of the output that went away ("| head -1") must not end the run before the disks are out:
+        // the output is lost, the run goes on.
+        std::signal(SIGPIPE, SIG_IGN);
         // No window and no event loop: the host channels run between ticks.
         int qtArgc = 1;
         QCoreApplication app(qtArgc, argv);

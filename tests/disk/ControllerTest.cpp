@@ -6,7 +6,13 @@
 #include "machine/Headless.h"
 #include "raze.h"
 
+#include <csignal>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace nbtest {
 namespace {
@@ -281,6 +287,108 @@ TEST_F(ControllerTest, HeadlessPutsDisksInAndTakesThemOut)
     err.str("");
     EXPECT_EQ(nb::RunHeadless({"--headless", "--cpm", "--disk-b", "../games", "--cycles", "1000"}, Home, out, err), 1);
     EXPECT_NE(err.str().find("Not a disk name: ../games"), std::string::npos) << err.str();
+}
+
+// A take-out that fails at the end of a headless run tells where the image is, in lines a
+// terminal shows (no carriage return to write over the reason).
+TEST_F(ControllerTest, HeadlessTakeOutThatFailsSaysWhereTheImageIs)
+{
+    SetSystemProgram("diskcmds");  // writes the last sector of drive B
+    WriteFile(Home / "Discs" / "raw.dsk", PatternImage(819200, 3));  // no directory to read
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(nb::RunHeadless({"--headless", "--cpm", "--disk-b", "raw", "--cycles", "400000", "--unthrottled"},
+                              Home, out, err),
+              1);
+    const fs::path kept = Home / "Discs" / "raw.unsaved.dsk";
+    EXPECT_NE(err.str().find("Invalid Image\nIts whole image is kept as " + kept.string()), std::string::npos)
+        << err.str();
+    EXPECT_EQ(err.str().find('\r'), std::string::npos) << err.str();
+    EXPECT_EQ(ReadBytes(kept).size(), 819200u);
+    EXPECT_EQ(ReadBytes(Home / "Discs" / "raw.dsk"), PatternImage(819200, 3));
+}
+
+// Starts the real emulator with Args, its output and errors into Output, the signals in Ignored
+// ignored and the others as a shell leaves them.
+pid_t StartEmulator(const std::vector<std::string>& Args, int Output, const std::vector<int>& Ignored = {})
+{
+    std::vector<char*> argv{const_cast<char*>(EMULATOR_PATH)};
+    for (const std::string& arg : Args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        for (const int signal : {SIGPIPE, SIGINT, SIGHUP, SIGTERM})
+            std::signal(signal, SIG_DFL);
+        for (const int signal : Ignored)
+            std::signal(signal, SIG_IGN);
+        dup2(Output, 1);
+        dup2(Output, 2);
+        execv(EMULATOR_PATH, argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+std::string Ending(int Status)
+{
+    return WIFSIGNALED(Status) ? strsignal(WTERMSIG(Status)) : "exit " + std::to_string(WEXITSTATUS(Status));
+}
+
+// The reader of the headless output went away (as in "emulator ... | head -1"): the run goes on to
+// its end and the disks come out.
+TEST_F(ControllerTest, HeadlessTakesTheDisksOutWhenItsOutputIsClosed)
+{
+    WriteText(Home / "Discs" / "work" / "A.TXT", "alpha\r\n");
+    // Left out of the disk, with a message written once the disk is in.
+    ASSERT_EQ(mkfifo((Home / "Discs" / "work" / "F.TXT").c_str(), 0644), 0);
+    int ends[2];
+    ASSERT_EQ(pipe(ends), 0);
+    close(ends[0]);
+    const pid_t pid = StartEmulator({"--home", Home.string(), "--headless", "--cpm", "--disk-a", "work", "--cycles",
+                                     "1000", "--unthrottled", "--print-screen"},
+                                    ends[1]);
+    close(ends[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Ending(status);
+    EXPECT_FALSE(fs::exists(Home / "Discs" / ".work.inuse.dsk"));
+    EXPECT_FALSE(fs::exists(Home / "Discs" / ".cpmmaster.inuse.dsk"));
+    EXPECT_EQ(ReadText(Home / "Discs" / "work" / "A.TXT"), "alpha\r\n");
+}
+
+// A signal that the run's starter ignores (nohup, a script's background job) stays ignored; Ctrl-C
+// in the terminal ends the run as its own end does, disks out.
+TEST_F(ControllerTest, HeadlessStopSignalsKeepWhatItsStarterIgnores)
+{
+    WriteText(Home / "Discs" / "work" / "A.TXT", "alpha\r\n");
+    const struct {
+        int Signal;
+        bool Ignored;
+        bool RunsToItsEnd;
+    } cases[] = {{SIGHUP, true, true}, {SIGINT, true, true}, {SIGINT, false, false}, {SIGHUP, false, false}};
+    const fs::path inUse = Home / "Discs" / ".work.inuse.dsk";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(strsignal(c.Signal)) + (c.Ignored ? ", ignored by the starter" : ""));
+        fs::remove(inUse);  // what a row before that failed left
+        const int out = open((Home / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const pid_t pid = StartEmulator(
+            {"--home", Home.string(), "--headless", "--cpm", "--disk-a", "work", "--seconds", "1"}, out,
+            c.Ignored ? std::vector{c.Signal} : std::vector<int>{});
+        close(out);
+        // The signal comes once the disk is in, well within the run's second.
+        for (int waited = 0; !fs::exists(inUse) && waited < 10000; ++waited)
+            usleep(1000);
+        kill(pid, c.Signal);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Ending(status);
+        const std::string output = ReadText(Home / "out.txt");
+        EXPECT_NE(output.find("cycles="), std::string::npos) << output;
+        EXPECT_EQ(output.find("emulated_s=1.000") != std::string::npos, c.RunsToItsEnd) << output;
+        EXPECT_FALSE(fs::exists(inUse));
+        EXPECT_EQ(ReadText(Home / "Discs" / "work" / "A.TXT"), "alpha\r\n");
+    }
 }
 
 }  // namespace

@@ -199,30 +199,36 @@ TEST_F(DiskDrivesTest, FilesThatAreNoCpmFilesAreLeftOutAndLeftAlone)
     WriteFile(folder / "caf\xc3\xa9.txt", Content(10, 3));
     WriteFile(folder / "two words.txt", Content(10, 4));
     WriteFile(folder / "LONGNAME\tX.TXT", Content(10, 6));  // its CP/M name would be LONGNAME.TXT
+    WriteFile(folder / "\x1b]0;PWN\x07.TXT", Content(10, 7));  // a terminal title sequence
     WriteFile(folder / ".hidden", Content(10, 5));
     const struct {
         const char* Name;
+        const char* Shown;  // control bytes as '?': the message reaches terminals
         const char* Reason;
     } cases[] = {
-        {"LINK.TXT", "a link"},
-        {"DANGLING.TXT", "a link"},
-        {"PIPE", "not a plain file"},
-        {"caf\xc3\xa9.txt", "no CP/M name"},
-        {"two words.txt", "no CP/M name"},
-        {"LONGNAME\tX.TXT", "no CP/M name"},
+        {"LINK.TXT", "LINK.TXT", "a link"},
+        {"DANGLING.TXT", "DANGLING.TXT", "a link"},
+        {"PIPE", "PIPE", "not a plain file"},
+        {"caf\xc3\xa9.txt", "caf\xc3\xa9.txt", "no CP/M name"},
+        {"two words.txt", "two words.txt", "no CP/M name"},
+        {"LONGNAME\tX.TXT", "LONGNAME?X.TXT", "no CP/M name"},
+        {"\x1b]0;PWN\x07.TXT", "?]0;PWN?.TXT", "no CP/M name"},
     };
     Drives.SetDir1("odd");
     EXPECT_EQ(Drives.DirList[0], std::vector<std::string>{"PLAIN.TXT"});
     ASSERT_EQ(Messages.size(), 1u);
     for (const auto& c : cases)
-        EXPECT_NE(Messages[0].find(std::string(c.Name) + ": " + c.Reason), std::string::npos) << Messages[0];
+        EXPECT_NE(Messages[0].find(std::string(c.Shown) + ": " + c.Reason), std::string::npos) << Messages[0];
     EXPECT_EQ(Messages[0].find(".hidden"), std::string::npos) << Messages[0];
+    EXPECT_FALSE(std::ranges::any_of(Messages[0], [](unsigned char c) { return c < 0x20 && c != '\r'; }))
+        << Messages[0];
 
     Drives.SetDir1("");
     EXPECT_TRUE(fs::is_symlink(folder / "LINK.TXT"));
     EXPECT_TRUE(fs::is_symlink(folder / "DANGLING.TXT"));
     EXPECT_TRUE(fs::is_fifo(folder / "PIPE"));
     EXPECT_EQ(ReadBytes(folder / "caf\xc3\xa9.txt"), Content(10, 3));
+    EXPECT_EQ(ReadBytes(folder / "\x1b]0;PWN\x07.TXT"), Content(10, 7));
     EXPECT_EQ(ReadBytes(Root / "outside.txt"), Content(10, 2));
     EXPECT_EQ(ReadBytes(folder / "PLAIN.TXT"), Content(10, 1));
 }
@@ -315,6 +321,24 @@ TEST_F(DiskDrivesTest, ATakeOutThatCannotWriteBackKeepsTheWholeImage)
     EXPECT_TRUE(fs::is_empty(Root / "elsewhere"));
 }
 
+// An image whose directory cannot be read goes back as it came when CP/M wrote nothing to it: its
+// file is still there, so no copy of it is kept, run after run.
+TEST_F(DiskDrivesTest, AnUnreadableImageNothingWroteToLeavesNoCopy)
+{
+    WriteFile(Discs / "raw.dsk", PatternImage(819200, 4));
+    for (int run = 0; run < 2; ++run) {
+        Messages.clear();
+        Drives.SetDir1("raw");
+        EXPECT_NO_THROW(Drives.SetDir1(""));
+        ASSERT_EQ(Messages.size(), 1u) << AllMessages();
+        EXPECT_NE(Messages[0].find("Invalid Image"), std::string::npos) << Messages[0];
+        EXPECT_FALSE(HasInUseFiles("raw"));
+    }
+    EXPECT_FALSE(fs::exists(Discs / "raw.unsaved.dsk"));
+    EXPECT_TRUE(fs::is_empty(Discs / "raw"));
+    EXPECT_EQ(ReadBytes(Discs / "raw.dsk"), PatternImage(819200, 4));
+}
+
 TEST_F(DiskDrivesTest, AStoppedProgramsDiskIsWrittenBackAtTheNextStart)
 {
     const fs::path folder = Discs / "work";
@@ -371,6 +395,51 @@ TEST_F(DiskDrivesTest, AStoppedProgramsDiskIsWrittenBackAtTheNextStart)
     Drives.SetDir1("work");
     EXPECT_EQ(ReadText(folder / "B.TXT"), "beta\r\n");
     EXPECT_TRUE(fs::exists(Drives.InUseImage("work")));
+}
+
+// A program killed while it saved the in-use image or its record leaves the save's temporary file in
+// the disks folder: the next start removes it, and nothing of the user's.
+TEST_F(DiskDrivesTest, WhatAKilledSaveLeftInTheDisksFolderGoesAtTheNextStart)
+{
+    const std::vector<std::string> leftovers = {"..work.inuse.dsk.0123abcd.save~", "..work.inuse.lst.89abcdef.save~",
+                                                ".snap.dsk.00ff00ff.save~"};
+    for (const std::string& name : leftovers)
+        WriteFile(Discs / name, Content(819200, 1));
+    WriteText(Discs / "notes.save~", "the user's\n");
+    WriteText(Discs / ".keep", "the user's\n");
+    Drives.WriteBackUnfinished();
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(fs::exists(Discs / name)) << name;
+    EXPECT_EQ(ReadText(Discs / "notes.save~"), "the user's\n");
+    EXPECT_EQ(ReadText(Discs / ".keep"), "the user's\n");
+    EXPECT_TRUE(fs::exists(Discs / "System.Dsk"));
+}
+
+// Killed after the write-back but before its in-use files went, the program writes the disk back
+// again at the next start: CP/M's versions saved under free names are not saved a second time.
+TEST_F(DiskDrivesTest, AWriteBackRunAgainSavesNothingTwice)
+{
+    const fs::path folder = Discs / "work";
+    WriteText(folder / "BOTH.TXT", "host side\r\n");
+    WriteFile(folder / "BIG.BIN", Content(900000, 3));  // left out: too big
+    Drives.SetDir1("work");
+    CpmWrites(BlockAt(Entry(Find("BOTH    TXT"))[16]), Content(128, 5));
+    CpmEntry(10, 0, "BIG     BIN", 1, 100);
+    CpmWrites(BlockAt(100), Content(128, 6));
+    WriteText(folder / "BOTH.TXT", "host edit\r\n");
+    fs::copy_file(Drives.InUseImage("work"), Root / "image");
+    fs::copy_file(Drives.InUseRecord("work"), Root / "record");
+    Drives.SetDir1("");
+    const std::vector<std::string> once = Files(folder);
+    EXPECT_EQ(once, (std::vector<std::string>{"BIG.BIN", "BIG_1.BIN", "BOTH.TXT", "BOTH_1.TXT"}));
+
+    fs::copy_file(Root / "image", Drives.InUseImage("work"));
+    fs::copy_file(Root / "record", Drives.InUseRecord("work"));
+    Drives.WriteBackUnfinished();
+    EXPECT_EQ(Files(folder), once);
+    EXPECT_EQ(ReadBytes(folder / "BOTH_1.TXT"), Content(128, 5));
+    EXPECT_EQ(ReadBytes(folder / "BIG_1.BIN"), Content(128, 6));
+    EXPECT_FALSE(HasInUseFiles("work"));
 }
 
 TEST(DiskRecordTest, ReadsBackWhatItWroteAndNoPathOutOfTheDisk)
