@@ -146,20 +146,17 @@ IHAN2:  POP AF
         EI
         RETI
 
-; TOKERN: the kernel's map (the alternate set); TOCPM: the programs' (the main set). The first
-; write sets the other set's flag with paging off, so that the second, with paging on, always
-; changes the map; the third turns paging off. Uses A, keeps the flags; interrupts must be off.
-TOKERN: LD A,0
-        OUT (PPAGE),A
-        LD A,PGON+PGALT
+; TOKERN: the kernel's map (the alternate set); TOCPM: the programs' (the main set). The write
+; with paging on changes the map, since the set's flag is always the other map's when a change
+; starts (only these set it; the disk controller's commands leave it 0, as in the programs'
+; map); the second turns paging off. Uses A, keeps the flags; interrupts must be off.
+TOKERN: LD A,PGON+PGALT
         OUT (PPAGE),A
         LD A,PGALT
         OUT (PPAGE),A
         LD (WORLD),A
         RET
-TOCPM:  LD A,PGALT
-        OUT (PPAGE),A
-        LD A,PGON
+TOCPM:  LD A,PGON
         OUT (PPAGE),A
         LD A,0
         OUT (PPAGE),A
