@@ -139,7 +139,6 @@ CHOUT3:  POP BC
         POP HL
         RET
 
-
 ; 3, 4, 5: the reader, punch and printer.
 FREADER: CALL READER
         JP RETA
