@@ -35,7 +35,10 @@ BDRST:  XOR A
 BDRS1:  LD (CURDSK),A
         RET
 
-BDOS:   PUSH IX
+BDOS:   LD A,C
+        CP 2
+        JR Z,BCOUT              ; a character on the console: the call programs make most
+        PUSH IX
         LD (USERSP),SP
         LD SP,BDSTK
         LD HL,BDEXIT
@@ -62,6 +65,23 @@ BDEXIT: LD SP,(USERSP)
         LD B,H
         RET
 
+; 2: the character in E, straight on (the result is 0 as from RETZ).
+BCOUT:  LD (USERSP),SP
+        LD SP,BDSTK
+        LD A,E
+        CP 09H
+        JR Z,BCOUT1
+        LD C,A
+        CALL CONOUT
+BCOUT2: LD SP,(USERSP)
+        XOR A
+        LD L,A
+        LD H,A
+        LD B,A
+        RET
+BCOUT1: CALL CHOUT
+        JR BCOUT2
+
 ; The functions end with the result in HL; these give a byte in A, 0, 1 or 0FFh.
 RETZ:   XOR A
 RETA:   LD L,A
@@ -72,7 +92,7 @@ RET1:   LD A,1
 RETFF:  LD A,0FFH
         JR RETA
 
-FTAB:   DW WBOOT,FCONIN,FCONOUT,FREADER,FPUNCH,FLIST,FDIRIO,FGETIO,FSETIO,FPRINT  ; 0-9
+FTAB:   DW WBOOT,FCONIN,RETZ,FREADER,FPUNCH,FLIST,FDIRIO,FGETIO,FSETIO,FPRINT  ; 0-9 (2 is BCOUT)
         DW FRDBUF,FCONST,FVERS,FRESET,FSELECT,FOPEN,FCLOSE,FSFIRST,FSNEXT,FDELETE ; 10-19
         DW FRDSEQ,FWRSEQ,FMAKE,FRENAME,FLOGIN,FCURDSK,FSETDMA,FALV,FWPROT,FROVEC   ; 20-29
         DW FATTR,FDPB,FUSER,FRDRND,FWRRND,FSIZE,FSETRND,FRSTDRV,RETZ,RETZ         ; 30-39
@@ -119,10 +139,6 @@ CHOUT3:  POP BC
         POP HL
         RET
 
-; 2: the character in E.
-FCONOUT: CALL CHOUT
-        JP RETZ
-
 ; 3, 4, 5: the reader, punch and printer.
 FREADER: CALL READER
         JP RETA
@@ -152,8 +168,10 @@ FGETIO: LD A,(IOBYTE)
 FSETIO: LD (IOBYTE),A
         JP RETZ
 
-; 9: the text at DE up to a "$".
-FPRINT: LD A,(DE)
+; 9: the text at DE up to a "$": the system shows as much of it as it can at once (CONTXT),
+; this the characters it leaves.
+FPRINT: CALL CONTXT
+        LD A,(DE)
         CP '$'
         JP Z,RETZ
         CALL CHOUT

@@ -11,7 +11,8 @@
 ; up to date and nothing needs flushing.
 
 ; The system around it (cpm32.asm, system64.asm) gives the console routines KTERM, KGETKY and
-; KKEYCK (the kernel's terminal, GETKEY and KEYCHK), CONCOL, CONVF and the system's name
+; KKEYCK (the kernel's terminal, GETKEY and KEYCHK), CONTXT (a text for the BDOS's function
+; 9), CONCOL, CONVF and the system's name
 ; VFNAME for the VF display, SYSINI, IVPAGE (the IM 2
 ; vector's page), DBLOCK (the controller's command block, and DSKIO: diskio.asm), the places of
 ; the variables and the buffers, SYSBEG, the BDOS address, and BIOSJT, where programs find the
@@ -96,10 +97,10 @@ CPUTS: LD A,(HL)
         INC HL
         JR CPUTS
 
-; IRQS: with interrupts off, the ones that waited come in now. Uses A.
+; IRQS: with interrupts off, the ones that waited come in now (IRQIN: they are off). Uses A.
 IRQS:   LD A,I                  ; P/V = interrupts on
         RET PE
-        EI
+IRQIN:  EI
         NOP
         NOP
         DI
@@ -139,9 +140,12 @@ CONI2:  LD A,C
 
 ; CONOUT: the character in C, through the kernel's terminal (control codes and escape
 ; sequences, terminal.asm).
-CONOUT: CALL IRQS
-        LD A,C
+CONOUT: LD A,I                  ; P/V = interrupts on
+        JP PO,CONOU2
+CONOU1: LD A,C
         JP KTERM
+CONOU2: CALL IRQIN
+        JR CONOU1
 
 ; The printer, punch and reader are not connected: output goes nowhere, the reader gives
 ; end of file (1Ah), and the printer is always ready.

@@ -46,6 +46,18 @@ SYSINI: LD HL,BIOS
         LD BC,BIOSJL
         LDIR
         RET
+; CONTXT: the text at DE on the console up to a "$" or a TAB, while interrupts are on (else
+; nothing); DE = the first character it did not show.
+CONTXT: LD A,I                  ; P/V = interrupts on
+        RET PO
+CONTX1: LD A,(DE)
+        CP '$'
+        RET Z
+        CP 09H
+        RET Z
+        CALL KTERM
+        INC DE
+        JR CONTX1
 ; CONCOL: A = the cursor's column.
 CONCOL: LD A,(CURCOL)
         RET

@@ -20,6 +20,8 @@ EDL1:   LD A,(LPOS)             ; the cursor to its place in the line
         LD (CURROW),A
         LD A,E
         LD (CURCOL),A
+        XOR A
+        LD (TCLEFT),A           ; the terminal's cell is forgotten
         CALL GETKEY
         LD HL,EDL1              ; each key's action returns to EDL1
         PUSH HL

@@ -97,9 +97,9 @@ TPRIV   EQU 7FE5H       ; 1: the ESC [ sequence began with "?"
 TPCNT   EQU 7FE6H       ; index of the ESC [ parameter being read
 TPARM   EQU 7FE7H       ; (TPMAX) the ESC [ parameters, 0 when not given
 TPMAX   EQU 4
-TCADR   EQU 7FEBH       ; (2) the address of the cell at column TCCOL of row TCROW - 1
-TCCOL   EQU 7FEDH
-TCROW   EQU 7FEEH       ; 0: no cell known (CLS forgets it)
+TCADR   EQU 7FEBH       ; (2) the cell the next character of a row goes to
+TCLEFT  EQU 7FEDH       ; characters that may still go there the quick way; 0 when none (any
+                        ; routine that moves the cursor sets it)
 TSROW   EQU 7FEFH       ; the cursor saved by ESC 7 or ESC [ s: row, column, reversed or not
 TSCOL   EQU 7FF0H
 TSATT   EQU 7FF1H

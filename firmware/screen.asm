@@ -82,7 +82,7 @@ CLS1:   PUSH AF
         XOR A
         LD (CURCOL),A
         LD (CURROW),A
-        LD (TCROW),A            ; the terminal's cell is forgotten (the block may have moved)
+        LD (TCLEFT),A           ; the terminal's cell is forgotten (the block may have moved)
         POP BC
         POP DE
         POP HL
@@ -130,6 +130,10 @@ PUTCH:  PUSH AF
         PUSH BC
         PUSH DE
         PUSH HL
+        LD C,A
+        XOR A
+        LD (TCLEFT),A           ; the cursor moves: the terminal's cell is forgotten
+        LD A,C
         CP 0DH
         JR Z,PUTC2
         CP 08H
@@ -170,7 +174,9 @@ NEWLN:  PUSH AF
 NEWLN0: XOR A
         LD (CURCOL),A
 ; LINEFD: the cursor one row down in its column, scrolling at the bottom.
-LINEFD: LD A,(CURROW)
+LINEFD: XOR A
+        LD (TCLEFT),A           ; the terminal's cell is forgotten
+        LD A,(CURROW)
         INC A
         LD HL,ROWS
         CP (HL)

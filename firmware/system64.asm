@@ -48,44 +48,51 @@ KISERV  EQU 0E03BH      ; the kernel's interrupt work, without EI and RETI (vect
         DEFB (SYSEND-SYSBEG+511)/512 ; 512-byte sectors to load
         DEFW CBOOT              ; where it starts
 
-; The kernel's routines for the BIOS, each like the kernel's own: the character in A, a key
-; back in A. The flags are not kept.
-KTERM:  PUSH HL
-        LD HL,0E022H            ; TERMCH
-        JR KCALL
-KGETKY: PUSH HL
-        LD HL,0E00AH            ; GETKEY
-        JR KCALL
-KKEYCK: PUSH HL
-        LD HL,0E00DH            ; KEYCHK
-        JR KCALL
-; CONCOL: A = the cursor's column.
-CONCOL: PUSH HL
-        LD HL,KCOL
-        JR KCALL
-; CONVF: the zero-terminated text at HL on the VF display (16 characters are seen), copied
-; where the kernel's map sees it.
-CONVF:  PUSH HL
-        PUSH DE
-        PUSH BC
-        LD DE,VFTXT
-        LD B,16
-CONV1:  LD A,(HL)
-        LD (DE),A
-        INC HL
-        INC DE
-        OR A
-        JR Z,CONV2
-        DJNZ CONV1
-        XOR A
-        LD (DE),A
-CONV2:  POP BC
-        POP DE
-        POP HL
-        PUSH HL
-        LD HL,KVF
-; KCALL: calls HL in the kernel's map with A, the caller's HL on the stack; keeps BC, DE and
-; HL and the interrupts as they were.
+; KTERM: the kernel's TERMCH for the BIOS, the character in A, quicker than through KCALL
+; since every character a program shows comes here: TERMCH keeps every register, and the
+; map changes keep the flags. Keeps all registers but F and the interrupts as they were.
+KTERM:  LD (KSAVSP),SP
+        LD SP,KSTK
+        LD (KTCHR),A
+        LD A,I                  ; P/V: interrupts on
+        DI
+        PUSH AF
+        CALL TOKERN
+        JP PO,KTER1
+        EI
+KTER1:  LD A,(KTCHR)
+        CALL 0E022H             ; TERMCH
+        DI
+        CALL TOCPM
+        POP AF
+        LD A,(KTCHR)
+        LD SP,(KSAVSP)
+        RET PO
+        EI
+        RET
+
+; KTEXT: for CONTXT, in the kernel's map: the text at DE up to a "$" or a TAB through TERMCH,
+; until it reaches slot 3 or 7, which this map does not share; DE = the first character not
+; shown.
+KTEXT:  LD A,(DE)
+        CP '$'
+        RET Z
+        CP 09H
+        RET Z
+        CALL 0E022H             ; TERMCH
+        INC E
+        JR NZ,KTEXT
+        INC D
+        LD A,D
+        AND 0E0H
+        CP 60H
+        RET Z
+        CP 0E0H
+        JR NZ,KTEXT
+        RET
+
+; KCALL: calls HL in the kernel's map with A, the caller's HL on the stack; keeps BC, HL, DE
+; (unless the routine moves it, as KTEXT does) and the interrupts as they were.
 KCALL:  LD (KTARG),HL
         POP HL
         LD (KSAVSP),SP
@@ -139,22 +146,19 @@ IHAN2:  POP AF
         EI
         RETI
 
-; TOKERN: the kernel's map (the alternate set); TOCPM: the programs' (the main set). The first
-; write sets the other set's flag with paging off, so that the second, with paging on, always
-; changes the map; the third turns paging off. Uses A; interrupts must be off.
-TOKERN: XOR A
-        OUT (PPAGE),A
-        LD A,PGON+PGALT
+; TOKERN: the kernel's map (the alternate set); TOCPM: the programs' (the main set). The write
+; with paging on changes the map, since the set's flag is always the other map's when a change
+; starts (only these set it; the disk controller's commands leave it 0, as in the programs'
+; map); the second turns paging off. Uses A, keeps the flags; interrupts must be off.
+TOKERN: LD A,PGON+PGALT
         OUT (PPAGE),A
         LD A,PGALT
         OUT (PPAGE),A
         LD (WORLD),A
         RET
-TOCPM:  LD A,PGALT
+TOCPM:  LD A,PGON
         OUT (PPAGE),A
-        LD A,PGON
-        OUT (PPAGE),A
-        XOR A
+        LD A,0
         OUT (PPAGE),A
         LD (WORLD),A
         RET
@@ -164,7 +168,8 @@ SHREND:
         DW IHAND                ; the IM 2 vector (the bus gives 0FFh)
 WORLD:  DB 0                    ; 0 in the programs' map, else in the kernel's
 KTARG:  DW 0                    ; KCALL: the routine
-KSAVSP: DW 0                    ; KCALL: the caller's stack
+KSAVSP: DW 0                    ; KCALL, KTERM: the caller's stack
+KTCHR:  DB 0                    ; KTERM: the character
 ISAVSP: DW 0                    ; IHAND: the interrupted stack
 VFTXT:  DS 17                   ; CONVF: the text
         DS 112
@@ -180,6 +185,54 @@ BIVRAM  EQU BDVRAM+BDVRSZ
         INCLUDE bios.asm
         INCLUDE diskio.asm
 LOADTOP EQU SYSBEG      ; programs are loaded below the system
+
+; The other kernel routines for the BIOS, each like the kernel's own: the character in A, a
+; key back in A. The flags are not kept.
+KGETKY: PUSH HL
+        LD HL,0E00AH            ; GETKEY
+        JP KCALL
+KKEYCK: PUSH HL
+        LD HL,0E00DH            ; KEYCHK
+        JP KCALL
+; CONCOL: A = the cursor's column.
+CONCOL: PUSH HL
+        LD HL,KCOL
+        JP KCALL
+; CONTXT: the text at DE on the console up to a "$" or a TAB, while interrupts are on and the
+; text lies where the kernel's map sees it (KTEXT); DE = the first character not shown.
+CONTXT: LD A,I                  ; P/V: interrupts on
+        RET PO
+        LD A,D
+        AND 0E0H
+        CP 60H
+        RET Z
+        CP 0E0H
+        RET Z
+        PUSH HL
+        LD HL,KTEXT
+        JP KCALL
+; CONVF: the zero-terminated text at HL on the VF display (16 characters are seen), copied
+; where the kernel's map sees it.
+CONVF:  PUSH HL
+        PUSH DE
+        PUSH BC
+        LD DE,VFTXT
+        LD B,16
+CONV1:  LD A,(HL)
+        LD (DE),A
+        INC HL
+        INC DE
+        OR A
+        JR Z,CONV2
+        DJNZ CONV1
+        XOR A
+        LD (DE),A
+CONV2:  POP BC
+        POP DE
+        POP HL
+        PUSH HL
+        LD HL,KVF
+        JP KCALL
 
 ; SYSINI: from the cold start, in the boot's map with this system's pages in slots 6 and 7:
 ; the two maps. Slots 0-2, 4-6 are the same pages in both.

@@ -25,46 +25,34 @@
 ; A control code inside a sequence ends it and acts as itself; other sequences are dropped.
 
 ; TERMCH: show the character in A as the terminal does. Keeps all registers. A character that
-; follows another in the same row is stored at the cell after the last one's, found again
-; only when the cursor has moved meanwhile (by any code): TCADR is the cell of (TCCOL, TCROW).
+; follows another in the same row goes the quick way: TCADR is the cell after the last one
+; shown and TCLEFT the characters that may still follow it there before the row's last
+; column. Every other code, and every kernel routine that moves the cursor, sets TCLEFT to 0.
 TERMCH: PUSH AF
-        PUSH HL
-        PUSH DE
-        LD D,A
         CP 20H
         JR C,TSLOW
         CP 7FH
         JR NC,TSLOW
-        LD HL,(TSTATE)          ; TSTATE and TWRAP: plain text, no wrap waiting
-        LD A,L
-        OR H
-        JR NZ,TSLOW
-        LD HL,(CURCOL)          ; L: CURCOL, H: CURROW
-        LD A,(TCROW)
-        DEC A
-        CP H
-        JR NZ,TSLOW
-        LD A,(TCCOL)
-        CP L
-        JR NZ,TSLOW             ; the cursor is not at the cell known
-        INC A
-        LD HL,WIDTH
-        CP (HL)
-        JR Z,TSLOW              ; the last column: the next character wraps
-        LD (CURCOL),A
-        LD (TCCOL),A
+        PUSH HL
+        LD HL,TCLEFT
+        DEC (HL)
+        JP M,TSLOW1             ; none may follow: the slow way
+        LD HL,CURCOL
+        INC (HL)
+        LD HL,TATTR
+        XOR (HL)
         LD HL,(TCADR)
-        LD A,(TATTR)
-        XOR D
         LD (HL),A
         INC HL
         LD (TCADR),HL
-        POP DE
         POP HL
         POP AF
         RET
-TSLOW:  PUSH BC
-        LD A,D
+TSLOW1: INC (HL)
+        POP HL
+TSLOW:  PUSH HL
+        PUSH DE
+        PUSH BC
         CALL TERM1
         POP BC
         POP DE
@@ -73,6 +61,8 @@ TSLOW:  PUSH BC
         RET
 
 TERM1:  LD C,A
+        XOR A
+        LD (TCLEFT),A
         LD A,(TSTATE)
         OR A
         JP NZ,TSEQ
@@ -101,16 +91,11 @@ TPL1:   CALL CURADR
         CP (HL)
         JR Z,TPL2
         INC (HL)
-        LD A,(HL)
-        LD (TCCOL),A
-        LD A,(CURROW)
-        INC A
-        LD (TCROW),A
+        SUB (HL)                ; the columns left before the last one
+        LD (TCLEFT),A
         RET
-TPL2:   LD A,1                  ; the last column: the next character wraps
-        LD (TWRAP),A
-        XOR A
-        LD (TCROW),A            ; and no cell follows
+TPL2:   LD A,1                  ; the last column: the next character wraps (and none
+        LD (TWRAP),A            ; follows the quick way)
         RET
 
 TCTRL:  CP 0DH

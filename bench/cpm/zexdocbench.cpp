@@ -7,17 +7,12 @@
 // for every character it shows and every interrupt.
 //
 // usage: zexdocbench [--exp]
-#include "machine/Emulator.h"
-#include "foundation/HostClock.h"
+#include "CpmBench.h"
 
 #include <chrono>
 #include <cstdio>
-#include <filesystem>
 #include <set>
 #include <string>
-#include <vector>
-
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -63,33 +58,9 @@ int main(int argc, char** argv)
         std::printf("usage: zexdocbench [--exp]\n");
         return 2;
     }
-    const fs::path home = fs::temp_directory_path() / "nb-zexdocbench";
-    fs::remove_all(home);
-    fs::create_directories(home / "roms");
-    fs::create_directories(home / "Discs" / "zex");
-    const fs::path images = FIRMWARE_IMAGE_DIR;
-    for (const char* name : {"Aben191.rom", "ZRT20AB.rom", "cd.rom", "ef1x.rom"})
-        fs::copy_file(images / name, home / "roms" / name);
-    fs::copy_file(images / "cpmboot.rom", home / "roms" / "31#5#83.CPM");
-    for (const auto& [built, name] : {std::pair{"expansion-pos.rom", "16#8#83.POS"},
-                                      std::pair{"expansion-mtv.rom", "10#8#83.MTV"},
-                                      std::pair{"expansion-aci.rom", "19#8#83.ACI"}})
-        fs::copy_file(images / built, home / "roms" / name);
-    fs::copy_file(images / "System.Dsk", home / "Discs" / "System.Dsk");
-    fs::copy_file(ZEXDOC, home / "Discs" / "zex" / "ZEXDOC.COM");
-    for (const char* name : {"Keymap.txt", "Keymap1.txt"})
-        fs::copy_file(fs::path(KEYMAP_DIR) / name, home / name);
-
-    nb::TSystemClock clock;
-    nb::TEmulator emulator(clock);
-    emulator.Config.Home = home;
-    emulator.Config.WithCPM = true;
-    emulator.Config.WithExpansion = expansion;
-    emulator.Loop.Throttled = false;
-    emulator.Keyboard.LoadKeyMaps(home);
-    emulator.Start();
-    emulator.Machine()->Disk()->Drives().SetDir1("zex");
-    if (!RunUntil(emulator, "A>", 10)) {
+    cpmbench::TCpmBench bench("zex", ZEXDOC, "ZEXDOC.COM", expansion);
+    nb::TEmulator& emulator = bench.Emulator;
+    if (!bench.Boot()) {
         std::printf("zexdoc: the disk system showed no prompt\n");
         return 1;
     }
@@ -113,7 +84,5 @@ int main(int argc, char** argv)
     std::printf("zexdoc: %.1f emulated s (%.0f million cycles) in %.1f s wall\n", emulated,
                 static_cast<double>(emulator.Loop.CyclesRun() - startCycles) / 1e6, wall);
     std::printf("zexdoc: speed %.1f x the real 4 MHz NewBrain\n", emulated / wall);
-    emulator.Machine()->Disk()->Drives().SetDir1("");
-    fs::remove_all(home);
     return complete && Failed.empty() ? 0 : 1;
 }

@@ -362,6 +362,21 @@ TEST_P(CpmMachineTest, TheTerminalPutsTheTextWhereEachSequenceSays)
     EXPECT_FALSE(Shows("garbage") || Shows("trash") || Shows("GONE") || Shows("LINE2") || Shows("yyyy")) << Output;
 }
 
+// Texts through function 9 land as function 2 would put them a character at a time: TABs as
+// spaces to the next column of eight, a text that runs on into 6000h (where the 64 KB system's
+// kernel map has another page), one shown with the interrupts off.
+TEST_P(CpmMachineTest, PrintedTextsShowWhereverTheyLie)
+{
+    Assemble("print");
+    ASSERT_TRUE(RunCpm("PRINT\\r"));
+    EXPECT_TRUE(ShowsRow("a       b               c")) << Output;
+    EXPECT_TRUE(ShowsRow("ACROSS THE SLOTS 5FF8-6012")) << Output;
+    EXPECT_TRUE(ShowsRow("NO INTERRUPTS")) << Output;
+    EXPECT_TRUE(ShowsRow("x       y")) << Output;
+    EXPECT_TRUE(ShowsRow("PRINTED")) << Output;
+    EXPECT_TRUE(ShowsRow("A>")) << Output;
+}
+
 // Ctrl+A..Ctrl+Z and Ctrl+[ \ ] ^ _ typed as \xHH reach a program through the BIOS as their
 // codes; 08h and 09h type the PC's Backspace and Tab keys (DEL and space on the NewBrain).
 TEST_P(CpmMachineTest, ControlKeysTypedReachAProgramAsTheirCodes)
