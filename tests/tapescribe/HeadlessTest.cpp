@@ -213,8 +213,9 @@ TEST_F(ScribeTest, UnusableRecordingsWriteNothing)
     } cases[] = {
         {"truncated", "head -c 30 GOOD > BAD", "truncated"},
         {"lying", "head -c 2000 GOOD > BAD", "promises"},
-        {"wide", "sox GOOD -b 16 BAD", "16-bit"},
-        {"stereo", "sox GOOD -c 2 BAD", "2 channels"},
+        {"wide", "cp GOOD BAD && printf '\\014' | dd of=BAD bs=1 seek=34 conv=notrunc status=none", "12-bit"},
+        {"channels", "cp GOOD BAD && printf '\\003' | dd of=BAD bs=1 seek=22 conv=notrunc status=none", "3 channels"},
+        {"stereo_lying", "sox GOOD -b 16 -c 2 GOOD.wide.wav && head -c 9000 GOOD.wide.wav > BAD", "promises"},
         {"float", "sox GOOD -e floating-point BAD", "not plain PCM"},
         {"fifo", "rm -rf BAD && mkfifo BAD", "is not a plain file"},
         {"folder", "rm -rf BAD && mkdir BAD", "is a folder, not a file"},
