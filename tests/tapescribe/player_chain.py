@@ -165,7 +165,7 @@ KINDS = {
                                               hiss=10, sox=['lowpass', '3000'], unread=('edgescribe',)),
     # The same at exact speed (short halves on 12 samples, long on 18 and 24).
     'step7350-hiss-lowpass-44100': dict(timing=STEP7350, rate=7350, tape=['rate', '44100'], hiss=10,
-                                        sox=['lowpass', '3000'], unread=('tapescribe', 'edgescribe')),
+                                        sox=['lowpass', '3000'], unread=('edgescribe',)),
     'step7350-22050': dict(timing=STEP7350, rate=7350, sox=['rate', '22050']),
     'wow-flutter-offset-clipped-22050': dict(timing=DIRECT, rate=22050, wow=0.03, flutter=0.01, offset=40,
                                               gain=1.6),
