@@ -11,8 +11,10 @@ resampling (the last two by sox), written as the WAV a user's recorder gives.
   player_chain.py DIR TAPESCRIBE EDGESCRIBE RUNSCRIBE [KIND...]
 
 exits 1 when a program that should read a kind does not give its blocks
-byte for byte with exit status 0, or when a program known not to read a
-kind ('unread') writes anything but whole blocks or exits 0."""
+byte for byte with exit status 0, when a program known not to read a kind
+('unread') writes anything but whole blocks or exits 0, or when a broken
+recording ('broken') is not reported with exit status 1 and a problem line,
+with nothing but whole blocks written."""
 import math
 import random
 import struct
@@ -44,8 +46,10 @@ STEP7350 = dict(one=[2 * STEP] * 4, zeros=[[3 * STEP, 3 * STEP], [3 * STEP, 4 * 
                 leader=[4 * STEP, 2 * STEP, 2 * STEP, 4 * STEP])
 
 
-def halves(blocks, timing, lead_in=0.1, gaps=(0.039, 0.37, 0.12), hold_high=False):
-    """(duration in s, level +1/-1/0) for the whole tape."""
+def halves(blocks, timing, lead_in=0.1, gaps=(0.039, 0.37, 0.12), hold_high=False, cut=False, click=None):
+    """(duration in s, level +1/-1/0) for the whole tape. Cut ends it in the
+    middle of the last block; click puts a burst of the given cells ('1' and
+    '0') in the middle of the first gap."""
     out = [(lead_in, 0)]
     zero_turn = 0
 
@@ -58,7 +62,9 @@ def halves(blocks, timing, lead_in=0.1, gaps=(0.039, 0.37, 0.12), hold_high=Fals
     for n, blk in enumerate(blocks):
         for _ in range(2048):
             cell(timing['leader'])
-        for byte in blk:
+        for at, byte in enumerate(blk):
+            if cut and n == len(blocks) - 1 and at == len(blk) // 2:
+                return out
             bits = [1] + [(byte >> b) & 1 for b in range(7, -1, -1)] + [0]
             for bit in bits:
                 if bit:
@@ -67,7 +73,13 @@ def halves(blocks, timing, lead_in=0.1, gaps=(0.039, 0.37, 0.12), hold_high=Fals
                     cell(timing['zeros'][zero_turn % len(timing['zeros'])])
                     zero_turn += 1
         out.append((600e-6, 1))
-        out.append((gaps[n % len(gaps)], 0))
+        gap = gaps[n % len(gaps)]
+        if click and n == 0:
+            out.append((gap / 2, 0))
+            for bit in click:
+                cell(timing['one'] if bit == '1' else timing['zeros'][0])
+            gap /= 2
+        out.append((gap, 0))
     if hold_high:
         out.append((0.2, 1))
     return out
@@ -175,6 +187,13 @@ KINDS = {
                                          sox=['lowpass', '3000', 'rate', '22050']),
     'hum-silence-held-high-44100': dict(timing=DIRECT, rate=44100, lead_hum=2.0, hum=8, hold_high=True, hiss=4),
     'long-20-blocks-22050': dict(timing=DIRECT, rate=22050, data_blocks=20, size=64, hiss=6),
+    # Never a silent loss: what is there is given whole, the rest reported.
+    'cut-in-last-block-22050': dict(timing=DIRECT, rate=22050, cut=True, hiss=4, broken=True),
+    # A click of one cell loses nothing and is no byte.
+    'click-between-blocks-44100': dict(timing=DIRECT, rate=44100, click='1', hiss=4),
+    # A byte with no leader, its stop bit running on into the gap.
+    'stray-byte-between-blocks-22050': dict(timing=DIRECT, rate=22050, click='1101001010', broken=True),
+    'inverted-last-block-missing-22050': dict(timing=DIRECT, rate=22050, invert=True, drop_last=True, broken=True),
     'from-48000-16bit-stereo-to-44100': dict(timing=DIRECT, rate=48000, bits=16, channels=2, hiss=5,
                                              sox=['rate', '44100']),
 }
@@ -184,7 +203,8 @@ def make(kind, path):
     k = KINDS[kind]
     blocks = sample_program(k.get('data_blocks', 2), k.get('size', 256))
     raw_rate = k['rate']
-    hs = halves(blocks, k['timing'], hold_high=k.get('hold_high', False))
+    hs = halves(blocks[:-1] if k.get('drop_last') else blocks, k['timing'], hold_high=k.get('hold_high', False),
+                cut=k.get('cut', False), click=k.get('click'))
     s = render(hs, raw_rate, k.get('speed', 1.0), k.get('wow', 0.0), k.get('flutter', 0.0))
     if 'tape' in k:
         s, raw_rate = through_sox(s, raw_rate, path, k['tape'])
@@ -232,11 +252,15 @@ def main():
                 out.unlink()
             run = subprocess.run([exe, '--headless', str(wav), '-o', str(out)], capture_output=True, text=True)
             got = out.read_bytes() if out.exists() else b''
-            if got == expected:
+            whole = whole_blocks_only(got, blocks)
+            if KINDS[kind].get('broken'):
+                # Reported, and only whole blocks written.
+                verdict = 'reported (%d of %d bytes)' % (len(got), len(expected))
+                wrong = not whole or run.returncode != 1 or 'problem' not in run.stdout
+            elif got == expected:
                 verdict = 'exact' if run.returncode == 0 else 'exact, but exit %d' % run.returncode
                 wrong = run.returncode != 0
             else:
-                whole = whole_blocks_only(got, blocks)
                 verdict = '%s (exit %d, %d of %d bytes)' % ('partly' if whole and got else 'not' if whole else 'FOREIGN BYTES',
                                                             run.returncode, len(got), len(expected))
                 wrong = name not in KINDS[kind].get('unread', ()) or not whole or run.returncode != 1
