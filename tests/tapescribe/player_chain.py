@@ -179,6 +179,11 @@ KINDS = {
     'step7350-hiss-lowpass-44100': dict(timing=STEP7350, rate=7350, tape=['rate', '44100'], hiss=10,
                                         sox=['lowpass', '3000'], unread=('edgescribe',)),
     'step7350-22050': dict(timing=STEP7350, rate=7350, sox=['rate', '22050']),
+    # 8 % fast at 22050 Hz: short halves of 5.5 samples, long ones of 8.3 and 11.
+    'step7350-fast8-hiss-22050': dict(timing=STEP7350, rate=7350, tape=['rate', '22050', 'speed', '1.08', 'rate', '22050'],
+                                      hiss=6, unread=('edgescribe',)),
+    'step7350-inverted-dc-clipped-44100': dict(timing=STEP7350, rate=7350, tape=['rate', '44100'], invert=True,
+                                               offset=30, gain=1.7, hiss=5, unread=('edgescribe',)),
     'wow-flutter-offset-clipped-22050': dict(timing=DIRECT, rate=22050, wow=0.03, flutter=0.01, offset=40,
                                               gain=1.6),
     'wow-flutter-offset-clipped-44100': dict(timing=DIRECT, rate=44100, wow=0.03, flutter=0.01, offset=-40,
