@@ -218,8 +218,8 @@ int ShortLongSplit(const std::vector<int>& Lengths)
     return split;
 }
 
-// The lengths seen at one place of a cell: their mean as the token and how
-// far their range reaches from it, leaving out rare outliers.
+// The lengths seen at one place of a cell: the middle of their range as the
+// token and how far the range reaches from it, leaving out rare outliers.
 struct TSpread {
     int Token = 0;
     int Lowest = 0;
@@ -234,10 +234,10 @@ TSpread SpreadOf(std::vector<int> Values)
     TSpread spread;
     spread.Lowest = Values[cut];
     spread.Highest = Values[Values.size() - 1 - cut];
-    double sum = 0;
-    for (size_t i = cut; i < Values.size() - cut; ++i)
-        sum += Values[i];
-    spread.Token = static_cast<int>(std::lround(sum / static_cast<double>(Values.size() - 2 * cut)));
+    // The middle of the range, not the mean: the tolerance reaches equally
+    // far both ways, and a place that takes two lengths (a '0' after a
+    // 7350 Hz step: 408 or 544 us) has most of its values at one end.
+    spread.Token = (spread.Lowest + spread.Highest + 1) / 2;
     return spread;
 }
 

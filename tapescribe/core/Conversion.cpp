@@ -10,7 +10,10 @@ TConversion Convert(const TScribeEdition& Edition, const THeadlessOptions& Optio
                     const std::filesystem::path& ProgramFolder)
 {
     TConversion result;
-    TWavInfo info = ReadWavInfo(Options.Recording);
+    const TWavInfo file = ReadWavInfo(Options.Recording);
+    // A recorder's 16-bit or stereo file is read as 8-bit mono.
+    const bool narrow = file.Narrowable();
+    TWavInfo info = narrow ? NarrowedInfo(file) : file;
     if (info.Usable())
         info.Problem = Edition.RateProblem(info.SampleRate);
     if (!info.Usable()) {
@@ -18,8 +21,10 @@ TConversion Convert(const TScribeEdition& Edition, const THeadlessOptions& Optio
         return result;
     }
     try {
-        TFileSamples samples(Options.Recording);
-        samples.SetEnd(info.SamplesEnd());
+        TFileSamples fileSamples(Options.Recording);
+        fileSamples.SetEnd(file.SamplesEnd());
+        const TNarrowedSamples narrowed(fileSamples, file.DataOffset, file.Channels, file.BitsPerSample);
+        const TSampleSource& samples = narrow ? static_cast<const TSampleSource&>(narrowed) : fileSamples;
         // Each block is judged and its bytes kept as soon as it ends, so
         // memory stays flat however long the recording. Only whole blocks
         // that check go into the cassette file: a stray or damaged byte would
@@ -29,7 +34,9 @@ TConversion Convert(const TScribeEdition& Edition, const THeadlessOptions& Optio
             if (!Block.Note.empty()) {
                 if (Block.Problem) {
                     ++result.Bad;
-                    result.Lines.push_back("problem at sample " + std::to_string(Block.Start) + ": " + Block.Note);
+                    result.Lines.push_back("problem at sample " +
+                                           std::to_string(narrow ? narrowed.SourcePosition(Block.Start) : Block.Start) +
+                                           ": " + Block.Note);
                 } else {
                     result.Lines.push_back("note: " + Block.Note);
                 }
@@ -41,7 +48,8 @@ TConversion Convert(const TScribeEdition& Edition, const THeadlessOptions& Optio
             char flag[16] = "??";
             if (check.Flag >= 0)
                 std::snprintf(flag, sizeof flag, "0x%02X", check.Flag);
-            std::string line = "block " + std::to_string(++result.Blocks) + ": start=" + std::to_string(Block.Start) +
+            const int64_t start = narrow ? narrowed.SourcePosition(Block.Start) : Block.Start;
+            std::string line = "block " + std::to_string(++result.Blocks) + ": start=" + std::to_string(start) +
                                " length=" + (check.Length >= 0 ? std::to_string(check.Length) : std::string("?")) +
                                " flag=" + flag + " checksum=" + (verdict.Good ? "ok" : "bad");
             if (!verdict.Problem.empty())

@@ -185,6 +185,7 @@ bool TPulseDetEngine::MatchPattern(const TCustomPattern& Pattern)
     // one-sample run inside it (a noisy edge) count too and the next cell
     // starts on its own first sample instead of one early.
     int length = 0;
+    double miss = 0;
     const size_t count = Pattern.Tokens.size();
     for (size_t k = 0; k < count && k < measured.size(); ++k) {
         const TToken& p = Pattern.Tokens[k];
@@ -193,10 +194,15 @@ bool TPulseDetEngine::MatchPattern(const TCustomPattern& Pattern)
         if (p.Kind == 0 || p.Kind != m.Kind)
             return false;
         const bool lastWithMore = k + 1 == count && FTransitions > 4;
-        if (std::abs(p.Run - m.Run) > FSettings.Tolerance && !lastWithMore)
+        if (lastWithMore)
+            continue;
+        if (std::abs(p.Run - m.Run) > FSettings.Tolerance)
             return false;
+        if (p.Run > 0)
+            miss = std::max(miss, std::abs(p.Run - m.Run) / static_cast<double>(p.Run));
     }
     DetLength = length;
+    FMiss = miss;
     return true;
 }
 
@@ -206,10 +212,16 @@ void TPulseDetEngine::DetectAt(int64_t Position)
     DetStart = Position;
     const bool pilot = IsPilot() && DetLength > FSettings.PilotMinimum();
     const int lenP = DetLength;
-    const bool one = IsOne() && DetLength < FSettings.OneMaximum();
+    bool one = IsOne() && DetLength < FSettings.OneMaximum();
     const int lenO = DetLength;
+    const double missO = FMiss;
     const bool zero = IsZero() && DetLength < FSettings.ZeroMaximum();
     const int lenZ = DetLength;
+    // Where short and long halves lie close (a fast player after a 7350 Hz
+    // step), a zero cell's long halves may pass for a one's short ones: the
+    // pattern that fits closer, in proportion to its lengths, takes the cell.
+    if (one && zero && FMiss < missO)
+        one = false;
     Classify(pilot, one, zero, lenP, lenO, lenZ);
 }
 

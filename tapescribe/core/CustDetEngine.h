@@ -96,6 +96,9 @@ private:
     void MeasureRuns();
 
     std::vector<TToken> FMeasured;
+    // The largest share by which a run of the last matched pattern missed
+    // its token.
+    double FMiss = 0;
     // Where each measured run ends, counted from the window's first sample.
     std::vector<int> FEnds;
     int FTransitions = 0;

@@ -157,7 +157,13 @@ bool TDigitizer::ByteDecodesAt(int64_t P)
     Redetect(byte);
     FEngine->PilotMode = pilotMode;
     FPos = pos;
-    return byte.Valid;
+    // A stray byte's stop bit may run on into the silence behind it: its
+    // start bit and eight data bits make it data all the same.
+    bool data = byte.Bits[0].BitValue == CellOne;
+    for (int n = 1; n <= 8; ++n)
+        data = data && (byte.Bits[static_cast<size_t>(n)].BitValue == CellOne ||
+                        byte.Bits[static_cast<size_t>(n)].BitValue == CellZero);
+    return data;
 }
 
 void TDigitizer::Finding(int64_t At, const std::string& What)

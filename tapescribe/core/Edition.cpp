@@ -56,6 +56,19 @@ TRecordingDecoder HalvingDecoder(TRecordingDecoder Inner, int Rate)
 constexpr int LeaderTrialSteps = 100;
 constexpr int LeaderTrialPilots = 32;
 
+// Whether Pattern, with Tolerance, takes every length within Spread of the
+// tokens of Learnt.
+bool Covers(const TCustomPattern& Pattern, const TCustomPattern& Learnt, int Spread, int Tolerance)
+{
+    if (Pattern.Tokens.size() != Learnt.Tokens.size())
+        return false;
+    for (size_t k = 0; k < Pattern.Tokens.size(); ++k)
+        if (Pattern.Tokens[k].Kind != Learnt.Tokens[k].Kind ||
+            std::abs(Pattern.Tokens[k].Run - Learnt.Tokens[k].Run) + Spread > Tolerance)
+            return false;
+    return true;
+}
+
 // Whether the patterns of Settings read the first block, whose leader
 // Calibration found: detection from the leader's start, for no longer than
 // the leader and the block need, must end the leader where Calibration did
@@ -96,6 +109,11 @@ bool PatternsReadFirstBlock(const TSampleSource& Samples, const TDigitizer::TEng
     // The leader must end where the calibration saw it end, not at some
     // later run of cells that the patterns happen to take for one.
     if (!trial.PilotSearch() || std::abs(trial.CurrentPos() - Calibration.LeaderEnd) > trial.Settings.OneLength)
+        return false;
+    // A short first block may pass by luck: the patterns must also reach
+    // every length the calibration measured in its cells.
+    if (!Covers(Settings.Patterns.One, Calibration.Patterns.One, Calibration.Spread, trial.Settings.Tolerance) ||
+        !Covers(Settings.Patterns.Zero, Calibration.Patterns.Zero, Calibration.Spread, trial.Settings.Tolerance))
         return false;
     trial.DetectBytes();
     const TBlockCheck check = CheckBlock(trial.Bytes, 0, trial.Bytes.Count());

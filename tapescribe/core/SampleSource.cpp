@@ -94,4 +94,36 @@ size_t THalvedSamples::Read(int64_t Offset, std::span<uint8_t> Out) const
     return done + got;
 }
 
+int64_t TNarrowedSamples::Size() const
+{
+    const int64_t size = FSource.Size();
+    return size <= FFirst ? size : FFirst + (size - FFirst) / Frame();
+}
+
+size_t TNarrowedSamples::Read(int64_t Offset, std::span<uint8_t> Out) const
+{
+    if (Offset < 0 || Offset >= Size() || Out.empty())
+        return 0;
+    const size_t count = std::min(Out.size(), static_cast<size_t>(Size() - Offset));
+    size_t done = 0;
+    if (Offset < FFirst) {
+        done = FSource.Read(Offset, Out.first(std::min(count, static_cast<size_t>(FFirst - Offset))));
+        if (Offset + static_cast<int64_t>(done) < FFirst)
+            return done;
+    }
+    const size_t frame = static_cast<size_t>(Frame());
+    FFrames.resize(frame * (count - done));
+    const size_t got = FSource.Read(SourcePosition(Offset + static_cast<int64_t>(done)), FFrames) / frame;
+    for (size_t i = 0; i < got; ++i) {
+        // Each channel as a signed 16-bit value (8-bit samples are unsigned).
+        int sum = 0;
+        for (int c = 0; c < FChannels; ++c) {
+            const uint8_t* at = FFrames.data() + i * frame + static_cast<size_t>(c * FBytes);
+            sum += FBytes == 2 ? static_cast<int16_t>(at[0] | (at[1] << 8)) : (at[0] - 128) * 256;
+        }
+        Out[done + i] = static_cast<uint8_t>(((sum / FChannels) >> 8) + 128);
+    }
+    return done + got;
+}
+
 }  // namespace nb::scribe

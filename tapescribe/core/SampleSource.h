@@ -80,4 +80,28 @@ private:
     mutable std::vector<uint8_t> FPairs;
 };
 
+// A 16-bit or stereo recording seen as 8-bit mono, as a user would convert it
+// with sox: from First on, every frame becomes one sample, the mean of its
+// channels cut to its top 8 bits. The samples before First, the header, keep
+// their numbers, so sample First + k stands for the frame at First + k * Frame.
+class TNarrowedSamples : public TSampleSource {
+public:
+    // Source is not owned and must outlive this; Channels 1 or 2, Bits 8 or 16.
+    TNarrowedSamples(const TSampleSource& Source, int64_t First, int Channels, int Bits)
+        : FSource(Source), FFirst(First), FChannels(Channels), FBytes(Bits / 8) {}
+    int64_t Size() const override;
+    size_t Read(int64_t Offset, std::span<uint8_t> Out) const override;
+    // The number in Source of sample P.
+    int64_t SourcePosition(int64_t P) const { return P < FFirst ? P : FFirst + Frame() * (P - FFirst); }
+
+private:
+    int Frame() const { return FChannels * FBytes; }
+
+    const TSampleSource& FSource;
+    int64_t FFirst;
+    int FChannels;
+    int FBytes;
+    mutable std::vector<uint8_t> FFrames;
+};
+
 }  // namespace nb::scribe

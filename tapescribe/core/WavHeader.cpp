@@ -48,6 +48,50 @@ int64_t TWavInfo::SamplesEnd() const
     return std::min(FileSize, DataOffset + DataSize);
 }
 
+namespace {
+
+// Why a decoder cannot read Info's samples as they stand, or empty.
+std::string FormatProblem(const TWavInfo& info)
+{
+    if (info.DataOffset == 0)
+        return "The WAV file has no data chunk (truncated?)";
+    if (info.Format != 1)
+        return "The samples are not plain PCM (format " + std::to_string(info.Format) + ")";
+    if (info.Channels != 1)
+        return "The recording has " + std::to_string(info.Channels) +
+               " channels; only mono is supported (convert with: sox IN.wav -c 1 -b 8 OUT.wav)";
+    if (info.BitsPerSample != 8)
+        return "The recording has " + std::to_string(info.BitsPerSample) +
+               "-bit samples; only 8-bit is supported (convert with: sox IN.wav -b 8 OUT.wav)";
+    if (info.RateCode() == 0)
+        return "The sample rate " + std::to_string(info.SampleRate) +
+               " Hz is not supported; use 22050 or 44100 (convert with: sox IN.wav -r 44100 OUT.wav)";
+    if (info.DataOffset + info.DataSize > info.FileSize)
+        return "The header promises " + std::to_string(info.DataSize) + " bytes of samples but the file holds " +
+               std::to_string(std::max<int64_t>(0, info.FileSize - info.DataOffset)) + " (truncated?)";
+    return {};
+}
+
+}  // namespace
+
+bool TWavInfo::Narrowable() const
+{
+    return Format == 1 && (Channels == 1 || Channels == 2) && (BitsPerSample == 8 || BitsPerSample == 16) &&
+           FrameBytes() > 1;
+}
+
+TWavInfo NarrowedInfo(const TWavInfo& Info)
+{
+    TWavInfo narrowed = Info;
+    const int frame = Info.FrameBytes();
+    narrowed.Channels = 1;
+    narrowed.BitsPerSample = 8;
+    narrowed.DataSize = Info.DataSize / frame;
+    narrowed.FileSize = Info.DataOffset + (Info.SamplesEnd() - Info.DataOffset) / frame;
+    narrowed.Problem = FormatProblem(narrowed);
+    return narrowed;
+}
+
 TWavInfo ParseWavHeader(const std::vector<uint8_t>& Bytes, int64_t FileSize)
 {
     TWavInfo info;
@@ -74,24 +118,7 @@ TWavInfo ParseWavHeader(const std::vector<uint8_t>& Bytes, int64_t FileSize)
         }
         at += 8 + size + (size & 1);
     }
-    if (!haveFormat)
-        info.Problem = "The WAV header is truncated or has no format chunk";
-    else if (info.DataOffset == 0)
-        info.Problem = "The WAV file has no data chunk (truncated?)";
-    else if (info.Format != 1)
-        info.Problem = "The samples are not plain PCM (format " + std::to_string(info.Format) + ")";
-    else if (info.Channels != 1)
-        info.Problem = "The recording has " + std::to_string(info.Channels) +
-                       " channels; only mono is supported (convert with: sox IN.wav -c 1 -b 8 OUT.wav)";
-    else if (info.BitsPerSample != 8)
-        info.Problem = "The recording has " + std::to_string(info.BitsPerSample) +
-                       "-bit samples; only 8-bit is supported (convert with: sox IN.wav -b 8 OUT.wav)";
-    else if (info.RateCode() == 0)
-        info.Problem = "The sample rate " + std::to_string(info.SampleRate) +
-                       " Hz is not supported; use 22050 or 44100 (convert with: sox IN.wav -r 44100 OUT.wav)";
-    else if (info.DataOffset + info.DataSize > FileSize)
-        info.Problem = "The header promises " + std::to_string(info.DataSize) + " bytes of samples but the file holds " +
-                       std::to_string(std::max<int64_t>(0, FileSize - info.DataOffset)) + " (truncated?)";
+    info.Problem = !haveFormat ? "The WAV header is truncated or has no format chunk" : FormatProblem(info);
     return info;
 }
 

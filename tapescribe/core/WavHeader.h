@@ -29,6 +29,11 @@ struct TWavInfo {
     int RateCode() const;
     // End of the samples: the data chunk's end, cut at the file's end.
     int64_t SamplesEnd() const;
+    // Bytes of one sample of every channel.
+    int FrameBytes() const { return Channels * BitsPerSample / 8; }
+    // PCM in 16 bits or stereo, which a decoder reads as 8-bit mono
+    // (TNarrowedSamples).
+    bool Narrowable() const;
 };
 
 // Reads and checks the header of the file at Path. Never throws for a bad
@@ -36,6 +41,10 @@ struct TWavInfo {
 TWavInfo ReadWavInfo(const std::filesystem::path& Path);
 // The same for a header held in memory (FileSize is Bytes.size() unless given).
 TWavInfo ParseWavHeader(const std::vector<uint8_t>& Bytes, int64_t FileSize);
+
+// The header of a 16-bit or stereo recording as its 8-bit mono samples
+// (TNarrowedSamples) show it; its Problem is what stays wrong then.
+TWavInfo NarrowedInfo(const TWavInfo& Info);
 
 // The window's message lines for a header: frequency, sample range, audio
 // channels and whether the format is supported.

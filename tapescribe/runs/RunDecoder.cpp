@@ -59,7 +59,9 @@ bool TRunDecoder::ByteAt(int64_t K, bool AnyFirst)
         else
             return false;
     }
-    return Matches(FPatterns.Zero, K);
+    // A stray byte's stop bit may run on into the silence behind it: a
+    // pause right behind its first token.
+    return Matches(FPatterns.Zero, K) || FTokens.At(K + 1).Letter == 'P' || FTokens.At(K + 2).Letter == 'P';
 }
 
 void TRunDecoder::PilotSearch()

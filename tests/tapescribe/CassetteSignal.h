@@ -1,23 +1,21 @@
-// A cassette recording made from scratch: the bytes of NewBrain blocks laid
-// out as on tape, played as cells of pilot, one and zero, sampled at 22050 or
-// 44100 Hz, optionally slower or faster than a true player.
+// A cassette signal in the digitizer's own default cells, for tests of the
+// built-in patterns and of what the programs do around them (files, windows,
+// damage, the input monitor). Recordings as real players give them come from
+// RecordingMaker's physical descriptions; this only chooses other halves and
+// renders them with its player.
 //
-// Cells are the runs of the digitizer's default patterns at 22050 Hz: a pilot
-// is high 7, low 6, high 8, low 9 samples; a one high 5, low 4, twice; a zero
-// high 9, low 8. Each run is a half sine, so resampling and added noise give
-// the rounded edges of a real player's output.
+// The cells are the runs of the default patterns at 22050 Hz: a pilot is high
+// 7, low 6, high 8, low 9 samples; a one high 5, low 4, twice; a zero high 9,
+// low 8. Each half is a half sine of the given amplitude, so resampling and
+// added noise give the rounded edges of a real player's output.
 #pragma once
 
 #include "RecordingMaker.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <numbers>
 #include <span>
-#include <string>
 #include <vector>
 
 namespace nbtest {
@@ -25,105 +23,102 @@ namespace nbtest {
 class TCassetteSignal {
 public:
     // Stretch > 1 plays every cell that much longer (a slow player).
-    explicit TCassetteSignal(int Rate = 22050, double Stretch = 1.0, int Amplitude = 100)
-        : FRate(Rate), FStretch(Stretch), FAmplitude(Amplitude) {}
+    explicit TCassetteSignal(int Rate = 22050, double Stretch = 1.0, int Amplitude = 100) : FStretch(Stretch)
+    {
+        FPlayer.Rate = Rate;
+        FPlayer.Shape = TShape::HalfSine;
+        FPlayer.Low = 128 - Amplitude;
+        FPlayer.High = 128 + Amplitude;
+    }
 
     void Silence(double Seconds)
     {
-        const auto count = static_cast<size_t>(Seconds * FRate);
-        FTime += static_cast<double>(count) / FRate;
-        Samples.insert(Samples.end(), count, 128);
+        TTape tape;
+        tape.LeadInMs = WholeSamplesMs(Seconds);
+        Render(tape, Cells({}));
     }
-    void Pilot() { Runs({7, 6, 8, 9}); }
-    void One() { Runs({5, 4, 5, 4}); }
-    void Zero() { Runs({9, 8}); }
-    void Byte(uint8_t Value)
-    {
-        One();
-        for (int bit = 7; bit >= 0; --bit)
-            (Value >> bit) & 1 ? One() : Zero();
-        Zero();
-    }
+    void Pilot() { Cell({7, 6, 8, 9}); }
+    void One() { Cell({5, 4, 5, 4}); }
+    void Zero() { Cell({9, 8}); }
     // Leader, the block's bytes and a gap, as a player gives one block. The
     // leader is longer than the 61 pilot cells that the version 1 digitizer
     // waits for.
     void Block(std::span<const uint8_t> Bytes, int LeaderCells = 80, double Gap = 0.05)
     {
-        for (int i = 0; i < LeaderCells; ++i)
-            Pilot();
-        for (uint8_t value : Bytes)
-            Byte(value);
-        Silence(Gap);
+        TTape tape;
+        tape.LeadInMs = 0;
+        tape.Segments.push_back(Segment(Bytes, Gap));
+        Render(tape, Cells({7, 6, 8, 9}, LeaderCells));
     }
     void Program(const std::vector<std::vector<uint8_t>>& Blocks)
     {
-        Silence(0.05);
+        TTape tape;
+        tape.LeadInMs = WholeSamplesMs(0.05);
         for (const auto& block : Blocks)
-            Block(block);
+            tape.Segments.push_back(Segment(block, 0.05));
+        Render(tape, Cells({7, 6, 8, 9}));
     }
 
-    std::vector<uint8_t> Wav() const
-    {
-        std::vector<uint8_t> wav;
-        auto put = [&](uint32_t v, int n) {
-            for (int i = 0; i < n; ++i)
-                wav.push_back(static_cast<uint8_t>(v >> (8 * i)));
-        };
-        auto tag = [&](const char* t) {
-            for (int i = 0; i < 4; ++i)
-                wav.push_back(static_cast<uint8_t>(t[i]));
-        };
-        const auto count = static_cast<uint32_t>(Samples.size());
-        tag("RIFF"); put(36 + count, 4); tag("WAVE"); tag("fmt "); put(16, 4); put(1, 2); put(1, 2);
-        put(static_cast<uint32_t>(FRate), 4); put(static_cast<uint32_t>(FRate), 4); put(1, 2); put(8, 2);
-        tag("data"); put(count, 4);
-        wav.insert(wav.end(), Samples.begin(), Samples.end());
-        return wav;
-    }
-    void Save(const std::filesystem::path& Path) const
-    {
-        const std::vector<uint8_t> wav = Wav();
-        std::ofstream(Path, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
-    }
-
-    // Writes the samples made so far to Out and forgets them, for recordings
-    // too long to hold.
-    void Flush(std::ostream& Out)
-    {
-        Out.write(reinterpret_cast<const char*>(Samples.data()), static_cast<std::streamsize>(Samples.size()));
-        FFlushed += Samples.size();
-        Samples.clear();
-    }
-    size_t Count() const { return FFlushed + Samples.size(); }
+    std::vector<uint8_t> Wav() const { return WavBytes(Samples, FPlayer.Rate); }
+    void Save(const std::filesystem::path& Path) const { SaveWav(Path, Samples, FPlayer.Rate); }
 
     std::vector<uint8_t> Samples;
 
 private:
-    // Half sines, high first, each Run samples of 22050 Hz long (stretched);
-    // sampled at the middle of each sample period.
-    void Runs(std::initializer_list<int> Lengths)
+    // The default cells in microseconds, stretched, with Leader as the
+    // leader's period repeated LeaderCells times.
+    TTiming Cells(std::vector<int> Leader, int LeaderCells = 80) const
     {
-        int sign = 1;
-        for (int length : Lengths) {
-            const double duration = length / 22050.0 * FStretch;
-            const double end = FTime + duration;
-            for (;;) {
-                const double t = (static_cast<double>(Count()) + 0.5) / FRate;
-                if (t >= end)
-                    break;
-                const double v = 127.5 + sign * FAmplitude * std::sin(std::numbers::pi * (t - FTime) / duration);
-                Samples.push_back(static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))));
-            }
-            FTime = end;
-            sign = -sign;
-        }
+        TTiming timing;
+        timing.One = Halves({5, 4, 5, 4});
+        timing.Zeros = {Halves({9, 8})};
+        timing.Leader = Halves(Leader);
+        timing.LeaderPeriods = LeaderCells;
+        return timing;
+    }
+    std::vector<double> Halves(const std::vector<int>& Samples22050) const
+    {
+        std::vector<double> us;
+        for (int length : Samples22050)
+            us.push_back(length * 1e6 / 22050 * FStretch);
+        return us;
+    }
+    // Silences last whole samples, so that every cell's samples fall in the
+    // middle of its halves and none on an edge.
+    double WholeSamplesMs(double Seconds) const
+    {
+        return std::floor(Seconds * FPlayer.Rate) * 1000.0 / FPlayer.Rate;
+    }
+    TSegment Segment(std::span<const uint8_t> Bytes, double Gap) const
+    {
+        TSegment segment;
+        segment.Bytes.assign(Bytes.begin(), Bytes.end());
+        segment.GapMs = WholeSamplesMs(Gap);
+        segment.Tail = false;
+        return segment;
+    }
+    // One cell on its own: a leader of a single period whose halves are the cell's.
+    void Cell(const std::vector<int>& Halves22050)
+    {
+        TTape tape;
+        tape.LeadInMs = 0;
+        TSegment segment;
+        segment.GapMs = 0;
+        segment.Tail = false;
+        tape.Segments.push_back(segment);
+        Render(tape, Cells(Halves22050, 1));
+    }
+    void Render(const TTape& Tape, TTiming Timing)
+    {
+        // The renderer asks for whole cells even where a tape uses none.
+        if (Timing.Leader.empty())
+            Timing.Leader = Timing.One;
+        const std::vector<uint8_t> samples = MakeSamples(Tape, Timing, FPlayer);
+        Samples.insert(Samples.end(), samples.begin(), samples.end());
     }
 
-    int FRate;
     double FStretch;
-    int FAmplitude;
-    double FTime = 0;
-    size_t FFlushed = 0;
+    TPlayer FPlayer;
 };
 
 }  // namespace nbtest

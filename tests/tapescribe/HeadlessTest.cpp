@@ -213,8 +213,9 @@ TEST_F(ScribeTest, UnusableRecordingsWriteNothing)
     } cases[] = {
         {"truncated", "head -c 30 GOOD > BAD", "truncated"},
         {"lying", "head -c 2000 GOOD > BAD", "promises"},
-        {"wide", "sox GOOD -b 16 BAD", "16-bit"},
-        {"stereo", "sox GOOD -c 2 BAD", "2 channels"},
+        {"wide", "cp GOOD BAD && printf '\\014' | dd of=BAD bs=1 seek=34 conv=notrunc status=none", "12-bit"},
+        {"channels", "cp GOOD BAD && printf '\\003' | dd of=BAD bs=1 seek=22 conv=notrunc status=none", "3 channels"},
+        {"stereo_lying", "sox GOOD -b 16 -c 2 GOOD.wide.wav && head -c 9000 GOOD.wide.wav > BAD", "promises"},
         {"float", "sox GOOD -e floating-point BAD", "not plain PCM"},
         {"fifo", "rm -rf BAD && mkfifo BAD", "is not a plain file"},
         {"folder", "rm -rf BAD && mkdir BAD", "is a folder, not a file"},
@@ -246,6 +247,48 @@ TEST_F(ScribeTest, UnusableRecordingsWriteNothing)
                                   " --patterns " + Quoted(patterns));
         EXPECT_EQ(result.Exit, 2) << result.Out;
         EXPECT_FALSE(fs::exists(out));
+    }
+}
+
+// A recorder's 16-bit or stereo file (here made with sox from an 8-bit mono
+// recording of real cells) reads as its 8-bit mono samples would, and the
+// blocks' starts are the frames' places in that file.
+TEST_F(ScribeTest, WideAndStereoRecordingsReadAsMono)
+{
+    const auto blocks = SampleProgram(1);
+    nbtest::TPlayer player;
+    player.Shape = nbtest::TShape::HalfSine;
+    player.Rate = 44100;
+    const fs::path mono = Wav("mono");
+    nbtest::SaveWav(mono, nbtest::MakeSamples(nbtest::TapeOf(blocks), nbtest::DirectTiming(), player), player.Rate);
+    const auto starts = [](const std::string& Out) {
+        std::vector<int64_t> found;
+        const std::regex start("start=(\\d+)");
+        for (std::sregex_iterator it(Out.begin(), Out.end(), start), end; it != end; ++it)
+            found.push_back(std::stoll((*it)[1]));
+        return found;
+    };
+    for (const char* program : {"tapescribe", "edgescribe", "runscribe"}) {
+        const auto plain = Shell(ProgramPath(program) + " --headless " + Quoted(mono) + " -o " + Quoted(Dir() / "mono.out"));
+        ASSERT_EQ(plain.Exit, 0) << plain.Out;
+        const struct {
+            const char* Name;
+            const char* Options;  // sox's output format
+            int Frame;            // bytes of one frame
+        } cases[] = {{"wide", "-b 16", 2}, {"stereo", "-c 2", 2}, {"wide_stereo", "-b 16 -c 2", 4}};
+        for (const auto& c : cases) {
+            const fs::path wav = Wav(c.Name);
+            // sox writes these with a plain 44-byte header, as the mono file has.
+            ASSERT_EQ(Shell("sox " + Quoted(mono) + " " + c.Options + " " + Quoted(wav)).Exit, 0);
+            const fs::path out = Dir() / (std::string(c.Name) + ".out");
+            const auto result = Shell(ProgramPath(program) + " --headless " + Quoted(wav) + " -o " + Quoted(out));
+            EXPECT_EQ(result.Exit, 0) << program << " " << c.Name << ": " << result.Out;
+            EXPECT_EQ(ReadBytes(out), nbtest::Joined(blocks)) << program << " " << c.Name;
+            std::vector<int64_t> expected = starts(plain.Out);
+            for (int64_t& start : expected)
+                start = 44 + c.Frame * (start - 44);
+            EXPECT_EQ(starts(result.Out), expected) << program << " " << c.Name << ": " << result.Out;
+        }
     }
 }
 
