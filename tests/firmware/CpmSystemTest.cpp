@@ -392,6 +392,35 @@ TEST_P(CpmMachineTest, ControlKeysTypedReachAProgramAsTheirCodes)
     EXPECT_EQ(shown, expected) << Output;
 }
 
+// Line input as CP/M edits it: each row of keys typed to a program that reads lines of at most
+// 8 characters and shows each below it in hex (its length first); the rows the screen shows.
+TEST_F(CpmSystemTest, LineInputEditsAsCpmDoes)
+{
+    struct Case {
+        const char* Keys;
+        std::vector<std::string> Rows;
+    };
+    const Case cases[] = {
+        {"ab\\x08c\\r", {"ac", ":02 61 63"}},                            // Backspace (DEL here)
+        {"xyz\\x15123\\r", {"xyz#", "123", ":03 31 32 33"}},             // ^U: the line again
+        {"foo\\x18bar\\r", {"bar", ":03 62 61 72"}},                     // ^X: all taken back
+        {"a\\x01b\\r", {"a^Ab", ":03 61 01 62"}},                       // kept, shown as ^A
+        {"a\\x01\\x08b\\r", {"ab", ":02 61 62"}},                       // taken back whole
+        {"ab\\x12c\\r", {"ab#", "abc", ":03 61 62 63"}},                 // ^R: shown again
+        {"ab\\x05cd\\r", {"ab", "cd", ":04 61 62 63 64"}},               // ^E: a new row
+        {"a\\x10b\\r", {"ab", ":02 61 62"}},                             // ^P: no printer
+        {"a\\x03\\r", {"a^C", ":02 61 03"}},                             // ^C later is kept
+        {"abcdefghij\\r", {":08 61 62 63 64 65 66 67 68", ":02 69 6A"}},  // a full buffer ends it
+        {"\\x03DIR", {"A>DIR"}},                                           // ^C first: warm start
+    };
+    Assemble("lines");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(RunCpm(std::string("LINES\\r") + c.Keys + "\\r"));
+        for (const std::string& row : c.Rows)
+            EXPECT_TRUE(ShowsRow(row)) << c.Keys << ": " << row << "\n" << Output;
+    }
+}
+
 // Inside the machine: reversed characters show reversed on the screen, and ESC[?25l keeps the
 // cursor off while the program waits for a key, until ESC[?25h brings it back.
 TEST_F(CpmSystemTest, ReversedTextAndTheCursorShowOnTheScreen)
