@@ -119,6 +119,27 @@ TEST_F(CpmSystemTest, TypeShowsATextFile)
     EXPECT_TRUE(ShowsRow("No file")) << Output;
 }
 
+// Keys typed while TYPE shows a long file: ^S pauses it until the next key, ^C then ends it;
+// any other key ends it at once.
+TEST_F(CpmSystemTest, TypePausesAtCtrlSAndStopsAtOtherKeys)
+{
+    std::string text;
+    for (int i = 1; i <= 1200; ++i)
+        text += "line " + std::to_string(i) + " of a long text to type\r\n";
+    WriteText(Work / "LONG.TXT", text);
+    struct Case {
+        const char* Keys;
+        bool Ended;  // back at the prompt
+        bool Whole;  // the last line shown
+    };
+    for (const Case& c : {Case{"\\x13", false, false}, Case{"\\x13\\x11", true, true},
+                          Case{"\\x13\\x03", true, false}, Case{"x", true, false}}) {
+        ASSERT_TRUE(RunCpm(std::string("TYPE LONG.TXT\\r") + c.Keys, {}, "40"));
+        EXPECT_EQ(ShowsRow("A>"), c.Ended) << c.Keys << "\n" << Output;
+        EXPECT_EQ(ShowsRow("line 1200 of a long text to type"), c.Whole) << c.Keys << "\n" << Output;
+    }
+}
+
 // A program reads a file of five extents (two directory entries) record by record, writes its copy, writes one record
 // again at random, reads it back at random and compares the sizes; the copy is in the folder
 // afterwards, and cpmtools reads the same bytes from the image the run saved.
