@@ -1,7 +1,7 @@
 // The open disk system in the headless front end: the disk configuration boots from the system
 // tracks to the command line, which lists, shows, saves, renames and erases the disk folder's
-// files and runs real CP/M programs: one assembled here by pasmo that copies a file through the
-// BDOS, and ZEXDOC, which no one here wrote. cpmtools reads what they wrote back from the image.
+// files and runs real CP/M programs: ones assembled here by pasmo, one in C compiled by SDCC that
+// behaves as classic CP/M software does, and ZEXDOC, which no one here wrote. cpmtools reads what they wrote back from the image.
 // Both machines that boot it, the 32 KB disk machine and the 64 KB one with the expansion
 // module, give programs all the memory below the BDOS and leave them 0038h.
 #include "FirmwareMachine.h"
@@ -89,6 +89,25 @@ protected:
         const fs::path source = fs::path(CPM_PROGRAM_DIR) / (Name + ".asm");
         const fs::path object = Work / (Name + ".COM");
         ASSERT_EQ(std::system((std::string(PASMO) + " " + Quote(source) + " " + Quote(object)).c_str()), 0);
+    }
+
+    // Compiles the C test program Name.c with SDCC and the start-up crt0.s into the disk folder
+    // as Name.COM: linked for 0100h, the image from there to its last byte.
+    void Compile(const std::string& Name)
+    {
+        const fs::path dir = Home / "c";
+        fs::create_directories(dir);
+        const fs::path sources = CPM_PROGRAM_DIR;
+        const std::string commands = "cd " + Quote(dir) + " && " + SDASZ80 + " -o crt0.rel " + Quote(sources / "crt0.s") +
+                                     " && " + SDCC + " -mz80 --no-std-crt0 --code-loc 0x0120 --data-loc 0 -o " + Name +
+                                     ".ihx crt0.rel " + Quote(sources / (Name + ".c")) + " && " + MAKEBIN + " -p " +
+                                     Name + ".ihx " + Name + ".bin";
+        ASSERT_EQ(std::system(commands.c_str()), 0);
+        const std::vector<uint8_t> image = ReadBytes(dir / (Name + ".bin"));
+        ASSERT_GT(image.size(), 0x100u);
+        std::string upper = Name;
+        std::ranges::transform(upper, upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        WriteFile(Work / (upper + ".COM"), std::vector<uint8_t>(image.begin() + 0x100, image.end()));
     }
 
     fs::path Work;                             // the disk folder in drive A
@@ -222,6 +241,7 @@ struct TDiskMachine {
     std::vector<std::string> Options;
     const char* Space;
     const char* Display;
+    const char* MemoryTop;  // 256 bytes under the BDOS
     size_t NameAt;  // where in System.Dsk the name of the machine's system lies
     friend void PrintTo(const TDiskMachine& Machine, std::ostream* Out) { *Out << Machine.Name; }
 };
@@ -237,9 +257,9 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(
     Machines, CpmMachineTest,
-    ::testing::Values(TDiskMachine{"Disk32K", {"--cpm"}, "TPA 0100-71FC 28925 BYTES", "VF: CP/M 2.2 32K", 3},
+    ::testing::Values(TDiskMachine{"Disk32K", {"--cpm"}, "TPA 0100-71FC 28925 BYTES", "VF: CP/M 2.2 32K", "70FD", 3},
                       TDiskMachine{"Expansion64K", {"--exp", "--cpm"}, "TPA 0100-DDFF 56576 BYTES", "VF: CP/M 2.2 64K",
-                                   5120 + 3}),
+                                   "DD00", 5120 + 3}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 // Every byte from 0100h up to the BDOS address holds what the program wrote, with the
@@ -252,6 +272,48 @@ TEST_P(CpmMachineTest, ProgramsOwnEveryByteBelowTheBdos)
     EXPECT_TRUE(ShowsRow("FILLED OK")) << Output;
     EXPECT_TRUE(ShowsRow("A>")) << Output;
     EXPECT_TRUE(ShowsRow(GetParam().Display)) << Output;
+}
+
+// A C program as classic CP/M software: its command tail, line input with its editing keys,
+// direct console I/O and the status, FCB files at random with a hole, all memory from its end
+// to under the BDOS as one file's record buffers, a screen drawn with ANSI codes, and ^C typed
+// ahead ending its last line with a warm start. The folder gets each file as CP/M left it.
+TEST_P(CpmMachineTest, AClassicCProgramRuns)
+{
+    Compile("classic");
+    ASSERT_TRUE(RunCpm("CLASSIC a b\\rab\\x08c\\rxyz\\x15123\\rfoo\\x18bar\\rQZ\\x03",
+                       {"--save-disk", (Home / "saved.dsk").string()}, "20"));
+    for (const char* row : {"TAIL [ A B] FCB1 A           FCB2 B", "GOT [ac] 02", "LINE? xyz#", "      123",
+                            "GOT [123] 03", "GOT [bar] 03", "KEY? K=51", "STATUS? S=FFZ C=5A", "FILES DONE",
+                            "                             MIDDLE", "ALL PASSED", "A>"})
+        EXPECT_TRUE(ShowsRow(row)) << row << "\n" << Output;
+    EXPECT_FALSE(Shows("FAIL") || Shows("NOT REACHED")) << Output;
+    EXPECT_EQ(ScreenRows().at(17).substr(0, 35), std::string(29, ' ') + "MIDDLE") << Output;
+
+    // RENAMED.DAT: records 0-199 and 300 written, the rest as the disk holds it, which cpmtools
+    // reads from the image the same.
+    const std::vector<uint8_t> renamed = ReadBytes(Work / "RENAMED.DAT");
+    ASSERT_EQ(renamed.size(), 301u * 128) << Output;
+    for (int r = 0; r < 200; ++r)
+        for (int j = 0; j < 128; ++j)
+            ASSERT_EQ(renamed[r * 128 + j], static_cast<uint8_t>(r + j)) << "record " << r;
+    EXPECT_EQ(std::vector<uint8_t>(renamed.begin() + 300 * 128, renamed.end()), std::vector<uint8_t>(128, 0x5A));
+    fs::copy_file(CPM_DISKDEFS, Home / "diskdefs");
+    const std::string cpmcp = "cd " + Quote(Home) + " && " + CPMCP + " -f nb800 saved.dsk 0:RENAMED.DAT copied";
+    ASSERT_EQ(std::system(cpmcp.c_str()), 0);
+    EXPECT_EQ(ReadBytes(Home / "copied"), renamed);
+    EXPECT_FALSE(fs::exists(Work / "CTEST.DAT"));
+    EXPECT_FALSE(fs::exists(Work / "SCRATCH.$$$"));
+
+    unsigned from = 0, to = 0;
+    const size_t at = Output.find("MEM FROM ");
+    ASSERT_NE(at, std::string::npos) << Output;
+    ASSERT_EQ(std::sscanf(Output.c_str() + at, "MEM FROM %4x TO %4x", &from, &to), 2) << Output;
+    EXPECT_EQ(to, std::stoul(GetParam().MemoryTop, nullptr, 16));
+    std::vector<uint8_t> memory((to - from) / 128 * 128);
+    for (size_t i = 0; i < memory.size(); ++i)
+        memory[i] = static_cast<uint8_t>((from + i) ^ ((from + i) >> 8));
+    EXPECT_EQ(ReadBytes(Work / "MEMORY.DAT"), memory);
 }
 
 // A debugger's breakpoint jump at 0038h: a hundred interrupts pass it by, the program's own
