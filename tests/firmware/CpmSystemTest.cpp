@@ -402,6 +402,19 @@ TEST_P(CpmMachineTest, ZexdocRunsFromDriveA)
     EXPECT_TRUE(ShowsRow("VF: ZEXDOC")) << Output;  // what runs
 }
 
+// A program's list output (function 5) reaches the machine's printer, and the BIOS says the
+// printer is ready.
+TEST_P(CpmMachineTest, ListOutputReachesThePrinter)
+{
+    Assemble("list");
+    const fs::path printed = Home / "printed.txt";
+    ASSERT_TRUE(RunCpm("LIST\\r", {"--printer", printed.string()}));
+    EXPECT_TRUE(ShowsRow("PRINTER READY")) << Output;
+    ASSERT_TRUE(fs::exists(printed)) << Output;
+    EXPECT_NE(nbtest::ReadText(printed).find("\nPrinted through the BDOS\r\n"), std::string::npos)
+        << nbtest::ReadText(printed);
+}
+
 // The terminal program sends every control code and sequence; each leaves its text where the
 // terminal puts it (the script's comments say which row each line of it fills).
 TEST_P(CpmMachineTest, TheTerminalPutsTheTextWhereEachSequenceSays)
