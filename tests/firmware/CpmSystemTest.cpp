@@ -504,7 +504,7 @@ TEST_F(CpmSystemTest, LineInputEditsAsCpmDoes)
         {"a\\x01\\x08b\\r", {"ab", ":02 61 62"}},                       // taken back whole
         {"ab\\x12c\\r", {"ab#", "abc", ":03 61 62 63"}},                 // ^R: shown again
         {"ab\\x05cd\\r", {"ab", "cd", ":04 61 62 63 64"}},               // ^E: a new row
-        {"a\\x10b\\r", {"ab", ":02 61 62"}},                             // ^P: no printer
+        {"a\\x10b\\r", {"ab", ":02 61 62"}},                             // ^P: not kept
         {"a\\x03\\r", {"a^C", ":02 61 03"}},                             // ^C later is kept
         {"abcdefghij\\r", {":08 61 62 63 64 65 66 67 68", ":02 69 6A"}},  // a full buffer ends it
         {"\\x03DIR", {"A>DIR"}},                                           // ^C first: warm start
