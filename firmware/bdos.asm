@@ -164,8 +164,8 @@ FPRINT: LD A,(DE)
 ; typed, the characters follow. As in CP/M, RETURN ends the line, and so does the last place
 ; of the buffer; BS or DEL takes the last character back, ^X (or ESC) all of them; ^U starts
 ; the line again and ^R shows it again, both after a "#" on a new row; ^E goes on on a new row;
-; ^C as the first key restarts the system; ^P is not kept (the console is not echoed to the printer).
-; Other control keys are kept, shown as ^ and their letter, TAB as spaces.
+; ^C as the first key restarts the system; ^P is not kept (the console is not echoed to the
+; printer). Other control keys are kept, shown as ^ and their letter, TAB as spaces.
 FRDBUF: CALL CONCOL
         LD (STRCOL),A
         LD B,0                  ; characters so far

@@ -1,7 +1,8 @@
 // The open disk system in the headless front end: the disk configuration boots from the system
 // tracks to the command line, which lists, shows, saves, renames and erases the disk folder's
 // files and runs real CP/M programs: ones assembled here by pasmo, one in C compiled by SDCC that
-// behaves as classic CP/M software does, and ZEXDOC, which no one here wrote. cpmtools reads what they wrote back from the image.
+// behaves as classic CP/M software does, and ZEXDOC, which no one here wrote. cpmtools reads
+// what they wrote back from the image.
 // Both machines that boot it, the 32 KB disk machine and the 64 KB one with the expansion
 // module, give programs all the memory below the BDOS and leave them 0038h.
 #include "FirmwareMachine.h"
