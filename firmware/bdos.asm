@@ -179,10 +179,18 @@ FPRINT: CALL CONTXT
         JR FPRINT
 
 ; 10: a line typed into the buffer at DE: byte 0 the most characters, byte 1 gets the number
-; typed, the characters follow. BS or DEL takes the last one back, ESC all of them; STOP (^C)
-; as the first key restarts the system; RETURN ends the line, shown as CR.
-FRDBUF: LD B,0                  ; characters so far
-FRDB1:  PUSH BC
+; typed, the characters follow. As in CP/M, RETURN ends the line, and so does the last place
+; of the buffer; BS or DEL takes the last character back, ^X (or ESC) all of them; ^U starts
+; the line again and ^R shows it again, both after a "#" on a new row; ^E goes on on a new row;
+; ^C as the first key restarts the system; ^P is not kept (the console is not echoed to the
+; printer). Other control keys are kept, shown as ^ and their letter, TAB as spaces.
+FRDBUF: CALL CONCOL
+        LD (STRCOL),A
+        LD B,0                  ; characters so far
+FRDB1:  LD A,B
+        CP (IX+0)
+        JR NC,FRDB5             ; the buffer is full
+        PUSH BC
         CALL CONIN
         POP BC
         CP 0DH
@@ -195,6 +203,16 @@ FRDB1:  PUSH BC
         JR Z,FRDB3
         CP 1BH
         JR Z,FRDB4
+        CP 18H
+        JR Z,FRDB4
+        CP 15H
+        JR Z,FRDB6
+        CP 12H
+        JR Z,FRDB7
+        CP 10H
+        JR Z,FRDB1
+        CP 05H
+        JR Z,FRDB9
         CP 03H
         JR NZ,FRDB2
         LD C,A
@@ -202,46 +220,128 @@ FRDB1:  PUSH BC
         OR A
         JP Z,WARMJP
         LD A,C
-FRDB2:  CP 20H
-        JR C,FRDB1              ; other control keys: nothing
-        LD C,A
-        LD A,B
-        CP (IX+0)
-        JR NC,FRDB1             ; the buffer is full
-        PUSH IX
-        POP HL
-        INC HL
-        INC HL
-        LD E,B
-        LD D,0
-        ADD HL,DE
-        LD (HL),C
+FRDB2:  CALL LINEAT
+        LD (HL),A
         INC B
-        LD A,C
-        CALL CHOUT
+        CALL LNSHOW
         JR FRDB1
 FRDB3:  CALL RUBOUT
         JR FRDB1
 FRDB4:  CALL RUBOUT
         JR NZ,FRDB4
         JR FRDB1
+FRDB6:  LD B,0
+FRDB7:  CALL NEWROW
+        LD C,B
+        INC C
+        CALL LINBEG
+FRDB8:  DEC C
+        JR Z,FRDB1
+        LD A,(HL)
+        CALL LNSHOW
+        INC HL
+        JR FRDB8
+FRDB9:  LD A,0DH
+        CALL CHOUT
+        LD A,0AH
+        CALL CHOUT
+        JR FRDB1
 FRDB5:  LD (IX+1),B
         LD A,0DH
         CALL CHOUT
         JP RETZ
 
-; RUBOUT: takes the last character (B of them) off the line and the screen. NZ while some
-; are left.
+; LINEAT: HL = the place of character B of the line at IX; LINBEG: of its first. Keeps A.
+LINBEG: PUSH BC
+        LD B,0
+        CALL LINEAT
+        POP BC
+        RET
+LINEAT: PUSH IX
+        POP HL
+        INC HL
+        INC HL
+        PUSH DE
+        LD E,B
+        LD D,0
+        ADD HL,DE
+        POP DE
+        RET
+
+; LNSHOW: the line's character in A as function 10 shows it. Keeps BC, DE, HL.
+LNSHOW: CP 20H
+        JP NC,CHOUT
+        CP 09H
+        JP Z,CHOUT
+        PUSH AF
+        LD A,'^'
+        CALL CHOUT
+        POP AF
+        ADD A,40H
+        JP CHOUT
+
+; NEWROW: "#", a new row and spaces up to the line's first column. Keeps BC, HL.
+NEWROW: LD A,'#'
+        CALL CHOUT
+        LD A,0DH
+        CALL CHOUT
+        LD A,0AH
+        CALL CHOUT
+        LD A,(STRCOL)
+        LD D,A
+        INC D
+NEWR1:  DEC D
+        RET Z
+        LD A,' '
+        CALL CHOUT
+        JR NEWR1
+
+; COLAT: A = the column after the first B characters of the line as shown. Keeps BC, DE.
+COLAT:  PUSH BC
+        CALL LINBEG
+        LD A,(STRCOL)
+        LD C,A
+        INC B
+COLA1:  DEC B
+        JR Z,COLA3
+        LD A,(HL)
+        INC HL
+        CP 09H
+        JR NZ,COLA2
+        LD A,C
+        OR 7
+        LD C,A
+        INC C
+        JR COLA1
+COLA2:  CP 20H
+        INC C                   ; keeps the carry
+        JR NC,COLA1
+        INC C                   ; ^ and a letter
+        JR COLA1
+COLA3:  LD A,C
+        POP BC
+        RET
+
+; RUBOUT: takes the last character (B of them) off the line and the screen, all the places it
+; took there. NZ while some are left.
 RUBOUT: LD A,B
         OR A
         RET Z
+        CALL COLAT
+        LD D,A
         DEC B
-        LD A,08H
+        CALL COLAT
+        NEG
+        ADD A,D
+        LD D,A                  ; the places it took
+RUB1:   LD A,08H
         CALL CHOUT
         LD A,' '
         CALL CHOUT
         LD A,08H
         CALL CHOUT
+        DEC D
+        JR NZ,RUB1
         LD A,B
         OR A
         RET
@@ -1214,7 +1314,8 @@ RNDMAX  EQU BDVRAM+18       ; (2) function 35's largest size
 ANYRES  EQU BDVRAM+20       ; functions 19 and 23: 0 once an entry was dealt with
 ROVEC   EQU BDVRAM+21       ; read-only drives, a bit each
 NAMSRC  EQU BDVRAM+22       ; functions 23 and 30: where the new name lies in the FCB
-BDVRSZ  EQU 23
+STRCOL  EQU BDVRAM+23       ; function 10: the column its line starts at
+BDVRSZ  EQU 24
 
 MBDERR: DEFM 'Bdos Err On '
         DB 0

@@ -147,13 +147,21 @@ CONOU1: LD A,C
 CONOU2: CALL IRQIN
         JR CONOU1
 
-; The printer, punch and reader are not connected: output goes nowhere, the reader gives
-; end of file (1Ah), and the printer is always ready.
-LIST:
-PUNCH:  RET
-READER: LD A,1AH
+; LIST: the character in C to the machine's printer, which takes it on port 5 with its bits
+; in reverse order (the port's wiring) and is always ready.
+LIST:   LD B,8
+LIST1:  RR C                    ; bit 0 first ...
+        RLA                     ; ... ends in bit 7
+        DJNZ LIST1
+        OUT (5),A
         RET
 LISTST: LD A,0FFH
+        RET
+
+; The punch and reader are not connected: output goes nowhere, the reader gives end of file
+; (1Ah).
+PUNCH:  RET
+READER: LD A,1AH
         RET
 
 ; HOME: track 0; the sector held is given up (a disk may have been changed).

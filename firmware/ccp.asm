@@ -376,7 +376,8 @@ CREN1:  LD DE,TFCB
         JP NZ,CCPLP
         JP NOFILE
 
-; TYPE name: the file as text, up to its first 1Ah; a key stops it.
+; TYPE name: the file as text, up to its first 1Ah; ^S pauses it (^C then stops it), any other
+; key stops it.
 CTYPE:  LD HL,(CPTR)
         LD DE,TFCB
         CALL PARSE
@@ -403,12 +404,21 @@ CTYP2:  LD A,(HL)
         CALL CHOUT
         INC HL
         DJNZ CTYP2
-        LD C,6
+        CALL CTYPK
+        JR Z,CTYP1
+        CP 13H                  ; ^S: a pause until the next key, which goes on unless ^C
+        JP NZ,CCPLP
+CTYP3:  CALL CTYPK
+        JR Z,CTYP3
+        CP 03H
+        JR NZ,CTYP1
+        JP CCPLP
+; CTYPK: a key typed, or 0 (Z) for none.
+CTYPK:  LD C,6
         LD E,0FFH
         CALL BDOS
         OR A
-        JR Z,CTYP1
-        JP CCPLP
+        RET
 
 ; SAVE pages name: the memory from 0100h on, pages x 256 bytes, as the file.
 SVCMD:  LD HL,(CPTR)

@@ -6,7 +6,7 @@ PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev qt6-multimedia-dev
   libgtest-dev zlib1g-dev
-  python3 pasmo z80dasm cpmtools sox socat xvfb xauth x11-utils imagemagick desktop-file-utils poppler-utils
+  python3 pasmo sdcc z80dasm cpmtools sox socat xvfb xauth x11-utils imagemagick desktop-file-utils poppler-utils
   libz80ex-dev
   libcli11-dev man-db groff-base
   clang libclang-rt-14-dev

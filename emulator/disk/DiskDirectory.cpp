@@ -184,13 +184,22 @@ std::vector<TDiskFile> ReadDirectory(std::span<const uint8_t> Buffer, const TDis
     if (files.empty() && !AllowEmpty)
         throw TInvalidImage();
 
+    // An entry's 16 blocks hold this many extents of 16 KB; a file written at random may skip
+    // whole entries and blocks, which stay holes at their place in the file.
+    const int64_t extentsPerEntry = std::max<int64_t>(1, 16 * Geometry.BlockSize() / (Record * Record));
     for (TDiskFile& file : files) {
         auto& list = extents[{file.User, file.Name, file.Type}];
         std::ranges::stable_sort(list, {}, &TExtent::Number);
-        for (const TExtent& e : list)
-            for (uint8_t block : e.Blocks)
-                if (block != 0)
-                    file.Blocks.push_back(block);
+        for (const TExtent& e : list) {
+            const size_t first = static_cast<size_t>(e.Number / extentsPerEntry) * 16;
+            for (size_t k = 0; k < e.Blocks.size(); ++k) {
+                if (e.Blocks[k] == 0)
+                    continue;
+                if (file.Blocks.size() <= first + k)
+                    file.Blocks.resize(first + k + 1, 0);
+                file.Blocks[first + k] = e.Blocks[k];
+            }
+        }
         file.Extents = static_cast<int>(list.size());
         file.Size = (int64_t(list.back().Number) * Record + list.back().Records) * Record;
     }
@@ -206,8 +215,12 @@ std::vector<uint8_t> ReadDiskFile(std::span<const uint8_t> Buffer, const TDiskGe
         const int64_t want = File.Size - static_cast<int64_t>(bytes.size());
         if (want <= 0)
             break;
-        const int64_t at = Geometry.BlockOffset(block);
         const int64_t n = std::min(want, Geometry.BlockSize());
+        if (block == 0) {  // never written: reads as zeros
+            bytes.resize(bytes.size() + static_cast<size_t>(n), 0);
+            continue;
+        }
+        const int64_t at = Geometry.BlockOffset(block);
         if (at + n > end)
             break;
         bytes.insert(bytes.end(), Buffer.begin() + at, Buffer.begin() + at + n);

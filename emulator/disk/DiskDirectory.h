@@ -78,7 +78,7 @@ struct TDiskFile {
     std::string Type;
     int64_t Size = 0;        // bytes, by the records of its last extent
     int Extents = 0;         // directory entries
-    std::vector<int> Blocks; // in file order
+    std::vector<int> Blocks; // by place in the file, 0 for a hole
 
     // "NAME.TYP" ("NAME" without a type).
     std::string CpmName() const { return Type.empty() ? Name : Name + "." + Type; }
@@ -91,7 +91,7 @@ struct TDiskFile {
 std::vector<TDiskFile> ReadDirectory(std::span<const uint8_t> Buffer, const TDiskGeometry& Geometry,
                                      bool AllowEmpty);
 
-// The bytes of File, read through its block list (blocks that would leave the
+// The bytes of File, read through its block list (a hole reads as zeros; blocks that would leave the
 // buffer end it early).
 std::vector<uint8_t> ReadDiskFile(std::span<const uint8_t> Buffer, const TDiskGeometry& Geometry,
                                   const TDiskFile& File);

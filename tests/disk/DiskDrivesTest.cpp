@@ -551,6 +551,36 @@ TEST_F(DiskDrivesTest, ChangedDirectoriesComeOutWhole)
     EXPECT_EQ(Entry(Find("BIG     DAT"))[0], 0);
 }
 
+// A file written at random, as CP/M leaves it: record 0 in the first entry, record 600 in an
+// entry of its own at its third block; what lies between was never written and comes out as
+// zeros, each record at its place.
+TEST_F(DiskDrivesTest, AFileWithHolesKeepsEachRecordInItsPlace)
+{
+    auto image = std::vector<uint8_t>(819200, 0xE5);
+    std::ranges::copy(SystemTracks(), image.begin());
+    auto entry = [&](int Index, uint8_t Ex, uint8_t Rc, std::vector<uint8_t> Blocks) {
+        const auto at = image.begin() + 10240 + Index * 32;
+        std::fill(at, at + 32, 0);
+        std::ranges::copy(std::string("HOLES   DAT"), at + 1);
+        at[12] = Ex;
+        at[15] = Rc;
+        std::ranges::copy(Blocks, at + 16);
+    };
+    auto block = [&](int Block) { return image.begin() + 10240 + Block * 4096; };
+    entry(0, 4, 600 - 512 + 1, {0, 0, 50});
+    entry(1, 0, 1, {40});
+    std::fill(block(40), block(40) + 4096, 0x11);
+    std::fill(block(50), block(50) + 4096, 0x22);
+    WriteFile(Discs / "cpm.dsk", image);
+
+    Drives.SetDir1("cpm");
+    Drives.SetDir1("");
+    std::vector<uint8_t> expected(601 * 128, 0);
+    std::fill(expected.begin(), expected.begin() + 4096, uint8_t{0x11});
+    std::fill(expected.begin() + 65536 + 2 * 4096, expected.end(), uint8_t{0x22});
+    EXPECT_EQ(ReadBytes(Discs / "cpm" / "HOLES.DAT"), expected);
+}
+
 TEST_F(DiskDrivesTest, TextFilesGetTheirEndMarkAndLoseItOnTheWayBack)
 {
     struct Case {

@@ -1,7 +1,8 @@
 // The open disk system in the headless front end: the disk configuration boots from the system
 // tracks to the command line, which lists, shows, saves, renames and erases the disk folder's
-// files and runs real CP/M programs: one assembled here by pasmo that copies a file through the
-// BDOS, and ZEXDOC, which no one here wrote. cpmtools reads what they wrote back from the image.
+// files and runs real CP/M programs: ones assembled here by pasmo, one in C compiled by SDCC that
+// behaves as classic CP/M software does, and ZEXDOC, which no one here wrote. cpmtools reads
+// what they wrote back from the image.
 // Both machines that boot it, the 32 KB disk machine and the 64 KB one with the expansion
 // module, give programs all the memory below the BDOS and leave them 0038h.
 #include "FirmwareMachine.h"
@@ -91,6 +92,25 @@ protected:
         ASSERT_EQ(std::system((std::string(PASMO) + " " + Quote(source) + " " + Quote(object)).c_str()), 0);
     }
 
+    // Compiles the C test program Name.c with SDCC and the start-up crt0.s into the disk folder
+    // as Name.COM: linked for 0100h, the image from there to its last byte.
+    void Compile(const std::string& Name)
+    {
+        const fs::path dir = Home / "c";
+        fs::create_directories(dir);
+        const fs::path sources = CPM_PROGRAM_DIR;
+        const std::string commands = "cd " + Quote(dir) + " && " + SDASZ80 + " -o crt0.rel " + Quote(sources / "crt0.s") +
+                                     " && " + SDCC + " -mz80 --no-std-crt0 --code-loc 0x0120 --data-loc 0 -o " + Name +
+                                     ".ihx crt0.rel " + Quote(sources / (Name + ".c")) + " && " + MAKEBIN + " -p " +
+                                     Name + ".ihx " + Name + ".bin";
+        ASSERT_EQ(std::system(commands.c_str()), 0);
+        const std::vector<uint8_t> image = ReadBytes(dir / (Name + ".bin"));
+        ASSERT_GT(image.size(), 0x100u);
+        std::string upper = Name;
+        std::ranges::transform(upper, upper.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        WriteFile(Work / (upper + ".COM"), std::vector<uint8_t>(image.begin() + 0x100, image.end()));
+    }
+
     fs::path Work;                             // the disk folder in drive A
     std::vector<std::string> Machine{"--cpm"};  // the configuration's options
 };
@@ -117,6 +137,27 @@ TEST_F(CpmSystemTest, TypeShowsATextFile)
     EXPECT_TRUE(ShowsRow("its second line")) << Output;
     EXPECT_TRUE(Shows("A>TYPE NONE.TXT")) << Output;
     EXPECT_TRUE(ShowsRow("No file")) << Output;
+}
+
+// Keys typed while TYPE shows a long file: ^S pauses it until the next key, ^C then ends it;
+// any other key ends it at once.
+TEST_F(CpmSystemTest, TypePausesAtCtrlSAndStopsAtOtherKeys)
+{
+    std::string text;
+    for (int i = 1; i <= 1200; ++i)
+        text += "line " + std::to_string(i) + " of a long text to type\r\n";
+    WriteText(Work / "LONG.TXT", text);
+    struct Case {
+        const char* Keys;
+        bool Ended;  // back at the prompt
+        bool Whole;  // the last line shown
+    };
+    for (const Case& c : {Case{"\\x13", false, false}, Case{"\\x13\\x11", true, true},
+                          Case{"\\x13\\x03", true, false}, Case{"x", true, false}}) {
+        ASSERT_TRUE(RunCpm(std::string("TYPE LONG.TXT\\r") + c.Keys, {}, "40"));
+        EXPECT_EQ(ShowsRow("A>"), c.Ended) << c.Keys << "\n" << Output;
+        EXPECT_EQ(ShowsRow("line 1200 of a long text to type"), c.Whole) << c.Keys << "\n" << Output;
+    }
 }
 
 // A program reads a file of five extents (two directory entries) record by record, writes its copy, writes one record
@@ -201,6 +242,7 @@ struct TDiskMachine {
     std::vector<std::string> Options;
     const char* Space;
     const char* Display;
+    const char* MemoryTop;  // 256 bytes under the BDOS
     size_t NameAt;  // where in System.Dsk the name of the machine's system lies
     friend void PrintTo(const TDiskMachine& Machine, std::ostream* Out) { *Out << Machine.Name; }
 };
@@ -216,9 +258,9 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(
     Machines, CpmMachineTest,
-    ::testing::Values(TDiskMachine{"Disk32K", {"--cpm"}, "TPA 0100-71FC 28925 BYTES", "VF: CP/M 2.2 32K", 3},
+    ::testing::Values(TDiskMachine{"Disk32K", {"--cpm"}, "TPA 0100-71FC 28925 BYTES", "VF: CP/M 2.2 32K", "70FD", 3},
                       TDiskMachine{"Expansion64K", {"--exp", "--cpm"}, "TPA 0100-DDFF 56576 BYTES", "VF: CP/M 2.2 64K",
-                                   5120 + 3}),
+                                   "DD00", 5120 + 3}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 // Every byte from 0100h up to the BDOS address holds what the program wrote, with the
@@ -231,6 +273,48 @@ TEST_P(CpmMachineTest, ProgramsOwnEveryByteBelowTheBdos)
     EXPECT_TRUE(ShowsRow("FILLED OK")) << Output;
     EXPECT_TRUE(ShowsRow("A>")) << Output;
     EXPECT_TRUE(ShowsRow(GetParam().Display)) << Output;
+}
+
+// A C program as classic CP/M software: its command tail, line input with its editing keys,
+// direct console I/O and the status, FCB files at random with a hole, all memory from its end
+// to under the BDOS as one file's record buffers, a screen drawn with ANSI codes, and ^C typed
+// ahead ending its last line with a warm start. The folder gets each file as CP/M left it.
+TEST_P(CpmMachineTest, AClassicCProgramRuns)
+{
+    Compile("classic");
+    ASSERT_TRUE(RunCpm("CLASSIC a b\\rab\\x08c\\rxyz\\x15123\\rfoo\\x18bar\\rQZ\\x03",
+                       {"--save-disk", (Home / "saved.dsk").string()}, "20"));
+    for (const char* row : {"TAIL [ A B] FCB1 A           FCB2 B", "GOT [ac] 02", "LINE? xyz#", "      123",
+                            "GOT [123] 03", "GOT [bar] 03", "KEY? K=51", "STATUS? S=FFZ C=5A", "FILES DONE",
+                            "                             MIDDLE", "ALL PASSED", "A>"})
+        EXPECT_TRUE(ShowsRow(row)) << row << "\n" << Output;
+    EXPECT_FALSE(Shows("FAIL") || Shows("NOT REACHED")) << Output;
+    EXPECT_EQ(ScreenRows().at(17).substr(0, 35), std::string(29, ' ') + "MIDDLE") << Output;
+
+    // RENAMED.DAT: records 0-199 and 300 written, the rest as the disk holds it, which cpmtools
+    // reads from the image the same.
+    const std::vector<uint8_t> renamed = ReadBytes(Work / "RENAMED.DAT");
+    ASSERT_EQ(renamed.size(), 301u * 128) << Output;
+    for (int r = 0; r < 200; ++r)
+        for (int j = 0; j < 128; ++j)
+            ASSERT_EQ(renamed[r * 128 + j], static_cast<uint8_t>(r + j)) << "record " << r;
+    EXPECT_EQ(std::vector<uint8_t>(renamed.begin() + 300 * 128, renamed.end()), std::vector<uint8_t>(128, 0x5A));
+    fs::copy_file(CPM_DISKDEFS, Home / "diskdefs");
+    const std::string cpmcp = "cd " + Quote(Home) + " && " + CPMCP + " -f nb800 saved.dsk 0:RENAMED.DAT copied";
+    ASSERT_EQ(std::system(cpmcp.c_str()), 0);
+    EXPECT_EQ(ReadBytes(Home / "copied"), renamed);
+    EXPECT_FALSE(fs::exists(Work / "CTEST.DAT"));
+    EXPECT_FALSE(fs::exists(Work / "SCRATCH.$$$"));
+
+    unsigned from = 0, to = 0;
+    const size_t at = Output.find("MEM FROM ");
+    ASSERT_NE(at, std::string::npos) << Output;
+    ASSERT_EQ(std::sscanf(Output.c_str() + at, "MEM FROM %4x TO %4x", &from, &to), 2) << Output;
+    EXPECT_EQ(to, std::stoul(GetParam().MemoryTop, nullptr, 16));
+    std::vector<uint8_t> memory((to - from) / 128 * 128);
+    for (size_t i = 0; i < memory.size(); ++i)
+        memory[i] = static_cast<uint8_t>((from + i) ^ ((from + i) >> 8));
+    EXPECT_EQ(ReadBytes(Work / "MEMORY.DAT"), memory);
 }
 
 // A debugger's breakpoint jump at 0038h: a hundred interrupts pass it by, the program's own
@@ -319,6 +403,19 @@ TEST_P(CpmMachineTest, ZexdocRunsFromDriveA)
     EXPECT_TRUE(ShowsRow("VF: ZEXDOC")) << Output;  // what runs
 }
 
+// A program's list output (function 5) reaches the machine's printer, and the BIOS says the
+// printer is ready.
+TEST_P(CpmMachineTest, ListOutputReachesThePrinter)
+{
+    Assemble("list");
+    const fs::path printed = Home / "printed.txt";
+    ASSERT_TRUE(RunCpm("LIST\\r", {"--printer", printed.string()}));
+    EXPECT_TRUE(ShowsRow("PRINTER READY")) << Output;
+    ASSERT_TRUE(fs::exists(printed)) << Output;
+    EXPECT_NE(nbtest::ReadText(printed).find("\nPrinted through the BDOS\r\n"), std::string::npos)
+        << nbtest::ReadText(printed);
+}
+
 // The terminal program sends every control code and sequence; each leaves its text where the
 // terminal puts it (the script's comments say which row each line of it fills).
 TEST_P(CpmMachineTest, TheTerminalPutsTheTextWhereEachSequenceSays)
@@ -405,6 +502,35 @@ TEST_P(CpmMachineTest, ControlKeysTypedReachAProgramAsTheirCodes)
         shown += *row;
     shown.erase(shown.find_last_not_of(' ') + 1);
     EXPECT_EQ(shown, expected) << Output;
+}
+
+// Line input as CP/M edits it: each row of keys typed to a program that reads lines of at most
+// 8 characters and shows each below it in hex (its length first); the rows the screen shows.
+TEST_F(CpmSystemTest, LineInputEditsAsCpmDoes)
+{
+    struct Case {
+        const char* Keys;
+        std::vector<std::string> Rows;
+    };
+    const Case cases[] = {
+        {"ab\\x08c\\r", {"ac", ":02 61 63"}},                            // Backspace (DEL here)
+        {"xyz\\x15123\\r", {"xyz#", "123", ":03 31 32 33"}},             // ^U: the line again
+        {"foo\\x18bar\\r", {"bar", ":03 62 61 72"}},                     // ^X: all taken back
+        {"a\\x01b\\r", {"a^Ab", ":03 61 01 62"}},                       // kept, shown as ^A
+        {"a\\x01\\x08b\\r", {"ab", ":02 61 62"}},                       // taken back whole
+        {"ab\\x12c\\r", {"ab#", "abc", ":03 61 62 63"}},                 // ^R: shown again
+        {"ab\\x05cd\\r", {"ab", "cd", ":04 61 62 63 64"}},               // ^E: a new row
+        {"a\\x10b\\r", {"ab", ":02 61 62"}},                             // ^P: not kept
+        {"a\\x03\\r", {"a^C", ":02 61 03"}},                             // ^C later is kept
+        {"abcdefghij\\r", {":08 61 62 63 64 65 66 67 68", ":02 69 6A"}},  // a full buffer ends it
+        {"\\x03DIR", {"A>DIR"}},                                           // ^C first: warm start
+    };
+    Assemble("lines");
+    for (const Case& c : cases) {
+        ASSERT_TRUE(RunCpm(std::string("LINES\\r") + c.Keys + "\\r"));
+        for (const std::string& row : c.Rows)
+            EXPECT_TRUE(ShowsRow(row)) << c.Keys << ": " << row << "\n" << Output;
+    }
 }
 
 // Inside the machine: reversed characters show reversed on the screen, and ESC[?25l keeps the
