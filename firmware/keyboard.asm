@@ -24,7 +24,8 @@ KHOME   EQU 1EH         ; HOME: to the start of the line
 KDEL    EQU 7FH         ; shift+cursor left: delete the character left of the cursor
 
 ; COPINT: from the interrupt handler when the status names the COP. Puts the key's character
-; into the key buffer; a full buffer drops it.
+; into the key buffer. While the buffer is full the key is left in the COP, which offers it
+; again at its next interrupt, so keys typed ahead of a busy program wait instead of being lost.
 COPINT: JR COPI1
 
 ; Character of each key code 0..63 without shift; 0: the key gives none.
@@ -37,7 +38,13 @@ KEYTAB: DB 0,0,KLEFT,'7','6','5','4','3'                ; 0 VIDEO, 2 cursor left
         DB 0,0,KUP,'j','n','m',2CH,'.'                  ; 50 cursor up, 54 comma
         DB 'b','v','c','x','z',KINS,'k',KHOME           ; 61 INS, 63 HOME
 
-COPI1:  LD A,CASSCOM
+COPI1:  LD A,(KHEAD)
+        INC A
+        AND KBMASK
+        LD HL,KTAIL
+        CP (HL)
+        RET Z                   ; the buffer is full: the key stays in the COP
+        LD A,CASSCOM
         OUT (PCOP),A
         IN A,(PCOP)
         IN A,(PCOP)             ; the second read takes the key
@@ -51,9 +58,6 @@ COPI1:  LD A,CASSCOM
         LD E,A
         INC A
         AND KBMASK
-        LD HL,KTAIL
-        CP (HL)
-        RET Z                   ; the buffer is full
         LD D,0
         LD HL,KBUF
         ADD HL,DE

@@ -275,6 +275,17 @@ TEST_P(CpmMachineTest, ProgramsOwnEveryByteBelowTheBdos)
     EXPECT_TRUE(ShowsRow(GetParam().Display)) << Output;
 }
 
+// Keys typed while a program is busy wait for it, beyond what the key buffer holds: the
+// command lines typed during the memory test all run after it.
+TEST_P(CpmMachineTest, KeysTypedAheadOfABusyProgramWaitForIt)
+{
+    Assemble("tpa");
+    ASSERT_TRUE(RunCpm("TPA\\rDIR\\rTYPE HELLO.TXT\\r", {}, "10"));
+    EXPECT_TRUE(ShowsRow("FILLED OK")) << Output;
+    EXPECT_TRUE(ShowsRow("A>TYPE HELLO.TXT")) << Output;
+    EXPECT_TRUE(ShowsRow("its second line")) << Output;
+}
+
 // A C program as classic CP/M software: its command tail, line input with its editing keys,
 // direct console I/O and the status, FCB files at random with a hole, all memory from its end
 // to under the BDOS as one file's record buffers, a screen drawn with ANSI codes, and ^C typed
