@@ -217,7 +217,7 @@ protected:
 INSTANTIATE_TEST_SUITE_P(
     Machines, CpmMachineTest,
     ::testing::Values(TDiskMachine{"Disk32K", {"--cpm"}, "TPA 0100-71FC 28925 BYTES", "VF: CP/M 2.2 32K", 3},
-                      TDiskMachine{"Expansion64K", {"--exp", "--cpm"}, "TPA 0100-DDFF 56576 BYTES", "VF: CP/M 2.2 64K",
+                      TDiskMachine{"Expansion64K", {"--exp", "--cpm"}, "TPA 0100-DCFF 56320 BYTES", "VF: CP/M 2.2 64K",
                                    5120 + 3}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
@@ -375,6 +375,24 @@ TEST_P(CpmMachineTest, PrintedTextsShowWhereverTheyLie)
     EXPECT_TRUE(ShowsRow("x       y")) << Output;
     EXPECT_TRUE(ShowsRow("PRINTED")) << Output;
     EXPECT_TRUE(ShowsRow("A>")) << Output;
+}
+
+// A prompt shown a character at a time is on the screen while the program waits for its key.
+TEST_P(CpmMachineTest, APromptShowsBeforeTheKeyIsRead)
+{
+    Assemble("prompt");
+    ASSERT_TRUE(RunCpm("PROMPT\\r"));
+    EXPECT_TRUE(ShowsRow("NAME?")) << Output;
+    EXPECT_FALSE(Shows("GOT IT")) << Output;
+}
+
+// What a program shows reaches the screen though it never calls the system again.
+TEST_P(CpmMachineTest, TextShowsWithoutAnotherCallAfterIt)
+{
+    Assemble("prompt");
+    ASSERT_TRUE(RunCpm("PROMPT\\rQ"));
+    EXPECT_TRUE(ShowsRow("NAME?Q")) << Output;
+    EXPECT_TRUE(ShowsRow("GOT IT")) << Output;
 }
 
 // Ctrl+A..Ctrl+Z and Ctrl+[ \ ] ^ _ typed as \xHH reach a program through the BIOS as their
