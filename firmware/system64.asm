@@ -56,18 +56,14 @@ KISERV  EQU 0E03BH      ; the kernel's interrupt work, without EI and RETI (vect
 ; shows comes here, so it is only put in CBUF: a map change costs more than the character, and
 ; the buffer reaches the kernel in one call when it is full, before any other kernel call
 ; (KCALL), at the warm start and at the next clock tick (IHAND). The terminal keeps its state
-; between characters, so an escape sequence may be split anywhere. KLOCK keeps the interrupt
-; off the buffer meanwhile. Keeps all registers but F.
+; between characters, so an escape sequence may be split anywhere. The interrupt leaves the
+; buffer alone while it would come between KTERA and KTERE. Keeps all registers but F.
 KTERM:  PUSH HL
-        LD HL,KLOCK
-        LD (HL),1
         LD HL,(CBUFP)
-        LD (HL),A
+KTERA:  LD (HL),A
         INC L                   ; CBUF ends at a page's end: Z when it is full
         LD (CBUFP),HL
-        JR Z,KTER1
-        LD HL,KLOCK
-        LD (HL),0
+KTERE:  JR Z,KTER1
         POP HL
         RET
 KTER1:  LD HL,KFLSH
@@ -144,8 +140,23 @@ IHAND:  LD (ISAVSP),SP
         LD A,(WORLD)
         OR A
         JR NZ,IHAN1
-        CALL TOKERN
+        PUSH HL                 ; C when the interrupted place is in KTERM's update
+        LD HL,(ISAVSP)
+        LD A,(HL)
+        INC HL
+        LD H,(HL)
+        SUB KTERA-KTERA/256*256
+        LD L,A
+        LD A,H
+        SBC A,KTERA/256
+        OR A                    ; NC
+        LD A,L
+        POP HL
+        JR NZ,IHAN4
+        CP KTERE-KTERA
+IHAN4:  CALL TOKERN             ; TOKERN and KISERV keep the flags
         CALL KISERV
+        JR C,IHAN3
         LD A,(KLOCK)
         OR A
         JR NZ,IHAN3
@@ -184,7 +195,7 @@ WORLD:  DB 0                    ; 0 in the programs' map, else in the kernel's
 KTARG:  DW 0                    ; KCALL: the routine
 KSAVSP: DW 0                    ; KCALL: the caller's stack; IFLSH: IHAND's
 ISAVSP: DW 0                    ; IHAND: the interrupted stack
-KLOCK:  DB 0                    ; 1 while KTERM, KCALL or IFLSH have the buffer and KSTK
+KLOCK:  DB 0                    ; 1 while KCALL or IFLSH have the buffer and KSTK
 CBUFP:  DW CBUF                 ; KTERM: where the next character goes
 VFTXT:  DS 17                   ; CONVF: the text
 

@@ -395,6 +395,24 @@ TEST_P(CpmMachineTest, TextShowsWithoutAnotherCallAfterIt)
     EXPECT_TRUE(ShowsRow("GOT IT")) << Output;
 }
 
+// A hundred rows a character at a time while the interrupts run and the screen scrolls: each
+// row shows once, in order, none lost.
+TEST_P(CpmMachineTest, RowsPrintedWhileTheScreenScrollsShowInOrder)
+{
+    Assemble("rows");
+    ASSERT_TRUE(RunCpm("ROWS\\r", {}, "3"));
+    const std::vector<std::string> rows = ScreenRows();
+    const auto last = std::find_if(rows.begin(), rows.end(), [](const std::string& Row) { return Row.rfind("ROW 0100", 0) == 0; });
+    ASSERT_NE(last, rows.end()) << Output;
+    ASSERT_GE(last - rows.begin(), 20) << Output;
+    for (int back = 0; back <= last - rows.begin(); ++back) {
+        char text[16];
+        std::snprintf(text, sizeof text, "ROW %04d", 100 - back);
+        EXPECT_EQ((last - back)->substr(0, 9), std::string(text) + " ") << Output;
+    }
+    EXPECT_TRUE(std::any_of(last + 1, rows.end(), [](const std::string& Row) { return Row.rfind("A> ", 0) == 0; })) << Output;
+}
+
 // Ctrl+A..Ctrl+Z and Ctrl+[ \ ] ^ _ typed as \xHH reach a program through the BIOS as their
 // codes; 08h and 09h type the PC's Backspace and Tab keys (DEL and space on the NewBrain).
 TEST_P(CpmMachineTest, ControlKeysTypedReachAProgramAsTheirCodes)
