@@ -143,13 +143,16 @@ CONI2:  LD A,C
         RET
 
 ; CONOUT: the character in C, through the kernel's terminal (control codes and escape
-; sequences, terminal.asm).
+; sequences, terminal.asm). With interrupts off no clock tick shows what KTERM holds back, so
+; it is shown at once.
 CONOUT: LD A,I                  ; P/V = interrupts on
-        JP PO,CONOU2
-CONOU1: LD A,C
+        JP PO,CONOU1
+        LD A,C
         JP KTERM
-CONOU2: CALL IRQIN
-        JR CONOU1
+CONOU1: CALL IRQIN
+        LD A,C
+        CALL KTERM
+        JP CONFL
 
 ; The printer, punch and reader are not connected: output goes nowhere, the reader gives
 ; end of file (1Ah), and the printer is always ready.

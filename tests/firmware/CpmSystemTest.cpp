@@ -395,6 +395,15 @@ TEST_P(CpmMachineTest, TextShowsWithoutAnotherCallAfterIt)
     EXPECT_TRUE(ShowsRow("GOT IT")) << Output;
 }
 
+// The same with the interrupts off for good.
+TEST_P(CpmMachineTest, TextShowsWithTheInterruptsOffAndNoCallAfterIt)
+{
+    Assemble("quiet");
+    ASSERT_TRUE(RunCpm("QUIET\\r"));
+    EXPECT_TRUE(ShowsRow("A>QUIET")) << Output;
+    EXPECT_TRUE(ShowsRow("INTERRUPTS OFF")) << Output;
+}
+
 // A hundred rows a character at a time while the interrupts run and the screen scrolls: each
 // row shows once, in order, none lost.
 TEST_P(CpmMachineTest, RowsPrintedWhileTheScreenScrollsShowInOrder)
