@@ -259,8 +259,8 @@ protected:
 INSTANTIATE_TEST_SUITE_P(
     Machines, CpmMachineTest,
     ::testing::Values(TDiskMachine{"Disk32K", {"--cpm"}, "TPA 0100-71FC 28925 BYTES", "VF: CP/M 2.2 32K", "70FD", 3},
-                      TDiskMachine{"Expansion64K", {"--exp", "--cpm"}, "TPA 0100-DDFF 56576 BYTES", "VF: CP/M 2.2 64K",
-                                   "DD00", 5120 + 3}),
+                      TDiskMachine{"Expansion64K", {"--exp", "--cpm"}, "TPA 0100-DCFF 56320 BYTES", "VF: CP/M 2.2 64K",
+                                   "DC00", 512 + 3}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 // Every byte from 0100h up to the BDOS address holds what the program wrote, with the
@@ -472,6 +472,51 @@ TEST_P(CpmMachineTest, PrintedTextsShowWhereverTheyLie)
     EXPECT_TRUE(ShowsRow("x       y")) << Output;
     EXPECT_TRUE(ShowsRow("PRINTED")) << Output;
     EXPECT_TRUE(ShowsRow("A>")) << Output;
+}
+
+// A prompt shown a character at a time is on the screen while the program waits for its key.
+TEST_P(CpmMachineTest, APromptShowsBeforeTheKeyIsRead)
+{
+    Assemble("prompt");
+    ASSERT_TRUE(RunCpm("PROMPT\\r"));
+    EXPECT_TRUE(ShowsRow("NAME?")) << Output;
+    EXPECT_FALSE(Shows("GOT IT")) << Output;
+}
+
+// What a program shows reaches the screen though it never calls the system again.
+TEST_P(CpmMachineTest, TextShowsWithoutAnotherCallAfterIt)
+{
+    Assemble("prompt");
+    ASSERT_TRUE(RunCpm("PROMPT\\rQ"));
+    EXPECT_TRUE(ShowsRow("NAME?Q")) << Output;
+    EXPECT_TRUE(ShowsRow("GOT IT")) << Output;
+}
+
+// The same with the interrupts off for good.
+TEST_P(CpmMachineTest, TextShowsWithTheInterruptsOffAndNoCallAfterIt)
+{
+    Assemble("quiet");
+    ASSERT_TRUE(RunCpm("QUIET\\r"));
+    EXPECT_TRUE(ShowsRow("A>QUIET")) << Output;
+    EXPECT_TRUE(ShowsRow("INTERRUPTS OFF")) << Output;
+}
+
+// A hundred rows a character at a time while the interrupts run and the screen scrolls: each
+// row shows once, in order, none lost.
+TEST_P(CpmMachineTest, RowsPrintedWhileTheScreenScrollsShowInOrder)
+{
+    Assemble("rows");
+    ASSERT_TRUE(RunCpm("ROWS\\r", {}, "3"));
+    const std::vector<std::string> rows = ScreenRows();
+    const auto last = std::find_if(rows.begin(), rows.end(), [](const std::string& Row) { return Row.rfind("ROW 0100", 0) == 0; });
+    ASSERT_NE(last, rows.end()) << Output;
+    ASSERT_GE(last - rows.begin(), 20) << Output;
+    for (int back = 0; back <= last - rows.begin(); ++back) {
+        char text[16];
+        std::snprintf(text, sizeof text, "ROW %04d", 100 - back);
+        EXPECT_EQ((last - back)->substr(0, 9), std::string(text) + " ") << Output;
+    }
+    EXPECT_TRUE(std::any_of(last + 1, rows.end(), [](const std::string& Row) { return Row.rfind("A> ", 0) == 0; })) << Output;
 }
 
 // Ctrl+A..Ctrl+Z and Ctrl+[ \ ] ^ _ typed as \xHH reach a program through the BIOS as their
