@@ -392,6 +392,30 @@ TEST_P(CpmMachineTest, ADiskWithoutTheSystemLeavesAMessageAndTheMonitor)
     EXPECT_TRUE(ShowsRow("VF: NEWBRAIN MONITOR")) << Output;
 }
 
+// The 64 KB system's first sector says how many sectors to load from DD00h; a count of none, or
+// of more than end below the system's buffers at FA00h, is refused before anything is loaded.
+TEST_F(CpmSystemTest, TheBootRefusesA64KSectorCountThatDoesNotFit)
+{
+    Machine = {"--exp", "--cpm"};
+    const std::vector<uint8_t> tracks = ReadBytes(Home / "Discs" / "System.Dsk");
+    ASSERT_EQ(tracks.size(), 10240u);
+    ASSERT_EQ(std::string(tracks.begin() + 512 + 3, tracks.begin() + 512 + 7), "NB64");
+    for (const uint8_t count : {0, 15, 19}) {
+        std::vector<uint8_t> changed = tracks;
+        changed[512 + 24] = count;
+        WriteFile(Home / "Discs" / "System.Dsk", changed);
+        ASSERT_TRUE(RunCpm(""));
+        EXPECT_TRUE(ShowsRow("The disk in drive A has no system tracks")) << int(count) << "\n" << Output;
+        EXPECT_TRUE(ShowsRow("VF: NEWBRAIN MONITOR")) << int(count) << "\n" << Output;
+    }
+    // 14 sectors, the most that fit, load and start the system as it is.
+    std::vector<uint8_t> most = tracks;
+    most[512 + 24] = 14;
+    WriteFile(Home / "Discs" / "System.Dsk", most);
+    ASSERT_TRUE(RunCpm(""));
+    EXPECT_TRUE(ShowsRow("VF: CP/M 2.2 64K")) << Output;
+}
+
 // The screen shows what ZEXDOC printed while it still runs, in the programs' own map, and the VF
 // display its name.
 TEST_P(CpmMachineTest, ZexdocRunsFromDriveA)
