@@ -11,8 +11,9 @@
 ; up to date and nothing needs flushing.
 
 ; The system around it (cpm32.asm, system64.asm) gives the console routines KTERM, KGETKY and
-; KKEYCK (the kernel's terminal, GETKEY and KEYCHK), CONTXT (a text for the BDOS's function
-; 9), CONCOL, CONVF and the system's name
+; KKEYCK (the kernel's terminal, GETKEY and KEYCHK), CONFL (shows what KTERM may hold back;
+; a key and the kernel's other routines see the screen up to date), CONTXT (a text for the
+; BDOS's function 9), CONCOL, CONVF and the system's name
 ; VFNAME for the VF display, SYSINI, IVPAGE (the IM 2
 ; vector's page), DBLOCK (the controller's command block, and DSKIO: diskio.asm), the places of
 ; the variables and the buffers, SYSBEG, the BDOS address, and BIOSJT, where programs find the
@@ -65,6 +66,7 @@ CBOOT:  DI
 WBOOT:  DI
         LD SP,CCPSTK
         CALL IMODE
+        CALL CONFL
         LD A,0C3H
         LD (WARMJP),A
         LD HL,BIOSJT+3          ; the jump table programs see: its second entry
@@ -115,7 +117,8 @@ CONST:  LD A,(LOOKAH)
         OR A
         RET Z
         LD (LOOKAH),A
-CONS1:  LD A,0FFH
+CONS1:  CALL CONFL
+        LD A,0FFH
         RET
 
 ; CONIN: A = the next key; waits with the kernel's blinking cursor.
@@ -125,6 +128,7 @@ CONIN:  LD A,(LOOKAH)
         PUSH AF
         XOR A
         LD (LOOKAH),A
+        CALL CONFL
         POP AF
         RET
 CONI1:  LD A,I
@@ -139,13 +143,16 @@ CONI2:  LD A,C
         RET
 
 ; CONOUT: the character in C, through the kernel's terminal (control codes and escape
-; sequences, terminal.asm).
+; sequences, terminal.asm). With interrupts off no clock tick shows what KTERM holds back, so
+; it is shown at once.
 CONOUT: LD A,I                  ; P/V = interrupts on
-        JP PO,CONOU2
-CONOU1: LD A,C
+        JP PO,CONOU1
+        LD A,C
         JP KTERM
-CONOU2: CALL IRQIN
-        JR CONOU1
+CONOU1: CALL IRQIN
+        LD A,C
+        CALL KTERM
+        JP CONFL
 
 ; LIST: the character in C to the machine's printer, which takes it on port 5 with its bits
 ; in reverse order (the port's wiring) and is always ready.

@@ -61,6 +61,8 @@ CONTX1: LD A,(DE)
 ; CONCOL: A = the cursor's column.
 CONCOL: LD A,(CURCOL)
         RET
+; CONFL: KTERM holds nothing back here.
+CONFL:  RET
 ; CONVF: the zero-terminated text at HL on the VF display (16 characters are seen).
 CONVF   EQU 0E019H      ; the kernel's VFSHOW
 VFNAME: DEFM 'CP/M 2.2 32K'

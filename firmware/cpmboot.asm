@@ -8,8 +8,8 @@
 ; monitor. The page sets the screen up for the disk system, reads the system tracks of the disk
 ; in drive A and starts them. The 32 KB machine's system follows this boot in the page
 ; (cpm32.asm); it starts once sector 0 of side 0 names the tracks "NBOS" (bytes 3-6). The
-; 64 KB system of the expansion module is read from side 1 of track 0, whose first sector
-; tells where it goes:
+; 64 KB system of the expansion module is read from sector 1 of side 0 on, running on into
+; side 1; its first sector tells where it goes:
 ;   bytes 3-6    "NB64"
 ;   bytes 22-23  where the system's bytes belong in memory
 ;   byte 24      how many 512-byte sectors to load
@@ -121,7 +121,7 @@ CPB1:   LD A,(DE)
         LD A,(IY+24)
         OR A
         JR Z,CPBAD
-        CP 11                   ; one track side of ten sectors at most
+        CP 20                   ; the 19 sectors of track 0 after the first at most
         JR NC,CPBAD
         LD L,(IY+22)
         LD H,(IY+23)
@@ -235,7 +235,7 @@ SCR1:   JP FRAME                ; the new video address at once
 CP32:   DB 0
         DEFM 'NBOS'
         DW 0,0
-CP64:   DB 10
+CP64:   DB 1
         DEFM 'NB64'
         DW 0C000H,0FA00H
 CPNOSY: DEFM 'Disk error: no system read from drive A'

@@ -1,8 +1,8 @@
-; system.asm - side 0 of track 0 of "System.Dsk", the first 10,240 bytes (track 0, both sides)
-; of every disk the emulator packs from a folder; side 1 holds the 64 KB system of the expansion
-; module (system64.asm). The 32 KB machine's system lives in the disk boot page's ROM
-; (cpm32.asm): this side holds only the first sector the boot looks for, with the disk
-; parameter block the packing code reads from image byte 7.
+; system.asm - the first sector of "System.Dsk", the first 10,240 bytes (track 0, both sides) of
+; every disk the emulator packs from a folder; the 64 KB system of the expansion module
+; (system64.asm) runs from the second sector of side 0 on into side 1. The 32 KB machine's
+; system lives in the disk boot page's ROM (cpm32.asm): it needs only this sector, which the
+; boot looks for, with the disk parameter block the packing code reads from image byte 7.
 ;
 ; The disk: 80 tracks of 2 sides, each side 10 sectors of 512 bytes. CP/M counts each track side
 ; as a track of 40 records of 128 bytes; the two sides of track 0 are reserved for the systems,
@@ -21,5 +21,5 @@
         DEFB 0
         DEFW 0
 
-        ORG 13FFH               ; side 0 of track 0 ends at 5120 bytes
+        ORG 27FFH               ; both sides of track 0: 10,240 bytes, the 64 KB system placed over them
         DEFB 0

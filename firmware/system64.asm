@@ -1,6 +1,6 @@
-; system64.asm - the 64 KB disk system of the expansion module, the second half of
-; "System.Dsk" (side 1 of track 0); system.asm is the first. The same command line, BDOS and
-; BIOS as the 32 KB machine's, in a memory of RAM only.
+; system64.asm - the 64 KB disk system of the expansion module, in "System.Dsk" from image byte
+; 512 (track 0, side 0, sector 1) on, into side 1; system.asm is the first sector. The same
+; command line, BDOS and BIOS as the 32 KB machine's, in a memory of RAM only.
 ;
 ; The module's paging gives the system two maps of eight 8 KB pages (see firmware/README.md):
 ;   the programs' map (the main set): RAM everywhere; programs from 0100h up to SYSBEG, this
@@ -14,15 +14,19 @@
 ; they stand.
 ; Labels are significant to six characters.
 
-        GLOBAL SYSEND           ; the build checks that it stays below HSTBUF
+        GLOBAL SYSEND           ; the build checks that its whole sectors end below HSTBUF
         GLOBAL SHREND           ; that the shared routines end below the vector
-        GLOBAL SHRTOP           ; and their variables and stacks below slot 7
+        GLOBAL SHRVAR           ; that the variables and routines after the vector end below CBUF
+        GLOBAL SHRTOP           ; and the buffer and stacks below slot 7
 
         INCLUDE hardware.asm
         INCLUDE osvars.asm
         INCLUDE sysdefs.asm
 
-SYSBEG  EQU 0DE00H      ; the top of the programs' space: 55.25 KB from 0100h
+SYSBEG  EQU 0DD00H      ; the top of the programs' space: 55 KB from 0100h
+CBUF    EQU SYSBEG+180H ; the console's characters held back, up to the end of the page
+CBUFN   EQU 128
+CBUFL   EQU CBUF-CBUF/256*256   ; CBUF's low byte
 
 ; Buffers and stacks at the top of slot 7's page, below the command block
 HSTBUF  EQU 0FA00H      ; (512) the sector the BIOS holds
@@ -48,28 +52,22 @@ KISERV  EQU 0E03BH      ; the kernel's interrupt work, without EI and RETI (vect
         DEFB (SYSEND-SYSBEG+511)/512 ; 512-byte sectors to load
         DEFW CBOOT              ; where it starts
 
-; KTERM: the kernel's TERMCH for the BIOS, the character in A, quicker than through KCALL
-; since every character a program shows comes here: TERMCH keeps every register, and the
-; map changes keep the flags. Keeps all registers but F and the interrupts as they were.
-KTERM:  LD (KSAVSP),SP
-        LD SP,KSTK
-        LD (KTCHR),A
-        LD A,I                  ; P/V: interrupts on
-        DI
-        PUSH AF
-        CALL TOKERN
-        JP PO,KTER1
-        EI
-KTER1:  LD A,(KTCHR)
-        CALL 0E022H             ; TERMCH
-        DI
-        CALL TOCPM
-        POP AF
-        LD A,(KTCHR)
-        LD SP,(KSAVSP)
-        RET PO
-        EI
+; KTERM: the kernel's TERMCH for the BIOS, the character in A. Every character a program
+; shows comes here, so it is only put in CBUF: a map change costs more than the character, and
+; the buffer reaches the kernel in one call when it is full, before any other kernel call
+; (KCALL), at the warm start and at the next clock tick (IHAND). The terminal keeps its state
+; between characters, so an escape sequence may be split anywhere. The interrupt leaves the
+; buffer alone while it would come between KTERA and KTERE. Keeps all registers but F.
+KTERM:  PUSH HL
+        LD HL,(CBUFP)
+KTERA:  LD (HL),A
+        INC L                   ; CBUF ends at a page's end: Z when it is full
+        LD (CBUFP),HL
+KTERE:  JR Z,KTER1
+        POP HL
         RET
+KTER1:  LD HL,KFLSH
+        JP KCALL
 
 ; KTEXT: for CONTXT, in the kernel's map: the text at DE up to a "$" or a TAB through TERMCH,
 ; until it reaches slot 3 or 7, which this map does not share; DE = the first character not
@@ -91,9 +89,12 @@ KTEXT:  LD A,(DE)
         JR NZ,KTEXT
         RET
 
-; KCALL: calls HL in the kernel's map with A, the caller's HL on the stack; keeps BC, HL, DE
-; (unless the routine moves it, as KTEXT does) and the interrupts as they were.
+; KCALL: calls HL in the kernel's map with A, the caller's HL on the stack, once the characters
+; held back are shown; keeps BC, HL, DE (unless the routine moves it, as KTEXT does) and the
+; interrupts as they were.
 KCALL:  LD (KTARG),HL
+        LD HL,KLOCK
+        LD (HL),1
         POP HL
         LD (KSAVSP),SP
         LD SP,KSTK
@@ -108,7 +109,8 @@ KCALL:  LD (KTARG),HL
         PUSH AF
         JP PO,KCAL1
         EI
-KCAL1:  LD A,C
+KCAL1:  CALL KFLSH
+        LD A,C
         LD HL,KCAL2
         PUSH HL
         LD HL,(KTARG)
@@ -116,6 +118,7 @@ KCAL1:  LD A,C
 KCAL2:  DI
         LD C,A
         CALL TOCPM
+        LD (KLOCK),A            ; 0: the stack and the buffer are free
         POP AF
         LD A,C
         POP BC
@@ -129,16 +132,38 @@ KCOL:   LD A,(CURCOL)
 KVF:    LD HL,VFTXT
         JP 0E019H               ; VFSHOW
 
-; IHAND: the interrupt, from either map: the kernel serves it in its own.
+; IHAND: the interrupt, from either map: the kernel serves it in its own, and from the programs'
+; map the characters KTERM held back are shown (IFLSH).
 IHAND:  LD (ISAVSP),SP
         LD SP,ISTK
         PUSH AF
         LD A,(WORLD)
         OR A
         JR NZ,IHAN1
-        CALL TOKERN
+        PUSH HL                 ; C when the interrupted place is in KTERM's update
+        LD HL,(ISAVSP)
+        LD A,(HL)
+        INC HL
+        LD H,(HL)
+        SUB KTERA-KTERA/256*256
+        LD L,A
+        LD A,H
+        SBC A,KTERA/256
+        OR A                    ; NC
+        LD A,L
+        POP HL
+        JR NZ,IHAN4
+        CP KTERE-KTERA
+IHAN4:  CALL TOKERN             ; TOKERN and KISERV keep the flags
         CALL KISERV
-        CALL TOCPM
+        JR C,IHAN3
+        LD A,(KLOCK)
+        OR A
+        JR NZ,IHAN3
+        LD A,(CBUFP)
+        CP CBUFL
+        JP NZ,IFLSH
+IHAN3:  CALL TOCPM
         JR IHAN2
 IHAN1:  CALL KISERV
 IHAN2:  POP AF
@@ -168,10 +193,61 @@ SHREND:
         DW IHAND                ; the IM 2 vector (the bus gives 0FFh)
 WORLD:  DB 0                    ; 0 in the programs' map, else in the kernel's
 KTARG:  DW 0                    ; KCALL: the routine
-KSAVSP: DW 0                    ; KCALL, KTERM: the caller's stack
-KTCHR:  DB 0                    ; KTERM: the character
+KSAVSP: DW 0                    ; KCALL: the caller's stack; IFLSH: IHAND's
 ISAVSP: DW 0                    ; IHAND: the interrupted stack
+KLOCK:  DB 0                    ; 1 while KCALL or IFLSH have the buffer and KSTK
+CBUFP:  DW CBUF                 ; KTERM: where the next character goes
 VFTXT:  DS 17                   ; CONVF: the text
+
+; IFLSH: IHAND's end when nothing else has the buffer and it holds characters: they are shown
+; with interrupts on, on KCALL's stack (free meanwhile), so that one that comes in the middle
+; finds ISTK free; it leaves ISAVSP changed.
+IFLSH:  LD A,1
+        LD (KLOCK),A
+        POP AF                  ; the interrupted AF, off ISTK
+        LD SP,KSTK
+        PUSH AF
+        PUSH HL
+        LD HL,(ISAVSP)
+        PUSH HL
+        EI
+        CALL KFLSH
+        DI
+        POP HL
+        LD (ISAVSP),HL
+        POP HL
+        CALL TOCPM
+        LD (KLOCK),A            ; 0
+        POP AF
+        LD SP,(ISAVSP)
+        EI
+        RETI
+
+; KFLSH: in the kernel's map, the characters in CBUF through TERMCH; CBUF is empty after. Keeps
+; all registers but F.
+KFLSH:  PUSH AF
+        PUSH BC
+        PUSH HL
+        LD HL,(CBUFP)
+        LD A,L
+        SUB CBUFL               ; a full CBUF has L gone round to 0: 128
+        JR Z,KFLS2
+        LD B,A
+        LD HL,CBUF
+KFLS1:  LD A,(HL)
+        CALL 0E022H             ; TERMCH
+        INC L
+        DJNZ KFLS1
+        LD HL,CBUF
+        LD (CBUFP),HL
+KFLS2:  POP HL
+        POP BC
+        POP AF
+        RET
+SHRVAR:
+
+        DS CBUF-$
+        DS CBUFN                ; CBUF: the characters held back
         DS 112
 KSTK:                           ; KCALL's stack: the kernel's routines run on it
         DS 112
@@ -197,6 +273,14 @@ KKEYCK: PUSH HL
 ; CONCOL: A = the cursor's column.
 CONCOL: PUSH HL
         LD HL,KCOL
+        JP KCALL
+; CONFL: the characters held back on the screen now (from the BIOS: before a key, at the warm
+; start). Keeps BC, DE, HL.
+CONFL:  LD A,(CBUFP)
+        CP CBUFL
+        RET Z
+        PUSH HL
+        LD HL,KFLSH
         JP KCALL
 ; CONTXT: the text at DE on the console up to a "$" or a TAB, while interrupts are on and the
 ; text lies where the kernel's map sees it (KTEXT); DE = the first character not shown.
@@ -265,6 +349,3 @@ CMAP:   DB 107,106,105,100,103,102,101,99       ; the programs': RAM only
 VFNAME: DEFM 'CP/M 2.2 64K'
         DB 0
 SYSEND:
-
-        ORG SYSBEG+13FFH        ; side 1 of track 0 ends at 5120 bytes
-        DEFB 0

@@ -259,8 +259,8 @@ protected:
 INSTANTIATE_TEST_SUITE_P(
     Machines, CpmMachineTest,
     ::testing::Values(TDiskMachine{"Disk32K", {"--cpm"}, "TPA 0100-71FC 28925 BYTES", "VF: CP/M 2.2 32K", "70FD", 3},
-                      TDiskMachine{"Expansion64K", {"--exp", "--cpm"}, "TPA 0100-DDFF 56576 BYTES", "VF: CP/M 2.2 64K",
-                                   "DD00", 5120 + 3}),
+                      TDiskMachine{"Expansion64K", {"--exp", "--cpm"}, "TPA 0100-DCFF 56320 BYTES", "VF: CP/M 2.2 64K",
+                                   "DC00", 512 + 3}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 // Every byte from 0100h up to the BDOS address holds what the program wrote, with the
@@ -403,6 +403,30 @@ TEST_P(CpmMachineTest, ADiskWithoutTheSystemLeavesAMessageAndTheMonitor)
     EXPECT_TRUE(ShowsRow("VF: NEWBRAIN MONITOR")) << Output;
 }
 
+// The 64 KB system's first sector says how many sectors to load from DD00h; a count of none, or
+// of more than end below the system's buffers at FA00h, is refused before anything is loaded.
+TEST_F(CpmSystemTest, TheBootRefusesA64KSectorCountThatDoesNotFit)
+{
+    Machine = {"--exp", "--cpm"};
+    const std::vector<uint8_t> tracks = ReadBytes(Home / "Discs" / "System.Dsk");
+    ASSERT_EQ(tracks.size(), 10240u);
+    ASSERT_EQ(std::string(tracks.begin() + 512 + 3, tracks.begin() + 512 + 7), "NB64");
+    for (const uint8_t count : {0, 15, 19}) {
+        std::vector<uint8_t> changed = tracks;
+        changed[512 + 24] = count;
+        WriteFile(Home / "Discs" / "System.Dsk", changed);
+        ASSERT_TRUE(RunCpm(""));
+        EXPECT_TRUE(ShowsRow("The disk in drive A has no system tracks")) << int(count) << "\n" << Output;
+        EXPECT_TRUE(ShowsRow("VF: NEWBRAIN MONITOR")) << int(count) << "\n" << Output;
+    }
+    // 14 sectors, the most that fit, load and start the system as it is.
+    std::vector<uint8_t> most = tracks;
+    most[512 + 24] = 14;
+    WriteFile(Home / "Discs" / "System.Dsk", most);
+    ASSERT_TRUE(RunCpm(""));
+    EXPECT_TRUE(ShowsRow("VF: CP/M 2.2 64K")) << Output;
+}
+
 // The screen shows what ZEXDOC printed while it still runs, in the programs' own map, and the VF
 // display its name.
 TEST_P(CpmMachineTest, ZexdocRunsFromDriveA)
@@ -483,6 +507,51 @@ TEST_P(CpmMachineTest, PrintedTextsShowWhereverTheyLie)
     EXPECT_TRUE(ShowsRow("x       y")) << Output;
     EXPECT_TRUE(ShowsRow("PRINTED")) << Output;
     EXPECT_TRUE(ShowsRow("A>")) << Output;
+}
+
+// A prompt shown a character at a time is on the screen while the program waits for its key.
+TEST_P(CpmMachineTest, APromptShowsBeforeTheKeyIsRead)
+{
+    Assemble("prompt");
+    ASSERT_TRUE(RunCpm("PROMPT\\r"));
+    EXPECT_TRUE(ShowsRow("NAME?")) << Output;
+    EXPECT_FALSE(Shows("GOT IT")) << Output;
+}
+
+// What a program shows reaches the screen though it never calls the system again.
+TEST_P(CpmMachineTest, TextShowsWithoutAnotherCallAfterIt)
+{
+    Assemble("prompt");
+    ASSERT_TRUE(RunCpm("PROMPT\\rQ"));
+    EXPECT_TRUE(ShowsRow("NAME?Q")) << Output;
+    EXPECT_TRUE(ShowsRow("GOT IT")) << Output;
+}
+
+// The same with the interrupts off for good.
+TEST_P(CpmMachineTest, TextShowsWithTheInterruptsOffAndNoCallAfterIt)
+{
+    Assemble("quiet");
+    ASSERT_TRUE(RunCpm("QUIET\\r"));
+    EXPECT_TRUE(ShowsRow("A>QUIET")) << Output;
+    EXPECT_TRUE(ShowsRow("INTERRUPTS OFF")) << Output;
+}
+
+// A hundred rows a character at a time while the interrupts run and the screen scrolls: each
+// row shows once, in order, none lost.
+TEST_P(CpmMachineTest, RowsPrintedWhileTheScreenScrollsShowInOrder)
+{
+    Assemble("rows");
+    ASSERT_TRUE(RunCpm("ROWS\\r", {}, "3"));
+    const std::vector<std::string> rows = ScreenRows();
+    const auto last = std::find_if(rows.begin(), rows.end(), [](const std::string& Row) { return Row.rfind("ROW 0100", 0) == 0; });
+    ASSERT_NE(last, rows.end()) << Output;
+    ASSERT_GE(last - rows.begin(), 20) << Output;
+    for (int back = 0; back <= last - rows.begin(); ++back) {
+        char text[16];
+        std::snprintf(text, sizeof text, "ROW %04d", 100 - back);
+        EXPECT_EQ((last - back)->substr(0, 9), std::string(text) + " ") << Output;
+    }
+    EXPECT_TRUE(std::any_of(last + 1, rows.end(), [](const std::string& Row) { return Row.rfind("A> ", 0) == 0; })) << Output;
 }
 
 // Ctrl+A..Ctrl+Z and Ctrl+[ \ ] ^ _ typed as \xHH reach a program through the BIOS as their

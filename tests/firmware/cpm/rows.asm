@@ -1,0 +1,36 @@
+; rows.asm - a CP/M program for the console's tests, assembled by pasmo: numbered rows ROW 0001
+; to ROW 0100, a character at a time through the BDOS's function 2 with the interrupts running,
+; so that the screen scrolls all the while. Ends with a warm start.
+BDOS    equ 0005h
+
+        org 0100h
+        ld hl,100
+row:    push hl
+        ld hl,digits+3          ; the row's number, counted up in its digits
+next:   inc (hl)
+        ld a,(hl)
+        cp '9'+1
+        jr nz,show
+        ld (hl),'0'
+        dec hl
+        jr next
+show:   ld hl,text
+puts:   ld a,(hl)
+        or a
+        jr z,done
+        push hl
+        ld e,a
+        ld c,2
+        call BDOS
+        pop hl
+        inc hl
+        jr puts
+done:   pop hl
+        dec hl
+        ld a,h
+        or l
+        jr nz,row
+        jp 0
+
+text:   db 'ROW '
+digits: db '0000',13,10,0
