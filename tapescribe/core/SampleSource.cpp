@@ -69,13 +69,13 @@ size_t TFileSamples::Read(int64_t Offset, std::span<uint8_t> Out) const
     return available;
 }
 
-int64_t THalvedSamples::Size() const
+int64_t TFramedSamples::Size() const
 {
     const int64_t size = FSource.Size();
-    return size <= FFirst ? size : FFirst + (size - FFirst) / 2;
+    return size <= FFirst ? size : FFirst + (size - FFirst) / FFrame;
 }
 
-size_t THalvedSamples::Read(int64_t Offset, std::span<uint8_t> Out) const
+size_t TFramedSamples::Read(int64_t Offset, std::span<uint8_t> Out) const
 {
     if (Offset < 0 || Offset >= Size() || Out.empty())
         return 0;
@@ -86,44 +86,23 @@ size_t THalvedSamples::Read(int64_t Offset, std::span<uint8_t> Out) const
         if (Offset + static_cast<int64_t>(done) < FFirst)
             return done;
     }
-    const size_t halves = count - done;
-    FPairs.resize(2 * halves);
-    const size_t got = FSource.Read(SourcePosition(Offset + static_cast<int64_t>(done)), FPairs) / 2;
-    for (size_t i = 0; i < got; ++i)
-        Out[done + i] = static_cast<uint8_t>((FPairs[2 * i] + FPairs[2 * i + 1] + 1) / 2);
-    return done + got;
-}
-
-int64_t TNarrowedSamples::Size() const
-{
-    const int64_t size = FSource.Size();
-    return size <= FFirst ? size : FFirst + (size - FFirst) / Frame();
-}
-
-size_t TNarrowedSamples::Read(int64_t Offset, std::span<uint8_t> Out) const
-{
-    if (Offset < 0 || Offset >= Size() || Out.empty())
-        return 0;
-    const size_t count = std::min(Out.size(), static_cast<size_t>(Size() - Offset));
-    size_t done = 0;
-    if (Offset < FFirst) {
-        done = FSource.Read(Offset, Out.first(std::min(count, static_cast<size_t>(FFirst - Offset))));
-        if (Offset + static_cast<int64_t>(done) < FFirst)
-            return done;
-    }
-    const size_t frame = static_cast<size_t>(Frame());
+    const size_t frame = static_cast<size_t>(FFrame);
     FFrames.resize(frame * (count - done));
     const size_t got = FSource.Read(SourcePosition(Offset + static_cast<int64_t>(done)), FFrames) / frame;
-    for (size_t i = 0; i < got; ++i) {
-        // Each channel as a signed 16-bit value (8-bit samples are unsigned).
-        int sum = 0;
-        for (int c = 0; c < FChannels; ++c) {
-            const uint8_t* at = FFrames.data() + i * frame + static_cast<size_t>(c * FBytes);
-            sum += FBytes == 2 ? static_cast<int16_t>(at[0] | (at[1] << 8)) : (at[0] - 128) * 256;
-        }
-        Out[done + i] = static_cast<uint8_t>(((sum / FChannels) >> 8) + 128);
-    }
+    for (size_t i = 0; i < got; ++i)
+        Out[done + i] = Reduce(FFrames.data() + i * frame);
     return done + got;
+}
+
+uint8_t TNarrowedSamples::Reduce(const uint8_t* At) const
+{
+    // Each channel as a signed 16-bit value (8-bit samples are unsigned).
+    int sum = 0;
+    for (int c = 0; c < FChannels; ++c) {
+        const uint8_t* channel = At + c * FBytes;
+        sum += FBytes == 2 ? static_cast<int16_t>(channel[0] | (channel[1] << 8)) : (channel[0] - 128) * 256;
+    }
+    return static_cast<uint8_t>(((sum / FChannels) >> 8) + 128);
 }
 
 }  // namespace nb::scribe

@@ -61,47 +61,55 @@ private:
     int64_t FEnd = 0;
 };
 
-// A recording of twice the rate a detection is made for, seen at that rate:
-// from First on, every two samples become one, their mean (the low-pass and
-// halving a user would do with sox). The samples before First, the header,
-// keep their numbers, so sample First + k stands for Source's First + 2k.
-class THalvedSamples : public TSampleSource {
+// A recording seen with every frame of Frame samples, from First on, as one
+// sample. The samples before First, the header, keep their numbers, so sample
+// First + k stands for the frame at First + k * Frame.
+class TFramedSamples : public TSampleSource {
 public:
-    // Source is not owned and must outlive this.
-    THalvedSamples(const TSampleSource& Source, int64_t First) : FSource(Source), FFirst(First) {}
     int64_t Size() const override;
     size_t Read(int64_t Offset, std::span<uint8_t> Out) const override;
     // The number in Source of sample P.
-    int64_t SourcePosition(int64_t P) const { return P < FFirst ? P : FFirst + 2 * (P - FFirst); }
+    int64_t SourcePosition(int64_t P) const { return P < FFirst ? P : FFirst + FFrame * (P - FFirst); }
+
+protected:
+    // Source is not owned and must outlive this.
+    TFramedSamples(const TSampleSource& Source, int64_t First, int Frame)
+        : FSource(Source), FFirst(First), FFrame(Frame) {}
+    // The sample that stands for the Frame bytes at At.
+    virtual uint8_t Reduce(const uint8_t* At) const = 0;
 
 private:
     const TSampleSource& FSource;
     int64_t FFirst;
-    mutable std::vector<uint8_t> FPairs;
+    int64_t FFrame;
+    mutable std::vector<uint8_t> FFrames;
+};
+
+// A recording of twice the rate a detection is made for, seen at that rate:
+// every two samples become one, their mean (the low-pass and halving a user
+// would do with sox).
+class THalvedSamples final : public TFramedSamples {
+public:
+    THalvedSamples(const TSampleSource& Source, int64_t First) : TFramedSamples(Source, First, 2) {}
+
+private:
+    uint8_t Reduce(const uint8_t* At) const override { return static_cast<uint8_t>((At[0] + At[1] + 1) / 2); }
 };
 
 // A 16-bit or stereo recording seen as 8-bit mono, as a user would convert it
-// with sox: from First on, every frame becomes one sample, the mean of its
-// channels cut to its top 8 bits. The samples before First, the header, keep
-// their numbers, so sample First + k stands for the frame at First + k * Frame.
-class TNarrowedSamples : public TSampleSource {
+// with sox: every frame becomes one sample, the mean of its channels cut to
+// its top 8 bits.
+class TNarrowedSamples final : public TFramedSamples {
 public:
-    // Source is not owned and must outlive this; Channels 1 or 2, Bits 8 or 16.
+    // Channels 1 or 2, Bits 8 or 16.
     TNarrowedSamples(const TSampleSource& Source, int64_t First, int Channels, int Bits)
-        : FSource(Source), FFirst(First), FChannels(Channels), FBytes(Bits / 8) {}
-    int64_t Size() const override;
-    size_t Read(int64_t Offset, std::span<uint8_t> Out) const override;
-    // The number in Source of sample P.
-    int64_t SourcePosition(int64_t P) const { return P < FFirst ? P : FFirst + Frame() * (P - FFirst); }
+        : TFramedSamples(Source, First, Channels * (Bits / 8)), FChannels(Channels), FBytes(Bits / 8) {}
 
 private:
-    int Frame() const { return FChannels * FBytes; }
+    uint8_t Reduce(const uint8_t* At) const override;
 
-    const TSampleSource& FSource;
-    int64_t FFirst;
     int FChannels;
     int FBytes;
-    mutable std::vector<uint8_t> FFrames;
 };
 
 }  // namespace nb::scribe
