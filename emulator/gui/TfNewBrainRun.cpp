@@ -96,11 +96,13 @@ void TfNewBrain::Suspend1Click()
 
 void TfNewBrain::Restart1Click()
 {
-    // The new process gets the same program folder.
+    // This window closes first, so the new process, with the same program folder, finds the disks
+    // taken out and written back and the settings saved, not a disk still in use.
+    if (!close())
+        return;
     QProcess::startDetached(QCoreApplication::applicationFilePath(),
                             {QStringLiteral("--home"), QString::fromStdString(FHome.string())},
                             QString::fromStdString(FHome.string()));
-    close();
 }
 
 void TfNewBrain::FullScreen1Click()
