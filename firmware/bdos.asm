@@ -13,6 +13,7 @@
 ; BDRST: from the warm start: every disk logged out and writable, drive and user from page
 ; zero.
 BDRST:  XOR A
+        LD (LSTECH),A           ; no printer echo
         LD (LOGVEC),A
         LD (ROVEC),A
         DEC A
@@ -66,9 +67,15 @@ BDEXIT: LD SP,(USERSP)
         RET
 
 ; 2: the character in E, straight on (the result is 0 as from RETZ).
+; KHINT's two bytes, read at once, send it the whole way (CHOUT) only while a key may wait
+; or the printer echoes.
 BCOUT:  LD (USERSP),SP
         LD SP,BDSTK
+        LD HL,(KHINT)
+        LD A,L
+        OR H
         LD A,E
+        JR NZ,BCOUT1
         CP 09H
         JR Z,BCOUT1
         LD C,A
@@ -119,24 +126,74 @@ ECHO:   CP 20H
         JR Z,CHOUT
         CP 09H
         RET NZ
-; CHOUT: the character in A on the console, TAB as spaces to the next column of eight. Keeps
-; BC, DE, HL.
-CHOUT:   PUSH HL
+; CHOUT: the character in A on the console, TAB as spaces to the next column of eight, after
+; a look at the keys typed meanwhile (CONBRK). Keeps BC, DE, HL.
+CHOUT:  CALL CONBRK
+        PUSH HL
         PUSH DE
         PUSH BC
         CP 09H
         JR NZ,CHOUT2
-CHOUT1:  LD C,' '
-        CALL CONOUT
+CHOUT1:  LD A,' '
+        CALL CONPUT
         CALL CONCOL
         AND 7
         JR NZ,CHOUT1
         JR CHOUT3
-CHOUT2:  LD C,A
-        CALL CONOUT
+CHOUT2:  CALL CONPUT
 CHOUT3:  POP BC
         POP DE
         POP HL
+        RET
+
+; CONPUT: the character in A on the console, and on the printer while ^P has it echoed there.
+CONPUT: LD C,A
+        LD A,(LSTECH)
+        OR A
+        JP Z,CONOUT
+        PUSH BC
+        CALL CONOUT
+        POP BC
+        JP LIST
+
+; CONBRK: a key typed while output goes on: ^S holds the output until the next key, and
+; restarts the system when that is ^C; ^P turns the printer echo on or off; any other key is
+; kept for the next input (the BIOS's LOOKAH), and while one is kept no other is looked at.
+; KEYWT tells cheaply whether the kernel holds a key. Keeps all registers but F.
+CONBRK: PUSH AF
+        LD A,(LOOKAH)
+        OR A
+        JR NZ,CONBR9
+        CALL KEYWT
+        JR Z,CONBR9
+        PUSH HL
+        PUSH DE
+        PUSH BC
+        CALL CONST
+        OR A
+        JR Z,CONBR8
+        LD A,(LOOKAH)
+        CP 10H
+        JR Z,CONBR1
+        CP 13H
+        JR NZ,CONBR8
+        CALL CONIN              ; the ^S
+        CALL CONIN
+        CP 03H
+        JP Z,WARMJP
+        JR CONBR8
+CONBR1: CALL CONIN              ; the ^P
+        CALL LSTTGL
+CONBR8: POP BC
+        POP DE
+        POP HL
+CONBR9: POP AF
+        RET
+
+; LSTTGL: the printer echo on when it was off, off when it was on.
+LSTTGL: LD A,(LSTECH)
+        XOR 1
+        LD (LSTECH),A
         RET
 
 ; 3, 4, 5: the reader, punch and printer.
@@ -170,7 +227,10 @@ FSETIO: LD (IOBYTE),A
 
 ; 9: the text at DE up to a "$": the system shows as much of it as it can at once (CONTXT),
 ; this the characters it leaves.
-FPRINT: CALL CONTXT
+FPRINT: CALL CONBRK
+        LD A,(LSTECH)
+        OR A
+        CALL Z,CONTXT           ; echoed to the printer: a character at a time
         LD A,(DE)
         CP '$'
         JP Z,RETZ
@@ -182,8 +242,8 @@ FPRINT: CALL CONTXT
 ; typed, the characters follow. As in CP/M, RETURN ends the line, and so does the last place
 ; of the buffer; BS or DEL takes the last character back, ^X (or ESC) all of them; ^U starts
 ; the line again and ^R shows it again, both after a "#" on a new row; ^E goes on on a new row;
-; ^C as the first key restarts the system; ^P is not kept (the console is not echoed to the
-; printer). Other control keys are kept, shown as ^ and their letter, TAB as spaces.
+; ^C as the first key restarts the system; ^P is not kept but turns the echo of the console
+; on the printer on or off. Other control keys are kept, shown as ^ and their letter, TAB as spaces.
 FRDBUF: CALL CONCOL
         LD (STRCOL),A
         LD B,0                  ; characters so far
@@ -210,7 +270,7 @@ FRDB1:  LD A,B
         CP 12H
         JR Z,FRDB7
         CP 10H
-        JR Z,FRDB1
+        JR Z,FRDBP
         CP 05H
         JR Z,FRDB9
         CP 03H
@@ -224,6 +284,8 @@ FRDB2:  CALL LINEAT
         LD (HL),A
         INC B
         CALL LNSHOW
+        JR FRDB1
+FRDBP:  CALL LSTTGL
         JR FRDB1
 FRDB3:  CALL RUBOUT
         JR FRDB1
@@ -1316,6 +1378,7 @@ ROVEC   EQU BDVRAM+21       ; read-only drives, a bit each
 NAMSRC  EQU BDVRAM+22       ; functions 23 and 30: where the new name lies in the FCB
 STRCOL  EQU BDVRAM+23       ; function 10: the column its line starts at
 BDVRSZ  EQU 24
+; LSTECH, 1 while the console is echoed on the printer (^P), is KHINT's second byte (bios.asm)
 
 MBDERR: DEFM 'Bdos Err On '
         DB 0

@@ -13,7 +13,10 @@
 ; The system around it (cpm32.asm, system64.asm) gives the console routines KTERM, KGETKY and
 ; KKEYCK (the kernel's terminal, GETKEY and KEYCHK), CONFL (shows what KTERM may hold back;
 ; a key and the kernel's other routines see the screen up to date), CONTXT (a text for the
-; BDOS's function 9), CONCOL, CONVF and the system's name
+; BDOS's function 9), KEYWT (whether the kernel holds a key, cheaply, for the BDOS's look at
+; the keys while output goes on), KHINT (two bytes where the BDOS sees both at once whether a
+; key may wait, not 0 after an interrupt that left one in the kernel's buffer, and its printer
+; echo), CONCOL, CONVF and the system's name
 ; VFNAME for the VF display, SYSINI, IVPAGE (the IM 2
 ; vector's page), DBLOCK (the controller's command block, and DSKIO: diskio.asm), the places of
 ; the variables and the buffers, SYSBEG, the BDOS address, and BIOSJT, where programs find the

@@ -36,6 +36,8 @@ IVPAGE  EQU CPIVEC/256  ; the IM 2 vector, below
         INCLUDE bdos.asm
 BIVRAM  EQU BDVRAM+BDVRSZ
         INCLUDE bios.asm
+KHINT   EQU BIVRAM+BIVRSZ   ; (2) see bios.asm
+LSTECH  EQU KHINT+1
 LOADTOP EQU CCPRAM      ; programs are loaded below the command line's variables
 
         INCLUDE dpb.asm         ; the disk format, as on the tracks
@@ -61,6 +63,25 @@ CONTX1: LD A,(DE)
 ; CONCOL: A = the cursor's column.
 CONCOL: LD A,(CURCOL)
         RET
+; KEYWT: NZ when the kernel's key buffer holds a key. Uses A.
+KEYWT:  PUSH HL
+        LD HL,KTAIL
+        LD A,(KHEAD)
+        CP (HL)
+        POP HL
+        RET
+; CPINT: the interrupt: the kernel's work, then KHINT.
+CPINT:  CALL ISRVEC
+        PUSH AF
+        PUSH HL
+        LD HL,KTAIL
+        LD A,(KHEAD)
+        SUB (HL)
+        LD (KHINT),A
+        POP HL
+        POP AF
+        EI
+        RETI
 ; CONFL: KTERM holds nothing back here.
 CONFL:  RET
 ; CONVF: the zero-terminated text at HL on the VF display (16 characters are seen).
@@ -70,6 +91,6 @@ VFNAME: DEFM 'CP/M 2.2 32K'
 CPCEND:                         ; the code ends below the vector
 
 ; The IM 2 vector (the bus gives 0FFh): programs own 0038h, so the interrupt comes through
-; here to the kernel's handler.
+; here to the kernel's handler (CPINT).
         ORG 9AFFH
-CPIVEC: DW IVEC
+CPIVEC: DW CPINT

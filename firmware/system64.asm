@@ -117,6 +117,7 @@ KCAL1:  CALL KFLSH
         JP (HL)
 KCAL2:  DI
         LD C,A
+        CALL KWUPD
         CALL TOCPM
         LD (KLOCK),A            ; 0: the stack and the buffer are free
         POP AF
@@ -154,8 +155,9 @@ IHAND:  LD (ISAVSP),SP
         POP HL
         JR NZ,IHAN4
         CP KTERE-KTERA
-IHAN4:  CALL TOKERN             ; TOKERN and KISERV keep the flags
+IHAN4:  CALL TOKERN             ; TOKERN, KISERV and KWUPD keep the flags
         CALL KISERV
+        CALL KWUPD
         JR C,IHAN3
         LD A,(KLOCK)
         OR A
@@ -166,6 +168,7 @@ IHAN4:  CALL TOKERN             ; TOKERN and KISERV keep the flags
 IHAN3:  CALL TOCPM
         JR IHAN2
 IHAN1:  CALL KISERV
+        CALL KWUPD
 IHAN2:  POP AF
         LD SP,(ISAVSP)
         EI
@@ -195,6 +198,9 @@ WORLD:  DB 0                    ; 0 in the programs' map, else in the kernel's
 KTARG:  DW 0                    ; KCALL: the routine
 KSAVSP: DW 0                    ; KCALL: the caller's stack; IFLSH: IHAND's
 ISAVSP: DW 0                    ; IHAND: the interrupted stack
+KHINT:                          ; (2) for the BDOS (bios.asm): KWAIT and the printer echo
+KWAIT:  DB 0                    ; not 0 while the kernel's key buffer holds a key (KWUPD)
+LSTECH: DB 0
 KLOCK:  DB 0                    ; 1 while KCALL or IFLSH have the buffer and KSTK
 CBUFP:  DW CBUF                 ; KTERM: where the next character goes
 VFTXT:  DS 17                   ; CONVF: the text
@@ -244,6 +250,18 @@ KFLS2:  POP HL
         POP BC
         POP AF
         RET
+
+; KWUPD: in the kernel's map, after its interrupt work or a routine that may take a key: KWAIT
+; for the programs' map, where the key buffer is out of sight. Keeps all registers.
+KWUPD:  PUSH AF
+        PUSH HL
+        LD HL,KTAIL
+        LD A,(KHEAD)
+        SUB (HL)
+        LD (KWAIT),A
+        POP HL
+        POP AF
+        RET
 SHRVAR:
 
         DS CBUF-$
@@ -274,6 +292,10 @@ KKEYCK: PUSH HL
 CONCOL: PUSH HL
         LD HL,KCOL
         JP KCALL
+; KEYWT: NZ when the kernel's key buffer holds a key, without a map change.
+KEYWT:  LD A,(KWAIT)
+        OR A
+        RET
 ; CONFL: the characters held back on the screen now (from the BIOS: before a key, at the warm
 ; start). Keeps BC, DE, HL.
 CONFL:  LD A,(CBUFP)
