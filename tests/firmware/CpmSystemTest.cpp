@@ -451,6 +451,59 @@ TEST_P(CpmMachineTest, ListOutputReachesThePrinter)
         << nbtest::ReadText(printed);
 }
 
+// A program's rows, through function 9 or a character at a time through function 2, stop at
+// ^S until the next key, and ^C then ends the program; any other key typed meanwhile waits for
+// its function 1, which shows it after the last row, and KEY and its code.
+TEST_P(CpmMachineTest, ProgramOutputPausesAtCtrlSAndStopsAtCtrlC)
+{
+    Assemble("many");
+    struct Case {
+        const char* Keys;
+        std::vector<std::string> Shown;
+        std::vector<std::string> NotShown;
+    };
+    const Case cases[] = {
+        {"\\x13", {}, {"row 1500", "A>"}},                        // paused
+        {"\\x13\\x11y", {"row 1500y", "KEY 79", "A>"}, {}},         // on again; y read afterwards
+        {"\\x13\\x03", {"A>"}, {"row 1500"}},                     // stopped
+        {"x", {"row 1500x", "KEY 78", "A>"}, {}},                 // kept for the next input
+    };
+    for (const char* tail : {"", " 2"})
+        for (const Case& c : cases) {
+            ASSERT_TRUE(RunCpm(std::string("MANY") + tail + "\\r" + c.Keys, {}, "40"));
+            for (const std::string& row : c.Shown)
+                EXPECT_TRUE(ShowsRow(row)) << tail << c.Keys << ": " << row << "\n" << Output;
+            for (const std::string& row : c.NotShown)
+                EXPECT_FALSE(ShowsRow(row)) << tail << c.Keys << ": " << row << "\n" << Output;
+        }
+}
+
+// ^P, typed while a program shows its rows or at the command line, echoes the console on the
+// printer until ^P again or the warm start.
+TEST_P(CpmMachineTest, CtrlPEchoesTheConsoleOnThePrinter)
+{
+    Assemble("many");
+    struct Case {
+        const char* Keys;
+        std::vector<std::string> Printed;
+        std::string NotPrinted;
+    };
+    const Case cases[] = {
+        {"MANY\\r\\x10yDIR\\r", {"row 1500y", "KEY 79"}, "HELLO"},  // off after the warm start
+        {"\\x10DIR\\r", {"DIR", "A: HELLO    TXT"}, "KEY"},
+        {"\\x10DIR\\r\\x10TYPE HELLO.TXT\\r", {"A: HELLO    TXT"}, "Hello from"},  // off again
+    };
+    for (const Case& c : cases) {
+        const fs::path printed = Home / "printed.txt";
+        fs::remove(printed);
+        ASSERT_TRUE(RunCpm(c.Keys, {"--printer", printed.string()}, "60"));
+        const std::string paper = fs::exists(printed) ? nbtest::ReadText(printed) : "";
+        for (const std::string& text : c.Printed)
+            EXPECT_NE(paper.find(text), std::string::npos) << c.Keys << ": " << text << "\n" << paper;
+        EXPECT_EQ(paper.find(c.NotPrinted), std::string::npos) << c.Keys << "\n" << paper;
+    }
+}
+
 // The terminal program sends every control code and sequence; each leaves its text where the
 // terminal puts it (the script's comments say which row each line of it fills).
 TEST_P(CpmMachineTest, TheTerminalPutsTheTextWhereEachSequenceSays)
