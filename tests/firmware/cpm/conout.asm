@@ -1,10 +1,10 @@
 ; conout.asm - console output shared by the test programs, included after their own code
 ; (the tests assemble with pasmo -I on this folder). All go through the BDOS's function 2 at
-; BDOS, which the including program defines; all keep HL.
-;   putc    the character in E
-;   puts    the zero-terminated text at HL, left on its zero
-;   phex2   A as two hex digits
-;   phex4   HL as four hex digits
+; BDOS, which the including program defines; AF, BC and DE are not kept.
+;   putc    the character in E; keeps HL
+;   puts    the zero-terminated text at HL, leaving HL on its zero
+;   phex2   A as two hex digits; keeps HL
+;   phex4   HL as four hex digits; keeps HL
 puts:   ld a,(hl)
         or a
         ret z
