@@ -16,7 +16,6 @@ class TIniFile {
 public:
     TIniFile() = default;
 
-
     // Reads Path; a file that does not exist gives an empty ini file.
     // Throws std::runtime_error when an existing file cannot be read, is no
     // plain file or is larger than MaxSettingsFileBytes.

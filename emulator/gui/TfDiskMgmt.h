@@ -37,8 +37,8 @@ public:
     // Choosing a strip preset fills the two number boxes.
     void SelectPreset(int Index);
     // The extraction of Image with the numbers in the boxes: messages as message
-    // boxes; on success the image file is deleted (it is a folder now) and the
-    // lists are refreshed. True when the disk folder was made.
+    // boxes; on success the lists are refreshed and the image file, the user's
+    // own, stays where it is. True when the disk folder was made.
     bool Extract(const QString& Image);
     void ExtractClick();
 

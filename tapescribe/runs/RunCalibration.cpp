@@ -1,5 +1,6 @@
 #include "RunCalibration.h"
 
+#include "LengthSplit.h"
 #include "RunTokens.h"
 
 #include <algorithm>
@@ -86,29 +87,9 @@ int ShortLongThreshold(const std::vector<int>& Lengths)
 {
     const int top = *std::max_element(Lengths.begin(), Lengths.end());
     std::vector<double> histogram(static_cast<size_t>(top) + 1, 0.0);
-    double sum = 0;
-    for (int length : Lengths) {
+    for (int length : Lengths)
         histogram[static_cast<size_t>(length)] += 1;
-        sum += length;
-    }
-    const double total = static_cast<double>(Lengths.size());
-    double below = 0;
-    double belowSum = 0;
-    double best = -1;
-    int split = 0;
-    for (int t = 0; t < top; ++t) {
-        below += histogram[static_cast<size_t>(t)];
-        belowSum += t * histogram[static_cast<size_t>(t)];
-        if (below == 0 || below == total)
-            continue;
-        const double meanLow = belowSum / below;
-        const double meanHigh = (sum - belowSum) / (total - below);
-        const double between = below * (total - below) * (meanLow - meanHigh) * (meanLow - meanHigh);
-        if (between > best) {
-            best = between;
-            split = t;
-        }
-    }
+    const int split = std::max(LongFrom(Lengths) - 1, 0);  // the longest short length
     int lowTop = split;
     while (lowTop > 0 && histogram[static_cast<size_t>(lowTop)] == 0)
         --lowTop;

@@ -84,12 +84,16 @@ protected:
         return false;
     }
 
-    // Assembles the test program Name.asm with pasmo into the disk folder as Name.COM.
+    // Assembles the test program Name.asm with pasmo into the disk folder as Name.COM; -I lets
+    // it include the shared conout.asm beside it.
     void Assemble(const std::string& Name)
     {
-        const fs::path source = fs::path(CPM_PROGRAM_DIR) / (Name + ".asm");
+        const fs::path dir = CPM_PROGRAM_DIR;
         const fs::path object = Work / (Name + ".COM");
-        ASSERT_EQ(std::system((std::string(PASMO) + " " + Quote(source) + " " + Quote(object)).c_str()), 0);
+        ASSERT_EQ(std::system((std::string(PASMO) + " -I " + Quote(dir) + " " + Quote(dir / (Name + ".asm")) + " " +
+                               Quote(object))
+                                  .c_str()),
+                  0);
     }
 
     // Compiles the C test program Name.c with SDCC and the start-up crt0.s into the disk folder

@@ -75,17 +75,6 @@ protected:
         return status == 0;
     }
 
-    // Row r of the 40-column text in the memory dump, reversed characters shown plain.
-    std::string TextRow(int r) const
-    {
-        const std::vector<uint8_t> dump = ReadBytes(Home / "nbscreen.bin");
-        const size_t at = static_cast<size_t>(VideoRam + TextOffset40 + RowBytes40 * r - DumpStart);
-        std::string row;
-        for (size_t i = at; i < at + 40 && i < dump.size(); ++i)
-            row += static_cast<char>(dump[i] & 0x7F);
-        return row;
-    }
-
     fs::path Home;
     std::string Output;
     std::string Errors;

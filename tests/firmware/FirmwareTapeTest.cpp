@@ -1,39 +1,18 @@
 // SAVE and LOAD through the COP's cassette traps: the files they write and read.
 #include "FirmwareMachine.h"
+#include "RecordingMaker.h"
 
 #include "cop/Cop420.h"
 
 namespace fwtest {
 namespace {
 
-// One cassette block as a file holds it: sync byte, length, data, flag, checksum, nine zeros.
-std::vector<uint8_t> Block(const std::vector<uint8_t>& Data, uint8_t Flag)
-{
-    std::vector<uint8_t> block;
-    block.push_back(0);
-    block.push_back(static_cast<uint8_t>(Data.size()));
-    block.push_back(static_cast<uint8_t>(Data.size() >> 8));
-    for (uint8_t b : Data)
-        block.push_back(b);
-    block.push_back(Flag);
-    unsigned sum = 0x3B;
-    for (size_t i = 1; i < block.size(); ++i)
-        sum += block[i];
-    block.push_back(static_cast<uint8_t>(sum));
-    block.push_back(static_cast<uint8_t>(sum >> 8));
-    block.resize(block.size() + 9, 0);
-    return block;
-}
-
 // A file as SAVE writes it: the name block, then the data block with the data's address.
 std::vector<uint8_t> SavedFile(const std::string& Name, uint16_t Address, const std::vector<uint8_t>& Data)
 {
-    std::vector<uint8_t> file = Block({Name.begin(), Name.end()}, 0x81);
     std::vector<uint8_t> data = {static_cast<uint8_t>(Address), static_cast<uint8_t>(Address >> 8)};
     data.insert(data.end(), Data.begin(), Data.end());
-    const std::vector<uint8_t> last = Block(data, 0x41);
-    file.insert(file.end(), last.begin(), last.end());
-    return file;
+    return nbtest::Joined(nbtest::ProgramBlocks(Name, {data}));
 }
 
 class FirmwareTapeTest : public FirmwareMachineTest {
@@ -77,12 +56,13 @@ TEST_F(FirmwareTapeTest, LoadRestoresTheSavedMemory)
 
 TEST_F(FirmwareTapeTest, LoadToAnotherAddressAndFilesOfSeveralBlocks)
 {
-    std::vector<uint8_t> file = Block({'M', 'u', 'l', 't', 'i'}, 0x81);
+    const std::string name = "Multi";
+    std::vector<uint8_t> file = nbtest::TapeBlock(std::vector<uint8_t>(name.begin(), name.end()), 0x81);
     for (const auto& [address, bytes, flag] : {std::tuple<uint16_t, std::vector<uint8_t>, uint8_t>{0x5000, {1, 2, 3}, 0x01},
                                                {0x5010, {4, 5}, 0x41}}) {
         std::vector<uint8_t> data = {static_cast<uint8_t>(address), static_cast<uint8_t>(address >> 8)};
         data.insert(data.end(), bytes.begin(), bytes.end());
-        const auto block = Block(data, flag);
+        const auto block = nbtest::TapeBlock(data, flag);
         file.insert(file.end(), block.begin(), block.end());
     }
     WriteTapeFile("Multi", file);

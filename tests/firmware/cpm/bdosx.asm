@@ -77,27 +77,7 @@ print:  ld c,9
         jp BDOS
 crlf:   ld de,mcrlf
         jr print
-phex4:  ld a,h
-        call phex2
-        ld a,l
-phex2:  push af
-        rrca
-        rrca
-        rrca
-        rrca
-        call phex1
-        pop af
-phex1:  and 0fh
-        add a,90h
-        daa
-        adc a,40h
-        daa
-        ld e,a
-        push hl
-        ld c,2
-        call BDOS
-        pop hl
-        ret
+        include "conout.asm"
 
 attr:   db 0,'ATTR    TXT'
         ds 24

@@ -12,24 +12,9 @@ key:
 conin:  call 0                  ; the BIOS's CONIN
         cp '.'
         ret z
-        push af
-        rrca
-        rrca
-        rrca
-        rrca
-        call digit
-        pop af
-        call digit
+        call phex2
         ld e,' '
-        ld c,2
-        call BDOS
+        call putc
         jr key
 
-digit:  and 0Fh                 ; A's low four bits as a hex digit
-        add a,90h
-        daa
-        adc a,40h
-        daa
-        ld e,a
-        ld c,2
-        jp BDOS
+        include "conout.asm"

@@ -32,25 +32,10 @@ show:   ld a,(hl)
         call BDOS
         jr line
 
-hex:    push af                 ; A as two hex digits and a space
-        rrca
-        rrca
-        rrca
-        rrca
-        call digit
-        pop af
-        call digit
+hex:    call phex2              ; A as two hex digits and a space
         ld e,' '
-        ld c,2
-        jp BDOS
-digit:  and 0Fh
-        add a,90h
-        daa
-        adc a,40h
-        daa
-        ld e,a
-        ld c,2
-        jp BDOS
+        jp putc
+        include "conout.asm"
 
 crlf:   db 13,10,'$'
 buffer: db 8

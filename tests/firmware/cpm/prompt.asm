@@ -11,18 +11,7 @@ BDOS    equ 0005h
         ld hl,got
         call puts
 spin:   jr spin
-
-; puts: the zero-terminated text at HL, through function 2.
-puts:   ld a,(hl)
-        or a
-        ret z
-        push hl
-        ld e,a
-        ld c,2
-        call BDOS
-        pop hl
-        inc hl
-        jr puts
+        include "conout.asm"
 
 prompt: db 'NAME?',0
 got:    db 13,10,'GOT IT',0

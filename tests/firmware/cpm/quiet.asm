@@ -6,16 +6,8 @@ BDOS    equ 0005h
         org 0100h
         di
         ld hl,text
-puts:   ld a,(hl)
-        or a
-        jr z,spin
-        push hl
-        ld e,a
-        ld c,2
-        call BDOS
-        pop hl
-        inc hl
-        jr puts
+        call puts
 spin:   jr spin
+        include "conout.asm"
 
 text:   db 'INTERRUPTS OFF',0

@@ -15,22 +15,14 @@ next:   inc (hl)
         dec hl
         jr next
 show:   ld hl,text
-puts:   ld a,(hl)
-        or a
-        jr z,done
-        push hl
-        ld e,a
-        ld c,2
-        call BDOS
+        call puts
         pop hl
-        inc hl
-        jr puts
-done:   pop hl
         dec hl
         ld a,h
         or l
         jr nz,row
         jp 0
+        include "conout.asm"
 
 text:   db 'ROW '
 digits: db '0000',13,10,0

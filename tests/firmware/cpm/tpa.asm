@@ -118,28 +118,7 @@ crlf:   db 13,10,0
 badmsg: db 'BAD ',0
 chkend:                         ; at most A4h bytes: up to 0100h
 
-; phex4: HL in hexadecimal. pdec5: HL in decimal, five digits.
-phex4:  ld a,h
-        call phex2
-        ld a,l
-phex2:  push af
-        rrca
-        rrca
-        rrca
-        rrca
-        call phex1
-        pop af
-phex1:  and 0fh
-        add a,90h
-        daa
-        adc a,40h
-        daa
-        ld e,a
-putc:   push hl
-        ld c,2
-        call BDOS
-        pop hl
-        ret
+; pdec5: HL in decimal, five digits.
 pdec5:  ld bc,10000
         call digit
         ld bc,1000
@@ -160,6 +139,7 @@ dig3:   add hl,bc
 dig2:   add a,'0'
         ld e,a
         jr putc
+        include "conout.asm"
 
 mtpa:   db 'TPA 0100-$'
 mbytes: db ' BYTES',13,10,'$'
