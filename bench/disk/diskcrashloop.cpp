@@ -6,9 +6,10 @@
 // "N interruptions, 0 files lost" (and how many kills hit a disk in a drive);
 // exits 1 when a file was lost.
 //
-//   diskcrashloop PROGRAM_DIR [COUNT [SEED [KILL|TERM]]]
+//   diskcrashloop PROGRAM_DIR [COUNT [START [KILL|TERM]]]
 //
-// PROGRAM_DIR is the built program folder (emulator, roms/, Discs/System.Dsk).
+// PROGRAM_DIR is the built program folder (emulator, roms/, Discs/System.Dsk); START picks
+// the random moments, so a run can be repeated.
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -63,13 +64,13 @@ pid_t Start(const fs::path& Emulator, const fs::path& Home, int Run)
 int main(int Argc, char** Argv)
 {
     if (Argc < 2) {
-        std::cerr << "usage: diskcrashloop PROGRAM_DIR [COUNT [SEED [KILL|TERM]]]\n";
+        std::cerr << "usage: diskcrashloop PROGRAM_DIR [COUNT [START [KILL|TERM]]]\n";
         return 2;
     }
     const fs::path program = Argv[1];
     const int count = Argc > 2 ? std::atoi(Argv[2]) : 500;
-    const unsigned seed = Argc > 3 ? static_cast<unsigned>(std::atoi(Argv[3])) : std::random_device{}();
-    std::mt19937 random(seed);
+    const unsigned start = Argc > 3 ? static_cast<unsigned>(std::atoi(Argv[3])) : std::random_device{}();
+    std::mt19937 random(start);
     const bool term = Argc > 4 && std::string(Argv[4]) == "TERM";
     const int signal = term ? SIGTERM : SIGKILL;
 
@@ -143,9 +144,9 @@ int main(int Argc, char** Argv)
         std::cerr << "the last run left the disk's in-use image\n";
     }
     std::printf("%d interruptions, %d files lost\n", count, lost);
-    std::printf("(SIG%s; %d kills left the disk in its drive; a whole run took %.3f s; seed %u)\n",
+    std::printf("(SIG%s; %d kills left the disk in its drive; a whole run took %.3f s; start %u)\n",
                 term ? "TERM" : "KILL", inDrive,
-                static_cast<double>(span.count()) / 1e6, seed);
+                static_cast<double>(span.count()) / 1e6, start);
     fs::remove_all(home);
     return lost == 0 ? 0 : 1;
 }

@@ -260,7 +260,7 @@ class TRecorder {
 public:
     TRecorder(const TTape& Tape, const TTiming& Timing, const TPlayer& Player)
         : FPlayer(Player), FAnalog(Tape, Timing, Player, Player.RenderRate ? Player.RenderRate : Player.Rate),
-          FResampler(FAnalog, Player.RenderRate ? Player.RenderRate : Player.Rate, Player.Rate), FRandom(Player.Seed)
+          FResampler(FAnalog, Player.RenderRate ? Player.RenderRate : Player.Rate, Player.Rate), FRandom(Player.NoiseStart)
     {
         if (Timing.One.size() != 4 || Timing.Zeros.empty() || Timing.Leader.empty())
             throw std::invalid_argument("a timing needs four halves for a '1' cell, '0' cells and a leader");

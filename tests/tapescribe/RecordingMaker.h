@@ -87,7 +87,7 @@ struct TPlayer {
     int Offset = 0;          // DC offset in 8-bit steps
     bool Inverted = false;
     double CutoffHz = 3000;
-    unsigned Seed = 1;
+    unsigned NoiseStart = 1;  // the start of the hiss's random sequence
 };
 
 // A kind of recording as players give them, for tables of cases.

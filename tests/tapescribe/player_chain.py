@@ -112,8 +112,8 @@ def render(hs, rate, speed=1.0, wow=0.0, flutter=0.0, level=110.0):
     return samples
 
 
-def degrade(samples, rate, hiss=0.0, offset=0.0, hum=0.0, gain=1.0, invert=False, seed=1):
-    rnd = random.Random(seed)
+def degrade(samples, rate, hiss=0.0, offset=0.0, hum=0.0, gain=1.0, invert=False, noise_start=1):
+    rnd = random.Random(noise_start)
     out = []
     for i, v in enumerate(samples):
         v = -v if invert else v
@@ -160,8 +160,8 @@ def silence_with_hum(seconds, rate, hum):
     return [hum * math.sin(2 * math.pi * 50 * i / rate) for i in range(int(seconds * rate))]
 
 
-def sample_program(data_blocks=2, size=256, seed=7):
-    rnd = random.Random(seed)
+def sample_program(data_blocks=2, size=256, random_start=7):
+    rnd = random.Random(random_start)
     data = [bytes(range(256))] + [bytes(rnd.randrange(256) for _ in range(size)) for _ in range(data_blocks - 1)]
     return program('CHAIN', data[:data_blocks])
 
