@@ -7,7 +7,6 @@
 #include "io/NBInOutSupport.h"
 
 #include <algorithm>
-#include <cctype>
 #include <charconv>
 #include <system_error>
 
@@ -25,12 +24,6 @@ constexpr uint8_t LastBlockFlag = 0x40;
 constexpr int MaxUnknownNumber = 10000;
 
 const std::string ScratchName = "Noname";
-
-std::string Lower(std::string s)
-{
-    std::ranges::transform(s, s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
 
 }  // namespace
 
@@ -83,11 +76,11 @@ bool TCop420::FileExists(const std::string& Name) const
 void TCop420::SetFilename(const std::string& Value)
 {
     std::string name = Value;
-    if (const size_t at = Lower(name).find(".bin"); at != std::string::npos) {
+    if (const size_t at = LowerCase(name).find(".bin"); at != std::string::npos) {
         FileIsBinary = true;
         name.resize(at);
     }
-    if (const size_t at = Lower(name).find(".bas"); at != std::string::npos) {
+    if (const size_t at = LowerCase(name).find(".bas"); at != std::string::npos) {
         FileIsBinary = false;
         name.resize(at);
     }

@@ -18,12 +18,6 @@ namespace {
 constexpr int MaxUser = 15;
 constexpr const char* RecordHeader = "nb-disk-record 1";
 
-std::string LowerCase(std::string Text)
-{
-    std::ranges::transform(Text, Text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return Text;
-}
-
 // The folder of User's files inside a disk folder.
 std::string UserFolder(int User)
 {

@@ -25,6 +25,13 @@ bool SameTextIgnoringCase(const std::string& a, const std::string& b)
     });
 }
 
+std::string LowerCase(std::string_view Text)
+{
+    std::string lower(Text);
+    std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return lower;
+}
+
 namespace {
 
 // The entry of Folder whose name equals Part ignoring case; Part itself when none does.

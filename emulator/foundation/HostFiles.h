@@ -17,6 +17,8 @@ namespace nb {
 
 // Compares two names ignoring ASCII letter case.
 bool SameTextIgnoringCase(const std::string& a, const std::string& b);
+// Text with its ASCII letters in lower case.
+std::string LowerCase(std::string_view Text);
 
 // The folder of the running program (Argv0 when the system cannot tell).
 std::filesystem::path ExecutableFolder(const char* Argv0);

@@ -2,7 +2,6 @@
 
 #include "foundation/HostFiles.h"
 
-#include <cctype>
 #include <sstream>
 #include <string_view>
 #include <stdexcept>
@@ -18,14 +17,6 @@ std::string_view Trim(std::string_view s)
     if (first == std::string_view::npos)
         return {};
     return s.substr(first, s.find_last_not_of(blanks) - first + 1);
-}
-
-std::string LowerCase(std::string_view Text)
-{
-    std::string lower(Text);
-    for (char& c : lower)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower;
 }
 
 }  // namespace
