@@ -103,7 +103,15 @@ bool TCop420::SelectFile(const fs::path& File)
     FileIsBinary = SameTextIgnoringCase(ext, ".bin");
     // The user's own name, whole: "my.binder.bas" is not "my.bin".
     SetName(File.stem().string());
+    FOffTape = FTape.TapeLoaded() && !FTape.SelectFile(File.filename().string());
     return true;
+}
+
+void TCop420::FollowTape()
+{
+    FOffTape = false;
+    if (FTape.TapeLoaded())
+        SetFilename(FTape.GetNextFileName());
 }
 
 bool TCop420::CheckTransfer(uint16_t Addr)
@@ -170,7 +178,7 @@ void TCop420::OpenComm(bool ToRead)
     if (!ToRead)
         SetFilename(ScratchName);
     std::optional<fs::path> path;
-    if (ToRead && FTape.TapeLoaded()) {
+    if (ToRead && FTape.TapeLoaded() && !FOffTape) {
         if (const fs::path onTape = FTape.GetFileName(); !onTape.empty())
             path = onTape;
     } else {
@@ -286,7 +294,10 @@ void TCop420::CloseComm()
         }
     }
     if (FTape.TapeLoaded() && !Saving) {
-        FTape.NextFile();
+        // A file read off the tape leaves the tape where it stood.
+        if (!FOffTape)
+            FTape.NextFile();
+        FOffTape = false;
         SetFilename(FTape.GetNextFileName());
     }
     CommOpened = false;

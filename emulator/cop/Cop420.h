@@ -81,8 +81,13 @@ public:
     std::filesystem::path Root() const;
     // "Select File For Loading...": the next read loads File (its folder is
     // ignored: cassette files live in Root), its name taken whole. False, and
-    // nothing changes, when File is no ".bas" or ".bin" file.
+    // nothing changes, when File is no ".bas" or ".bin" file. With a tape
+    // loaded, a file on the tape becomes its current file; any other is read
+    // once, and the tape then goes on from where it stood.
     bool SelectFile(const std::filesystem::path& File);
+    // The next read loads the tape's current file again (a tape button was
+    // pressed, a tape was loaded), whatever was selected before.
+    void FollowTape();
 
     void OpenComm(bool ToRead);
     uint8_t ReadComm();
@@ -142,6 +147,8 @@ private:
     std::filesystem::path FHome;
     TStatusSink& FStatus;
     std::string FFilename;
+    // The selected file is read instead of the tape's current file, until its read ends.
+    bool FOffTape = false;
     std::fstream cf;
 };
 

@@ -95,6 +95,15 @@ void TTapeInfo::Lastfile()
     FCurrentFile = static_cast<int>(FFiles.size()) - 1;
 }
 
+bool TTapeInfo::SelectFile(const std::string& Name)
+{
+    const auto at = std::ranges::find_if(FFiles, [&](const std::string& f) { return SameTextIgnoringCase(f, Name); });
+    if (at == FFiles.end())
+        return false;
+    FCurrentFile = static_cast<int>(at - FFiles.begin());
+    return true;
+}
+
 fs::path TTapeInfo::GetFileName() const
 {
     if (FCurrentFile < 0)

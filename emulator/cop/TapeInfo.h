@@ -40,6 +40,9 @@ public:
     void NextFile();
     void PrevFile();
     void Lastfile();
+    // Makes the listed file Name (compared without regard to case) the
+    // current file; false, and nothing changes, when the tape does not list it.
+    bool SelectFile(const std::string& Name);
 
     // The full path of the current file (found without regard to case); empty
     // when the tape has no current file.

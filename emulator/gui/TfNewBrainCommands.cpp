@@ -149,8 +149,10 @@ void TfNewBrain::ShowInstructions1Click()
 void TfNewBrain::TapeManagement1Click()
 {
     TfTapeMgmt window(FHome, this);
-    if (window.exec() == QDialog::Accepted && !window.Selected().isEmpty() && FEmulator.Machine())
+    if (window.exec() == QDialog::Accepted && !window.Selected().isEmpty() && FEmulator.Machine()) {
         FEmulator.Machine()->Tape().LoadTape(window.Selected().toStdString());
+        FEmulator.Machine()->Cop().FollowTape();
+    }
 }
 
 void TfNewBrain::TapeButtonClick(int Button)
@@ -170,6 +172,7 @@ void TfNewBrain::TapeButtonClick(int Button)
     case 3: tape.Lastfile(); break;
     default: tape.Eject(); break;
     }
+    machine->Cop().FollowTape();
     WriteP1(QString::fromStdString(tape.GetNextFileName()));
 }
 
@@ -181,8 +184,9 @@ void TfNewBrain::SelectFile1Click()
     const QString file = QFileDialog::getOpenFileName(
         this, tr("Set NewBrain Basic File"), QString::fromStdString(machine->Cop().Root().string()),
         tr("Newbrain Basic Files (*.bas);;NewBrain Binary Files (*.bin)"));
-    if (!file.isEmpty() && !machine->Cop().SelectFile(file.toStdString()))
-        WriteP2(tr("%1 is no cassette file (.bas or .bin)").arg(QFileInfo(file).fileName()));
+    // As a drop: a file from elsewhere is copied into the tape folder first.
+    if (!file.isEmpty())
+        OpenFile(file);
 }
 
 TDiskDrives* TfNewBrain::Drives()

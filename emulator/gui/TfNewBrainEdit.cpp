@@ -30,6 +30,21 @@ namespace nb {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+bool SameBytes(const fs::path& a, const fs::path& b)
+{
+    try {
+        std::error_code ec;
+        return fs::file_size(a, ec) == fs::file_size(b, ec) && !ec &&
+               ReadWholeFile(a, MaxSettingsFileBytes) == ReadWholeFile(b, MaxSettingsFileBytes);
+    } catch (const std::runtime_error&) {
+        return false;
+    }
+}
+
+}  // namespace
+
 void TfNewBrain::UpdateEditItems()
 {
     const bool running = FEmulator.Machine() && !FEmulator.Loop.Suspended();
@@ -153,7 +168,8 @@ void TfNewBrain::OpenFile(const QString& File)
         auto present = ResolveInFolder(root, path.filename().string());
         if (present && !fs::exists(*present, ec))
             present.reset();
-        const bool same = present && fs::equivalent(*present, path, ec);
+        // The file itself, or the copy an earlier drop made of it.
+        const bool same = present && (fs::equivalent(*present, path, ec) || SameBytes(*present, path));
         if (!same) {
             if (present) {
                 WriteP2(tr("%1 is in the tape folder already as another file: not replaced").arg(name));

@@ -288,6 +288,40 @@ TEST_F(CassetteTest, TapeIsReadInOrderAndTakesSaves)
     EXPECT_FALSE(fs::exists(Basic / "SAVED.bas"));
 }
 
+// A file chosen while a tape is loaded is what the next LOAD reads: one off
+// the tape once, the tape then going on where it stood; one on the tape as
+// its current file. A tape button gives the tape back its say.
+TEST_F(CassetteTest, FileSelectedWhileATapeIsLoadedIsReadNext)
+{
+    const fs::path tape = Basic / "GAMES";
+    WriteText(tape / "_Dir.txt", "A.bas\nB.bin\n");
+    WriteFile(tape / "A.bas", {1, 2, 3});
+    WriteFile(tape / "B.bin", {4, 5, 6});
+    WriteFile(tape / "DROPME.bas", {7, 8, 9});
+    Run({{TOp::Read, 3}, {TOp::Read, 3}}, {}, [&] {
+        Machine().Tape().LoadTape("GAMES");
+        EXPECT_TRUE(Cop().SelectFile("DROPME.bas"));
+        EXPECT_EQ(Panel(0), "DROPME.bas");
+    });
+    EXPECT_EQ(Loaded(6), (Bytes{7, 8, 9, 1, 2, 3}));
+    EXPECT_EQ(Machine().Tape().CurrentFile(), 1);
+
+    Run({{TOp::Read, 3}, {TOp::Read, 3}}, {}, [&] {
+        Machine().Tape().LoadTape("GAMES");
+        EXPECT_TRUE(Cop().SelectFile("b.BIN"));
+    });
+    EXPECT_EQ(Loaded(6), (Bytes{4, 5, 6, 1, 2, 3}));
+
+    Run({{TOp::Read, 3}}, {}, [&] {
+        Machine().Tape().LoadTape("GAMES");
+        Cop().SelectFile("DROPME.bas");
+        Machine().Tape().NextFile();
+        Cop().FollowTape();
+        EXPECT_EQ(Panel(0), "B.bin");
+    });
+    EXPECT_EQ(Loaded(3), (Bytes{4, 5, 6}));
+}
+
 // A tape may hold a user's file called like the scratch file: a save never
 // writes into it, and lands in a file of its own name.
 TEST_F(CassetteTest, SaveOntoATapeHoldingNonameBasLeavesThatFileAlone)

@@ -19,6 +19,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
@@ -334,6 +335,57 @@ TEST_F(EditAndDropTest, RecordingsBecomeTheFileLoadReads)
     ASSERT_TRUE(RunUntil([this] { return Rows().contains(QStringLiteral("Loaded TAPE 3000 0007")); })) << Rows().toStdString();
     EXPECT_EQ(machine.Memory().GetRom(0x3000), 'D');
     EXPECT_EQ(machine.Memory().GetRom(0x3006), 'D');
+}
+
+// With a tape loaded, a cassette file dropped, picked from Recent Files or
+// chosen with Select File For Loading is what the next LOAD reads.
+TEST_F(EditAndDropTest, ChosenCassetteFileIsReadWhileATapeIsLoaded)
+{
+    StartFirmware();
+    nb::TNBMachine& machine = *Window->Emulator().Machine();
+    const auto program = [](const char* Name) {
+        const auto blocks = nbtest::ProgramBlocks(Name, {{0x00, 0x30, 'T', 'A', 'P', 'E'}});
+        const std::vector<uint8_t> bytes = nbtest::Joined(blocks);
+        return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    };
+    WriteText(Home / "Basic" / "GAMES" / "_Dir.txt", "ONTAPE.bas\n");
+    WriteText(Home / "Basic" / "GAMES" / "ONTAPE.bas", program("ONTAPE"));
+    const fs::path dropped = Home / "downloads" / "DROPME.bas";
+    WriteText(dropped, program("DROPME"));
+    const auto load = [&](const char* How) {
+        const int before = Rows().count(QStringLiteral("Loaded DROPME"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("LOAD\n"));
+        Window->Paste1Click();
+        EXPECT_TRUE(RunUntil([&] { return Rows().count(QStringLiteral("Loaded DROPME")) > before; }))
+            << How << "\n" << Rows().toStdString();
+        EXPECT_EQ(machine.Tape().CurrentFile(), 0) << How;
+    };
+    machine.Tape().LoadTape("GAMES");
+    Drop(dropped);
+    EXPECT_EQ(Status1(), QStringLiteral("LOAD reads DROPME.bas next"));
+    load("dropped");
+
+    QList<QAction*> recent = Window->findChild<QMenu*>(QStringLiteral("RecentFiles1"))->actions();
+    ASSERT_FALSE(recent.isEmpty());
+    recent.first()->trigger();
+    load("from Recent Files");
+
+    nbtest::TModalAnswer dialog([&](QWidget& Box) {
+        auto* files = qobject_cast<QFileDialog*>(&Box);
+        ASSERT_NE(files, nullptr);
+        files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(dropped.string()));
+        static_cast<QDialog*>(files)->accept();
+    });
+    Act("SelectFile1").trigger();
+    EXPECT_TRUE(dialog.Seen);
+    load("with Select File For Loading");
+    EXPECT_EQ(Window->Settings().RecentFiles.size(), 1u);
+
+    // The tape's own file comes next once a tape button is pressed.
+    Window->TapeButtonClick(0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("LOAD\n"));
+    Window->Paste1Click();
+    EXPECT_TRUE(RunUntil([&] { return Rows().contains(QStringLiteral("Loaded ONTAPE")); })) << Rows().toStdString();
 }
 
 }  // namespace
