@@ -368,12 +368,16 @@ void TDiskDrives::DiskExtract(const fs::path& Image, int Valid, int Strip)
         image.Bytes = StripBytes(image.Bytes, Valid, Strip);
         image.Size = image.Bytes.size();
     }
-    SetDir1("");
-    DiskNo = 0;
-    std::ranges::fill(DiskBuf[0], Unused);
-    LoadImage(image.Bytes, static_cast<int64_t>(image.Size));
+    // A buffer of its own: the disks in the drives stay where they are, under
+    // a running CP/M too.
+    TDriveBuffer buffer(DiskBuf[0].size(), Unused);
+    LastImageSize = static_cast<int64_t>(image.Size);
+    std::ranges::copy(std::span<const uint8_t>(image.Bytes).first(std::min<size_t>(image.Bytes.size(), DriveBytes)),
+                      buffer.begin());
+    LastImageCapacity = ReadDiskParameters(buffer).Capacity();
+    const TDiskGeometry geometry{DetectLayout(LastImageSize), LastImageSize};
     try {
-        UnpackFiles(DiskBuf[0], Geometry[0], folder, false);
+        UnpackFiles(buffer, geometry, folder, false);
     } catch (...) {
         if (created)
             fs::remove(folder, ec);
@@ -393,7 +397,7 @@ TDiskDrives::TExtractOutcome TDiskDrives::Extract(const fs::path& Image, int Val
                 outcome.Messages.push_back("Automatic Stripping was Succesfull!!!");
             return outcome;
         } catch (const TInvalidImage&) {
-            outcome.Preset = AutoStripChoice(LastImageSize, ReadDiskParameters(DiskBuf[0]).Capacity());
+            outcome.Preset = AutoStripChoice(LastImageSize, LastImageCapacity);
             if (outcome.Preset == 0) {
                 outcome.Messages.push_back("Cannot auto strip image!!!\rYou can try to strip it manually.");
                 return outcome;

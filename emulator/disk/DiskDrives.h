@@ -82,7 +82,7 @@ public:
 
     // The disk window's extraction, one attempt: turns the image file Image
     // (stripped first when Valid is not 0) into the disk folder named after
-    // it, through drive A, which is left empty. Image itself is never changed.
+    // it; the drives keep their disks. Image itself is never changed.
     // Throws TInvalidImage when its directory is not acceptable, TDiskError
     // otherwise.
     void DiskExtract(const std::filesystem::path& Image, int Valid, int Strip);
@@ -102,6 +102,7 @@ public:
     std::array<TDiskGeometry, DriveCount> Geometry;
     int DiskNo = 0;
     int64_t LastImageSize = 0;
+    int64_t LastImageCapacity = 0;  // what the last extracted image's parameter block holds
     // The host files packed into each drive, as found in the folder.
     std::array<std::vector<std::string>, DriveCount> DirList;
 

@@ -23,8 +23,10 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPushButton>
 
 #include <algorithm>
+#include <array>
 
 namespace nb {
 
@@ -252,9 +254,19 @@ bool TfNewBrain::ExtractDiskImage(const fs::path& Image)
         return false;
     }
     const QString folder = QString::fromStdString(Image.stem().string());
-    if (QMessageBox::question(this, QCoreApplication::applicationName(),
-                              tr("Extract %1 into the disk folder \"%2\"? Drive A is emptied for it; "
-                                 "the image itself stays as it is.").arg(name, folder)) != QMessageBox::Yes)
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+                    tr("Extract %1 into the disk folder \"%2\" and put that disk into a drive? The disk that "
+                       "leaves the drive is written back to its folder first; the image itself stays as it is.")
+                        .arg(name, folder),
+                    QMessageBox::NoButton, this);
+    const std::array<QPushButton*, TDiskDrives::DriveCount> driveButtons{
+        box.addButton(tr("Drive A"), QMessageBox::AcceptRole), box.addButton(tr("Drive B"), QMessageBox::AcceptRole)};
+    QPushButton* folderOnly = box.addButton(tr("Folder Only"), QMessageBox::AcceptRole);
+    box.addButton(QMessageBox::Cancel);
+    box.setDefaultButton(driveButtons[0]);
+    box.exec();
+    const auto chosen = std::ranges::find(driveButtons, box.clickedButton());
+    if (chosen == driveButtons.end() && box.clickedButton() != folderOnly)
         return false;
     // A dropped image, like one picked in the disk window, is the user's own file: it is read, never removed.
     const TDiskDrives::TExtractOutcome outcome = drives->Extract(Image, 0, 0);
@@ -263,6 +275,18 @@ bool TfNewBrain::ExtractDiskImage(const fs::path& Image)
     if (!outcome.Done)
         return false;
     WriteP2(tr("Extracted to disk folder %1").arg(folder));
+    if (chosen != driveButtons.end()) {
+        const int drive = static_cast<int>(chosen - driveButtons.begin());
+        try {
+            if (TDiskDrives* now = Drives())
+                now->SetDir(drive, folder.toStdString());
+            // CP/M reads a changed disk's allocation afresh at its warm start.
+            WriteP2(tr("%1 is in drive %2: press Ctrl+C at the CP/M prompt to log it in")
+                        .arg(folder, QString(QLatin1Char(static_cast<char>('A' + drive)))));
+        } catch (const TDiskError& e) {
+            ShowMessage(this, QString::fromStdString(e.what()));
+        }
+    }
     ShowDriveContents();
     return true;
 }

@@ -754,9 +754,9 @@ TEST_F(DiskDrivesTest, ExtractionRetriesWithTheStripPreset)
     EXPECT_EQ(outcome.Messages, std::vector<std::string>{"Automatic Stripping was Succesfull!!!"});
     EXPECT_EQ(ReadBytes(Discs / "nb200" / "GAME.BAS"), game);
     EXPECT_EQ(ReadBytes(Discs / "nb200.img"), raw);  // the chosen file is not changed
-    EXPECT_EQ(Drives.Dir1(), "");
+    EXPECT_EQ(Drives.Dir1(), "other");  // drive A keeps its disk: a running CP/M goes on with it
     EXPECT_FALSE(fs::exists(Discs / "nb200.dsk"));
-    EXPECT_FALSE(fs::exists(Discs / "other.dsk"));  // drive A's disk went back
+    EXPECT_FALSE(fs::exists(Discs / "other.dsk"));
 }
 
 TEST_F(DiskDrivesTest, FailedExtractionLeavesTheUsersImage)

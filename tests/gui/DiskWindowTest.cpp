@@ -195,12 +195,13 @@ TEST_F(DiskWindowTest, ExtractionFromTheWindow)
 {
     Started();
     MakeImage(Home / "fresh.dsk");
+    const std::string driveA = Window->Drives()->Dir1();
     nb::TfDiskMgmt window(Home / "Discs", [this] { return Window->Drives(); });
     EXPECT_TRUE(window.Extract(QString::fromStdString((Home / "fresh.dsk").string())));
     EXPECT_EQ(fs::file_size(Home / "Discs" / "fresh" / "HELLO.BAS"), 128u);
     EXPECT_TRUE(fs::exists(Home / "fresh.dsk"));  // the image the user picked is theirs
     EXPECT_TRUE(window.lb1().findItems(QStringLiteral("fresh"), Qt::MatchExactly).size() == 1);
-    EXPECT_EQ(Window->Drives()->Dir1(), "");
+    EXPECT_EQ(Window->Drives()->Dir1(), driveA);
 
     // A file that is no image: the message says so, the file stays.
     WriteFile(Home / "junk.img", std::vector<uint8_t>(1000, 0x77));
@@ -210,40 +211,58 @@ TEST_F(DiskWindowTest, ExtractionFromTheWindow)
     EXPECT_EQ(fs::file_size(Home / "junk.img"), 1000u);
 }
 
-TEST_F(DiskWindowTest, DroppedImageIsExtractedOnlyWhenTheUserSaysSo)
+// A dropped image becomes a disk folder only when the user says so, and goes
+// into the drive the user picks; the disk that leaves is written back.
+TEST_F(DiskWindowTest, DroppedImageGoesIntoTheDriveTheUserPicks)
 {
     nb::TfNewBrain& window = Started();
-    ChooseDisks(QStringLiteral("games"), QString());
+    ChooseDisks(QStringLiteral("games"), QStringLiteral("tools"));
+    const auto dropped = [&](const fs::path& Image, const QString& Button) {
+        TModalAnswer answer([Button](QWidget& Box) {
+            for (QAbstractButton* button : qobject_cast<QMessageBox*>(&Box)->buttons())
+                if (button->text() == Button)
+                    button->click();
+        });
+        window.OpenFile(QString::fromStdString(Image.string()));
+        EXPECT_TRUE(answer.Text.contains(QString::fromStdString(Image.filename().string()))) << answer.Text.toStdString();
+    };
     const fs::path image = Home / "downloads" / "fresh.img";
     MakeImage(image);
-    const auto dropped = [&](QMessageBox::StandardButton Button) {
-        TModalAnswer answer([Button](QWidget& Box) { qobject_cast<QMessageBox*>(&Box)->button(Button)->click(); });
-        window.OpenFile(QString::fromStdString(image.string()));
-        EXPECT_TRUE(answer.Text.contains(QStringLiteral("fresh.img"))) << answer.Text.toStdString();
-    };
-    // "No" changes nothing.
-    dropped(QMessageBox::No);
+    // "Cancel" changes nothing.
+    dropped(image, QStringLiteral("Cancel"));
     EXPECT_FALSE(fs::exists(Home / "Discs" / "fresh"));
     EXPECT_EQ(window.Drives()->Dir1(), "games");
 
-    // "Yes" makes the disk folder; the user's image stays where it was.
-    dropped(QMessageBox::Yes);
-    EXPECT_EQ(fs::file_size(Home / "Discs" / "fresh" / "HELLO.BAS"), 128u);
+    // "Drive A": the new disk replaces games, whose files are back in their folder.
+    dropped(image, QStringLiteral("Drive A"));
+    EXPECT_EQ(window.Drives()->Dir1(), "fresh");
+    EXPECT_EQ(window.Drives()->Dir2(), "tools");
+    EXPECT_EQ(window.Drives()->DirList[0], std::vector<std::string>{"HELLO.BAS"});
     EXPECT_TRUE(fs::exists(image));
-    EXPECT_EQ(window.Drives()->Dir1(), "");
+    EXPECT_EQ(fs::file_size(Home / "Discs" / "games" / "GAME.BAS"), 300u);
     EXPECT_EQ(fs::path(window.Settings().RecentFiles.at(0)), image);
+
+    // "Drive B" puts another one there; "Folder Only" leaves both drives as they are.
+    fs::copy_file(image, Home / "downloads" / "second.img");
+    dropped(Home / "downloads" / "second.img", QStringLiteral("Drive B"));
+    EXPECT_EQ(window.Drives()->Dir1(), "fresh");
+    EXPECT_EQ(window.Drives()->Dir2(), "second");
+    fs::copy_file(image, Home / "downloads" / "third.img");
+    dropped(Home / "downloads" / "third.img", QStringLiteral("Folder Only"));
+    EXPECT_EQ(fs::file_size(Home / "Discs" / "third" / "HELLO.BAS"), 128u);
+    EXPECT_EQ(window.Drives()->Dir2(), "second");
 
     // Once more: the folder holds files now, so the message says why nothing is done.
     std::unique_ptr<TModalAnswer> refusal;
     TModalAnswer question([&](QWidget& Box) {
         refusal = std::make_unique<TModalAnswer>();
-        qobject_cast<QMessageBox*>(&Box)->button(QMessageBox::Yes)->click();
+        for (QAbstractButton* button : qobject_cast<QMessageBox*>(&Box)->buttons())
+            if (button->text() == QStringLiteral("Folder Only"))
+                button->click();
     });
-    window.OpenFile(QString::fromStdString(image.string()));
+    window.OpenFile(QString::fromStdString((Home / "downloads" / "third.img").string()));
     ASSERT_TRUE(refusal && refusal->Seen);
     EXPECT_TRUE(refusal->Text.contains(QStringLiteral("already holds files"))) << refusal->Text.toStdString();
-    EXPECT_EQ(fs::file_size(Home / "Discs" / "fresh" / "HELLO.BAS"), 128u);
-    EXPECT_TRUE(fs::exists(image));
 }
 
 }  // namespace
