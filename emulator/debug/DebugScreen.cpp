@@ -97,7 +97,8 @@ std::string RegisterHint(uint16_t Value)
 }
 
 std::vector<TDebugText> DebugStatusTexts(const TRegisters& R, const TNBMemory& M, const TNBScreen& S,
-                                         const std::string& Now, bool Suspended, bool BreakpointReached)
+                                         const std::string& Now, const std::string& EngineState,
+                                         bool BreakpointReached)
 {
     std::vector<TDebugText> texts;
     auto at = [&texts](int X, int Line, std::string Text) {
@@ -106,7 +107,7 @@ std::vector<TDebugText> DebugStatusTexts(const TRegisters& R, const TNBMemory& M
     auto peek = [&M](uint16_t Address) { return M.Peek(Address); };
 
     // First column: registers and OS variables.
-    at(10, 0, Now + " Engine is " + (Suspended ? "Suspended" : "Running"));
+    at(10, 0, Now + " Engine is " + EngineState);
     at(10, 1, "PC    : " + Hex4(R.PC));
     at(10, 2, "AF    : " + Hex4(R.AF));
     at(10, 3, "HL    : " + Hex4(R.HL) + "(" + Dec(peek(R.HL)) + ")");

@@ -43,10 +43,12 @@ std::string FlagLetters(uint8_t F);   // "szxnxpnc", upper case where the bit is
 std::string RegisterHint(uint16_t Value);  // "4660 (Hi:18,Lo:52)"
 
 // The entries of the status screen (everything but the listing). Now: the
-// date and time to show; Suspended: the engine's state; BreakpointReached: the
-// debugger stopped the CPU at a breakpoint or a step.
+// date and time to show; EngineState: "Running", "Suspended" or "Stopped"
+// (stepping); BreakpointReached: the debugger stopped the CPU at a breakpoint
+// or a step.
 std::vector<TDebugText> DebugStatusTexts(const TRegisters& Registers, const TNBMemory& Memory, const TNBScreen& Screen,
-                                         const std::string& Now, bool Suspended, bool BreakpointReached);
+                                         const std::string& Now, const std::string& EngineState,
+                                         bool BreakpointReached);
 
 // The texts as printable lines: the status entries on a character grid (a
 // line per 10 pixels, about 7 pixels a character, at least one blank between

@@ -138,8 +138,9 @@ std::string TNewDebug::LabelledText(uint16_t Address, std::string_view Instructi
 std::vector<TDebugText> TNewDebug::PaintDebug(const TNBMemory& Memory, const TNBScreen& Screen, const std::string& Now,
                                               bool Suspended)
 {
-    std::vector<TDebugText> texts =
-        DebugStatusTexts(ReadRegisters(), Memory, Screen, Now, Suspended, BreakpointReached());
+    // A machine held by the debugger is stopped, though the loop still ticks.
+    const std::string state = Suspended ? "Suspended" : FLoop.Debugging && !FLoop.StepRun ? "Stopped" : "Running";
+    std::vector<TDebugText> texts = DebugStatusTexts(ReadRegisters(), Memory, Screen, Now, state, BreakpointReached());
     std::vector<TDebugText> listing = PaintListing(Memory);
     texts.insert(texts.end(), listing.begin(), listing.end());
     return texts;

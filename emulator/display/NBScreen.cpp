@@ -316,25 +316,32 @@ void TNBScreen::DrawOverlayText(int x, int y, const char* Text)
     }
 }
 
+std::vector<std::string> TNBScreen::OverlayLines() const
+{
+    // One frame rate (frames painted each second); the front end's tick rate
+    // has a name of its own.
+    char line[48];
+    std::vector<std::string> lines;
+    const auto add = [&](int Length) { lines.emplace_back(line, static_cast<size_t>(std::max(0, Length))); };
+    add(std::snprintf(line, sizeof line, "FPS    : %d", Lastfps));
+    add(std::snprintf(line, sizeof line, "MULT.  : %.2f/%.2f", FLoop.Emuls, FLoop.MHz));
+    add(std::snprintf(line, sizeof line, "MHz    : %.2f", FLoop.Emuls * 4));
+    add(std::snprintf(line, sizeof line, "Delay  : %d", FLoop.ThrottleMs));
+    add(std::snprintf(line, sizeof line, "Frm Skp: %d", FLoop.FrameSkip));
+    add(std::snprintf(line, sizeof line, "Ticks/s: %d", TimerFrameRate));
+    lines.push_back(RenderPath);
+    return lines;
+}
+
 void TNBScreen::DrawOverlay()
 {
     // The longest line, "MULT.  : 1.00/1.00", is 18 glyphs of 8 pixels: twenty
     // cells from the right edge hold it (100 pixels would cut it after 12).
     const int x = TFrameBuffer::Width - 160;
-    char line[48];
-    std::snprintf(line, sizeof line, "FPS    : %d", Lastfps);
-    DrawOverlayText(x, 5, line);
-    std::snprintf(line, sizeof line, "MULT.  : %.2f/%.2f", FLoop.Emuls, FLoop.MHz);
-    DrawOverlayText(x, 25, line);
-    std::snprintf(line, sizeof line, "MHz    : %.2f", FLoop.Emuls * 4);
-    DrawOverlayText(x, 45, line);
-    std::snprintf(line, sizeof line, "Delay  : %d", FLoop.ThrottleMs);
-    DrawOverlayText(x, 65, line);
-    std::snprintf(line, sizeof line, "Frm Skp: %d", FLoop.FrameSkip);
-    DrawOverlayText(x, 85, line);
-    std::snprintf(line, sizeof line, "FPS    : %d", TimerFrameRate);
-    DrawOverlayText(x, 105, line);
-    DrawOverlayText(x, 170, RenderPath.c_str());
+    const std::vector<std::string> lines = OverlayLines();
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        DrawOverlayText(x, 5 + 20 * static_cast<int>(i), lines[i].c_str());
+    DrawOverlayText(x, 170, lines.back().c_str());
 }
 
 bool TNBScreen::LoadCharSet(const std::string& Name)

@@ -133,6 +133,8 @@ public:
     // How the front end puts frames on the monitor, shown by the speed overlay:
     // "HARDWARE" (through the GPU) or "SOFTWARE".
     std::string RenderPath = "SOFTWARE";
+    // The lines of the speed overlay ("Show F.P.S."), top to bottom.
+    std::vector<std::string> OverlayLines() const;
 
     TNBStreamManipulation Streams;
     TNBPGStreamManipulation PGStreams;

@@ -101,8 +101,14 @@ void TfNewBrain::CopyScreenText1Click()
     TNBMachine* machine = FEmulator.Machine();
     if (!machine)
         return;
+    // The rows as a user would type them: no padding after each, no empty rows at the end.
+    std::vector<std::string> rows = machine->Screen().TextRows();
+    for (std::string& row : rows)
+        row.erase(row.find_last_not_of(' ') + 1);
+    while (!rows.empty() && rows.back().empty())
+        rows.pop_back();
     QString text;
-    for (const std::string& row : machine->Screen().TextRows())
+    for (const std::string& row : rows)
         text += QString::fromLatin1(row.data(), static_cast<qsizetype>(row.size())) + QLatin1Char('\n');
     QGuiApplication::clipboard()->setText(text);
 }

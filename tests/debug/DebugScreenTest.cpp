@@ -47,6 +47,13 @@ TEST_F(DebugScreenTest, EntriesAtTheirPlacesAndFormats)
         SCOPED_TRACE(c.Text);
         EXPECT_EQ(TextAt(texts, c.X, 10 * c.Line), c.Text);
     }
+    // Held by the debugger the machine is stopped; suspended it says so.
+    Emulator.Loop.Values().Debugging = true;
+    EXPECT_EQ(TextAt(Paint(), 10, 0), "NOW Engine is Stopped");
+    Emulator.Loop.Values().StepRun = true;
+    EXPECT_EQ(TextAt(Paint(), 10, 0), "NOW Engine is Running");
+    Emulator.Loop.Values().Debugging = false;
+    EXPECT_EQ(TextAt(Debugger().PaintDebug(Memory(), Machine().Screen(), "NOW", true), 10, 0), "NOW Engine is Suspended");
     for (const nb::TDebugText& t : texts) {
         if (t.X < 560) {
             EXPECT_EQ(t.Colour, nb::DebugWhite) << t.Text;

@@ -5,6 +5,8 @@
 
 #include "display/CharDesigner.h"
 
+#include <algorithm>
+
 #include "raze.h"
 
 namespace nbtest {
@@ -191,6 +193,17 @@ TEST_F(ScreenTest, CaptureRawScreen)
     EXPECT_EQ(static_cast<uint8_t>(raw[2 * 80 + 0]), 0xC0);  // surface pixels 6, 7
     EXPECT_EQ(static_cast<uint8_t>(raw[2 * 80 + 1]), 0x0F);  // surface pixels 8..11
     EXPECT_EQ(static_cast<uint8_t>(raw[0]), 0x00);
+}
+
+// "Show F.P.S." shows one frame rate; the tick rate goes by its own name.
+TEST_F(ScreenTest, SpeedOverlayShowsOneFrameRate)
+{
+    Show(0x00, 0);
+    Screen().TimerFrameRate = 997;
+    const std::vector<std::string> lines = Screen().OverlayLines();
+    EXPECT_EQ(std::ranges::count_if(lines, [](const std::string& l) { return l.starts_with("FPS"); }), 1);
+    EXPECT_NE(std::ranges::find(lines, "Ticks/s: 997"), lines.end());
+    EXPECT_EQ(lines.back(), "SOFTWARE");
 }
 
 }  // namespace

@@ -88,7 +88,10 @@ TEST_F(EditAndDropTest, PasteTypesTheWholeTextAndCopyReadsTheScreenBack)
 
     Window->CopyScreenText1Click();
     const QString copied = QGuiApplication::clipboard()->text();
-    EXPECT_EQ(copied, ScreenText());
+    // The rows without their padding, up to the last row that holds text.
+    EXPECT_EQ(copied, Rows().replace(QRegularExpression(QStringLiteral("\n+$")), QStringLiteral("\n")));
+    EXPECT_FALSE(copied.contains(QStringLiteral(" \n")));
+    EXPECT_TRUE(copied.endsWith(QStringLiteral("\n> \n")) || copied.endsWith(QStringLiteral("\n>\n"))) << copied.toStdString();
     for (const std::string& line : lines)
         EXPECT_TRUE(copied.contains(QString::fromStdString(line)));
     Window->CopyScreenImage1Click();
