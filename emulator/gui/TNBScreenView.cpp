@@ -59,9 +59,7 @@ bool TNBScreenView::FrameDrawn()
 
 QString TNBScreenView::RenderPath() const
 {
-    const QPaintEngine* engine = paintEngine();
-    const bool gpu = engine && (engine->type() == QPaintEngine::OpenGL2 || engine->type() == QPaintEngine::OpenGL);
-    return gpu ? QStringLiteral("HARDWARE") : QStringLiteral("SOFTWARE");
+    return FRenderPath;
 }
 
 QRect TNBScreenView::WidgetRect(int Left, int Top, int Right, int Bottom) const
@@ -116,6 +114,10 @@ QRectF TNBScreenView::Target() const
 void TNBScreenView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
+    // A widget's paint engine may only be asked while it paints.
+    const QPaintEngine* engine = painter.paintEngine();
+    const bool gpu = engine && (engine->type() == QPaintEngine::OpenGL2 || engine->type() == QPaintEngine::OpenGL);
+    FRenderPath = gpu ? QStringLiteral("HARDWARE") : QStringLiteral("SOFTWARE");
     painter.fillRect(rect(), Qt::black);
     if (FShown.isNull())
         return;

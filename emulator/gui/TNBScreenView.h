@@ -45,6 +45,7 @@ private:
 
     QImage FShown;                // the frame as last taken, in the form QPainter draws
     std::vector<uint32_t> FLast;  // the same in the core's form, to compare with
+    QString FRenderPath = QStringLiteral("SOFTWARE");  // as found at the last paint
     const uint32_t* FPixels = nullptr;
     int FWidth = 0;
     int FHeight = 0;
