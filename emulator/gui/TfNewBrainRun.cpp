@@ -234,6 +234,9 @@ void TfNewBrain::KeyUp(QKeyEvent* Event)
     FHeldKeys.Release(vk);
     FEmulator.Keyboard.CharKeyUp(HostKeyOf(*Event));
     TLoopValues& loop = FEmulator.Loop.Values();
+    // F9 and F10 alone open the workbench and switch full screen; with Shift
+    // they tune the pause that holds the speed.
+    const bool shift = Event->modifiers() & Qt::ShiftModifier;
     switch (vk) {
     case VkF7:
         if (loop.FrameSkip >= 2)
@@ -243,11 +246,12 @@ void TfNewBrain::KeyUp(QKeyEvent* Event)
         loop.FrameSkip += 1;
         break;
     case VkF9:
-        if (loop.ThrottleMs >= 2)
+        if (shift && loop.ThrottleMs >= 2)
             loop.ThrottleMs -= 1;
         break;
     case VkF10:
-        loop.ThrottleMs += 1;
+        if (shift)
+            loop.ThrottleMs += 1;
         break;
     default:
         break;  // the keyboard does nothing on a release: the held set is what it reads

@@ -242,14 +242,22 @@ TEST_F(WindowTest, KeysReachTheKeyboardAndFunctionKeysTuneTheLoop)
     nb::TLoopValues& loop = emulator.Loop.Values();
     loop.ThrottleMs = 1;
     loop.FrameSkip = 1;
-    const std::pair<int, std::pair<int, int>> releases[] = {
-        {Qt::Key_F9, {1, 1}}, {Qt::Key_F10, {2, 1}}, {Qt::Key_F10, {3, 1}}, {Qt::Key_F9, {2, 1}},
-        {Qt::Key_F7, {2, 1}}, {Qt::Key_F8, {2, 2}},  {Qt::Key_F7, {2, 1}},
+    // F9 and F10 alone are the workbench and full screen: Shift+F9 and
+    // Shift+F10 tune the pause.
+    constexpr Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier;
+    const struct {
+        int Key;
+        Qt::KeyboardModifiers Modifiers;
+        int Throttle, Skip;
+    } releases[] = {
+        {Qt::Key_F9, shift, 1, 1}, {Qt::Key_F10, shift, 2, 1}, {Qt::Key_F10, shift, 3, 1}, {Qt::Key_F9, shift, 2, 1},
+        {Qt::Key_F10, none, 2, 1}, {Qt::Key_F9, none, 2, 1},   {Qt::Key_F7, none, 2, 1},   {Qt::Key_F8, none, 2, 2},
+        {Qt::Key_F7, none, 2, 1},
     };
-    for (const auto& [key, expected] : releases) {
-        Key(QEvent::KeyRelease, key);
-        EXPECT_EQ(loop.ThrottleMs, expected.first);
-        EXPECT_EQ(loop.FrameSkip, expected.second);
+    for (const auto& r : releases) {
+        Key(QEvent::KeyRelease, r.Key, {}, r.Modifiers);
+        EXPECT_EQ(loop.ThrottleMs, r.Throttle);
+        EXPECT_EQ(loop.FrameSkip, r.Skip);
     }
 }
 
