@@ -50,6 +50,8 @@ TDroppedKind DroppedFileKind(const fs::path& File)
         return TDroppedKind::Text;
     if (ext == ".dsk" || ext == ".img")
         return TDroppedKind::DiskImage;
+    if (ext == ".gsym" || ext == ".sym")
+        return TDroppedKind::Symbols;
     return TDroppedKind::Unknown;
 }
 

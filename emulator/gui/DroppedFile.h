@@ -13,6 +13,7 @@ enum class TDroppedKind {
     BinaryPair,  // a ".LDR" description with its ".BIN" bytes beside it: loaded into memory
     Text,        // ".txt", ".asc" or ".lst": typed into the machine
     DiskImage,   // ".dsk" or ".img"
+    Symbols,     // ".gsym" or ".sym": label names for the debugger's listings
     Unknown,
 };
 

@@ -181,16 +181,25 @@ void TfNewBrain::CreateMenus()
         Action->setChecked(Checked);
         return Action;
     };
+    // Plain Ctrl with a letter is the NewBrain's (CP/M's ^Q, ^O): the window's
+    // own keys take Ctrl+Shift, as Paste and Copy do.
     QMenu* m = menuBar()->addMenu(tr("File"));
+    AddAction(m, "Open1", tr("Open..."), &TfNewBrain::Open1Click, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O))
+        ->setToolTip(tr("A cassette file, recording, .LDR, text, disk image or symbols file, as when dropped"));
     AddAction(m, "OpenRecording1", tr("Open Recording..."), &TfNewBrain::OpenRecording1Click)
         ->setToolTip(tr("Decodes a cassette recording (WAV) into the file the next LOAD reads"));
     FRecentMenu = m->addMenu(tr("Recent Files"));
     FRecentMenu->setObjectName(QStringLiteral("RecentFiles1"));
+    m->addSeparator();
+    AddAction(m, "SaveScreenshot1", tr("Save Screenshot..."), &TfNewBrain::SaveScreenshot1Click)
+        ->setToolTip(tr("Saves the screen as a PNG picture"));
+    m->addSeparator();
+    AddAction(m, "Quit1", tr("Quit"), &TfNewBrain::Exit1Click, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Q));
 
     m = menuBar()->addMenu(tr("Emulation"));
     AddAction(m, "Start1", tr("Start Emulation"), &TfNewBrain::Start1Click, Qt::Key_F5)->setToolTip(tr("Start Emulation"));
     AddAction(m, "Reset1", tr("Reset"), &TfNewBrain::Reset1Click)->setToolTip(tr("Reset Newbrain"));
-    checkable(AddAction(m, "Suspend1", tr("Suspend Emulation"), &TfNewBrain::Suspend1Click));
+    checkable(AddAction(m, "Suspend1", tr("Suspend Emulation"), &TfNewBrain::Suspend1Click, Qt::Key_Pause));
     checkable(AddAction(m, "FullScreen1", tr("Full Screen"), &TfNewBrain::FullScreen1Click, Qt::Key_F10));
     AddAction(m, "Restart1", tr("Restart"), &TfNewBrain::Restart1Click, Qt::Key_F12);
     m->addSeparator();
@@ -433,6 +442,7 @@ void TfNewBrain::FirstActivation()
         return;
     FActivated = true;
     ReadSettings();
+    RestoreGeometry();
     RefreshRomPanel();
     if (FSettings.ShowInstructions)
         ShowInstructions1Click();
@@ -450,6 +460,7 @@ void TfNewBrain::closeEvent(QCloseEvent* Event)
         FDisasm->hide();
     if (FDrvInfo)
         FDrvInfo->close();
+    KeepGeometry();
     QString error;
     if (!WriteSettings(error))
         QMessageBox::warning(this, QStringLiteral("Ozmira"),

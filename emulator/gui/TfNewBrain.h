@@ -115,6 +115,12 @@ public:
     // File > "Open Recording...": a WAV recording of a cassette, decoded into
     // the cassette file the next LOAD reads.
     void OpenRecording1Click();
+    // File > "Open...": any file a drop takes, handled as the drop.
+    void Open1Click();
+    // File > "Save Screenshot...": the screen's frame as a PNG file; false,
+    // with the reason in a message, when it could not be written.
+    void SaveScreenshot1Click();
+    bool SaveScreenshot(const QString& File);
 
 protected:
     void showEvent(QShowEvent* Event) override;
@@ -152,6 +158,16 @@ private:
     bool ExtractDiskImage(const std::filesystem::path& Image);
     void AddRecent(const QString& File);
     void FillRecentMenu();
+    // An open dialog that starts where the dialog named Dialog was last left
+    // (else in Start) and remembers the folder of the file chosen.
+    QString AskOpenFile(const char* Dialog, const QString& Title, const QString& Start, const QString& Filter);
+    QString DialogFolder(const char* Dialog, const QString& Start) const;
+    void RememberFolder(const char* Dialog, const QString& File);
+    // The stored size and position, kept on the screen; and back into the settings.
+    void RestoreGeometry();
+    void KeepGeometry();
+    // The suspended state in the title and status panel 1.
+    void ShowSuspended();
     void thrEmulateTimer();
     void ImportTick();
     void ShowTick();  // panels, frame rate and screen after a tick

@@ -4,6 +4,7 @@
 #include "foundation/HostFiles.h"
 #include "disk/NBDISCCtrl.h"
 #include "gui/BinaryLoad.h"
+#include "gui/DroppedFile.h"
 #include "gui/GuiText.h"
 #include "gui/RegisterWindows.h"
 #include "gui/TJDLed.h"
@@ -23,7 +24,6 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
@@ -181,9 +181,9 @@ void TfNewBrain::SelectFile1Click()
     TNBMachine* machine = FEmulator.Machine();
     if (!machine)
         return;
-    const QString file = QFileDialog::getOpenFileName(
-        this, tr("Set NewBrain Basic File"), QString::fromStdString(machine->Cop().Root().string()),
-        tr("Newbrain Basic Files (*.bas);;NewBrain Binary Files (*.bin)"));
+    const QString file =
+        AskOpenFile("SelectFile", tr("Set NewBrain Basic File"), QString::fromStdString(machine->Cop().Root().string()),
+                    tr("Newbrain Basic Files (*.bas);;NewBrain Binary Files (*.bin)"));
     // As a drop: a file from elsewhere is copied into the tape folder first.
     if (!file.isEmpty())
         OpenFile(file);
@@ -315,9 +315,13 @@ void TfNewBrain::DesignCharset1Click()
 
 void TfNewBrain::ImportFromTextFile1Click()
 {
-    const QString name = QFileDialog::getOpenFileName(this, QString(), QString::fromStdString(FHome.string()));
-    if (!name.isEmpty())
-        ImportTextFile(name);
+    const QString name = AskOpenFile("Import", QString(), QString::fromStdString(FHome.string()), QString());
+    if (name.isEmpty())
+        return;
+    ImportTextFile(name);
+    // Recent Files opens a file by its kind: a text file types again.
+    if (DroppedFileKind(name.toStdString()) == TDroppedKind::Text)
+        AddRecent(QFileInfo(name).absoluteFilePath());
 }
 
 void TfNewBrain::ImportTextFile(const QString& File)
@@ -337,12 +341,17 @@ void TfNewBrain::ImportTextFile(const QString& File)
 
 void TfNewBrain::LoadBinaryFile1Click()
 {
-    QFileDialog dialog(this, tr("Select NewBrain Binary File"), QString::fromStdString(FHome.string()),
+    QFileDialog dialog(this, tr("Select NewBrain Binary File"),
+                       DialogFolder("LoadBinary", QString::fromStdString(FHome.string())),
                        tr("NewBrain Binary Files (*.LDR *.ldr)"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("LDR"));
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
-        LoadBinaryFile(dialog.selectedFiles().first());
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    const QString file = dialog.selectedFiles().first();
+    RememberFolder("LoadBinary", file);
+    LoadBinaryFile(file);
+    AddRecent(QFileInfo(file).absoluteFilePath());
 }
 
 void TfNewBrain::LoadBinaryFile(const QString& LdrFile)

@@ -2,12 +2,15 @@
 // CPU and OS windows, the disassembler window and the symbols file.
 #include "gui/TfNewBrain.h"
 
+#include "gui/DroppedFile.h"
+
 #include "gui/RegisterWindows.h"
 #include "gui/TfNewDebug.h"
 #include "gui/TfrmDisasm.h"
 
 #include <QAction>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 
 namespace nb {
@@ -81,10 +84,13 @@ void TfNewBrain::LoadSymbols(const QString& File)
 
 void TfNewBrain::LoadSymbols1Click()
 {
-    const QString file = QFileDialog::getOpenFileName(this, tr("Load Symbols"), QString::fromStdString(FHome.string()),
-                                                      tr("Symbols (*.gsym *.GSYM *.sym);;All files (*)"));
-    if (!file.isEmpty())
-        LoadSymbols(file);
+    const QString file = AskOpenFile("Symbols", tr("Load Symbols"), QString::fromStdString(FHome.string()),
+                                     tr("Symbols (*.gsym *.GSYM *.sym);;All files (*)"));
+    if (file.isEmpty())
+        return;
+    LoadSymbols(file);
+    if (DroppedFileKind(file.toStdString()) == TDroppedKind::Symbols)
+        AddRecent(QFileInfo(file).absoluteFilePath());
 }
 
 }  // namespace nb

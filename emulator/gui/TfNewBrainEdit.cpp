@@ -12,6 +12,7 @@
 #include "machine/RecordingLoad.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -23,6 +24,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QPushButton>
 
 #include <algorithm>
@@ -156,10 +158,15 @@ void TfNewBrain::OpenFile(const QString& File)
             AddRecent(QFileInfo(File).absoluteFilePath());
         return;
     }
+    if (kind == TDroppedKind::Symbols) {
+        LoadSymbols(File);
+        AddRecent(QFileInfo(File).absoluteFilePath());
+        return;
+    }
     if (kind == TDroppedKind::Unknown) {
         ShowMessage(this, tr("%1 is none of the files the emulator opens: a cassette file (.bas, .bin), "
-                             "a cassette recording (.wav), a .LDR with its .BIN, a text file (.txt) to type or a disk "
-                             "image (.dsk, .img)").arg(name));
+                             "a cassette recording (.wav), a .LDR with its .BIN, a text file (.txt) to type, a disk "
+                             "image (.dsk, .img) or a symbols file (.gsym, .sym)").arg(name));
         return;
     }
     if (!machine) {
@@ -221,10 +228,99 @@ void TfNewBrain::OpenFile(const QString& File)
 
 void TfNewBrain::OpenRecording1Click()
 {
-    const QString file = QFileDialog::getOpenFileName(this, tr("Open Wav File"), QString::fromStdString(FHome.string()),
-                                                      tr("WAV (*.wav)"));
+    const QString file =
+        AskOpenFile("Recording", tr("Open Wav File"), QString::fromStdString(FHome.string()), tr("WAV (*.wav)"));
     if (!file.isEmpty())
         OpenFile(file);
+}
+
+void TfNewBrain::Open1Click()
+{
+    const QString file = AskOpenFile(
+        "Open", tr("Open"), QString::fromStdString(FHome.string()),
+        tr("Files the emulator opens (*.bas *.BAS *.bin *.BIN *.wav *.WAV *.ldr *.LDR *.txt *.TXT *.asc *.ASC *.lst "
+           "*.LST *.dsk *.DSK *.img *.IMG *.gsym *.GSYM *.sym *.SYM);;All files (*)"));
+    if (!file.isEmpty())
+        OpenFile(file);
+}
+
+void TfNewBrain::SaveScreenshot1Click()
+{
+    const QString start = DialogFolder("Screenshot", QString::fromStdString(FHome.string()));
+    const QString file = QFileDialog::getSaveFileName(this, tr("Save Screenshot"),
+                                                      start + QStringLiteral("/newbrain.png"), tr("PNG (*.png)"));
+    if (file.isEmpty())
+        return;
+    RememberFolder("Screenshot", file);
+    SaveScreenshot(QFileInfo(file).suffix().isEmpty() ? file + QStringLiteral(".png") : file);
+}
+
+bool TfNewBrain::SaveScreenshot(const QString& File)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!FScreen->Frame().save(&buffer, "PNG")) {
+        ShowMessage(this, tr("The screen could not be made into a PNG picture"));
+        return false;
+    }
+    try {
+        WriteFileAtomically(File.toStdString(),
+                            std::span(reinterpret_cast<const uint8_t*>(png.constData()), static_cast<size_t>(png.size())));
+    } catch (const std::exception& e) {
+        ShowMessage(this, QString::fromStdString(e.what()));
+        return false;
+    }
+    WriteP2(tr("Screenshot saved as %1").arg(QFileInfo(File).fileName()));
+    return true;
+}
+
+QString TfNewBrain::DialogFolder(const char* Dialog, const QString& Start) const
+{
+    const auto found = FSettings.LastFolders.find(Dialog);
+    if (found == FSettings.LastFolders.end())
+        return Start;
+    const QString folder = QString::fromStdString(found->second);
+    return QFileInfo(folder).isDir() ? folder : Start;
+}
+
+void TfNewBrain::RememberFolder(const char* Dialog, const QString& File)
+{
+    FSettings.LastFolders[Dialog] = QFileInfo(File).absolutePath().toStdString();
+}
+
+QString TfNewBrain::AskOpenFile(const char* Dialog, const QString& Title, const QString& Start, const QString& Filter)
+{
+    const QString file = QFileDialog::getOpenFileName(this, Title, DialogFolder(Dialog, Start), Filter);
+    if (!file.isEmpty())
+        RememberFolder(Dialog, file);
+    return file;
+}
+
+void TfNewBrain::RestoreGeometry()
+{
+    const TWindowSettings::TGeometry& g = FSettings.Geometry;
+    if (g.Width <= 0 || g.Height <= 0)
+        return;
+    // On the screen the window was on, or the one it would be on now, and never bigger than it.
+    const QRect stored(g.Left, g.Top, g.Width, g.Height);
+    const QScreen* screen = QGuiApplication::screenAt(stored.center());
+    if (!screen)
+        screen = this->screen();
+    const QRect area = screen->availableGeometry();
+    QRect fitted(stored.topLeft(), stored.size().boundedTo(area.size()).expandedTo(minimumSize()));
+    fitted.moveLeft(std::clamp(fitted.left(), area.left(), std::max(area.left(), area.right() - fitted.width() + 1)));
+    fitted.moveTop(std::clamp(fitted.top(), area.top(), std::max(area.top(), area.bottom() - fitted.height() + 1)));
+    setGeometry(fitted);
+    if (g.Maximized)
+        showMaximized();
+}
+
+void TfNewBrain::KeepGeometry()
+{
+    const QRect normal = isMaximized() || isFullScreen() ? normalGeometry() : geometry();
+    if (normal.width() > 0 && normal.height() > 0)
+        FSettings.Geometry = {normal.left(), normal.top(), normal.width(), normal.height(), isMaximized()};
 }
 
 bool TfNewBrain::LoadRecordingFile(const fs::path& Wav)

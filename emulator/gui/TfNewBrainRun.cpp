@@ -68,6 +68,7 @@ void TfNewBrain::Start1Click()
     else if (FDrvInfo)
         FDrvInfo->hide();
     Act("Suspend1")->setChecked(false);
+    ShowSuspended();
     FFramesShown = -1;
     FTick.start();
     UpdateEditItems();
@@ -91,7 +92,18 @@ void TfNewBrain::Suspend1Click()
         FEmulator.Loop.ResumeEmul();
         FTick.start();
     }
+    ShowSuspended();
     UpdateEditItems();
+}
+
+void TfNewBrain::ShowSuspended()
+{
+    const bool suspended = Act("Suspend1")->isChecked();
+    setWindowTitle(suspended ? FCaption + tr(" - Suspended") : FCaption);
+    if (suspended)
+        WriteP2(tr("Emulation suspended: Pause resumes"));
+    else if (QString::fromStdString(FEmulator.Status.Panel(1)).startsWith(tr("Emulation suspended")))
+        WriteP2(QString());
 }
 
 void TfNewBrain::Restart1Click()

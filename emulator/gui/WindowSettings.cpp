@@ -4,6 +4,7 @@
 #include "foundation/IniFile.h"
 #include "memory/MachineConfig.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <exception>
@@ -26,6 +27,14 @@ bool ReadBool(const TIniFile& Ini, const char* Section, const char* Key, bool De
 void WriteBool(TIniFile& Ini, const char* Section, const char* Key, bool Value)
 {
     Ini.WriteString(Section, Key, Value ? "1" : "0");
+}
+
+int ReadInt(const TIniFile& Ini, const char* Section, const char* Key, int Default)
+{
+    const std::string text = Ini.ReadString(Section, Key, "");
+    int value = Default;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return ec == std::errc() && end == text.data() + text.size() ? value : Default;
 }
 
 // Reads Text as a decimal number whose separator is Separator; the whole text
@@ -65,6 +74,15 @@ void TWindowSettings::Load(const TIniFile& Ini, TMachineConfig& Config)
     for (size_t i = 1; i <= MaxRecentFiles; ++i)
         if (std::string file = Ini.ReadString("RECENT", "File" + std::to_string(i), ""); !file.empty())
             RecentFiles.push_back(std::move(file));
+    Geometry.Left = ReadInt(Ini, "WINDOW", "Left", 0);
+    Geometry.Top = ReadInt(Ini, "WINDOW", "Top", 0);
+    Geometry.Width = std::max(0, ReadInt(Ini, "WINDOW", "Width", 0));
+    Geometry.Height = std::max(0, ReadInt(Ini, "WINDOW", "Height", 0));
+    Geometry.Maximized = ReadBool(Ini, "WINDOW", "Maximized", false);
+    LastFolders.clear();
+    for (const char* dialog : FileDialogs)
+        if (std::string folder = Ini.ReadString("FOLDERS", dialog, ""); !folder.empty())
+            LastFolders[dialog] = std::move(folder);
 }
 
 void TWindowSettings::Save(TIniFile& Ini, const TMachineConfig& Config) const
@@ -78,6 +96,15 @@ void TWindowSettings::Save(TIniFile& Ini, const TMachineConfig& Config) const
     for (size_t i = 0; i < MaxRecentFiles; ++i)
         Ini.WriteString("RECENT", "File" + std::to_string(i + 1), i < RecentFiles.size() ? RecentFiles[i] : "");
     WriteBool(Ini, "DISK", "ShowDriveCont", ShowDriveContents);
+    if (Geometry.Width > 0 && Geometry.Height > 0) {
+        Ini.WriteString("WINDOW", "Left", std::to_string(Geometry.Left));
+        Ini.WriteString("WINDOW", "Top", std::to_string(Geometry.Top));
+        Ini.WriteString("WINDOW", "Width", std::to_string(Geometry.Width));
+        Ini.WriteString("WINDOW", "Height", std::to_string(Geometry.Height));
+        WriteBool(Ini, "WINDOW", "Maximized", Geometry.Maximized);
+    }
+    for (const auto& [dialog, folder] : LastFolders)
+        Ini.WriteString("FOLDERS", dialog, folder);
 }
 
 int StoredRomVersionIndex(const TIniFile& Ini)

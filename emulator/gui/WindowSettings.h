@@ -3,7 +3,9 @@
 // suffix and the CPU multiplier's text.
 #pragma once
 
+#include <array>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,8 +21,18 @@ struct TWindowSettings {
     bool IntegerScale = false;     // OPTIONS IntegerScale: the screen at whole multiples
     bool SymbolicKeyboard = true;  // OPTIONS SymbolicKeys: keys typed by their character
     std::vector<std::string> RecentFiles;  // RECENT File1..File8, newest first
+    // WINDOW Left, Top, Width, Height, Maximized: where the window was last
+    // (its normal geometry; Width 0 when never stored).
+    struct TGeometry {
+        int Left = 0, Top = 0, Width = 0, Height = 0;
+        bool Maximized = false;
+    } Geometry;
+    // FOLDERS: the folder each file dialog was last left in, by the dialog's name.
+    std::map<std::string, std::string> LastFolders;
 
     static constexpr size_t MaxRecentFiles = 8;
+    static constexpr std::array<const char*, 7> FileDialogs = {"Open",       "SelectFile", "Import",    "LoadBinary",
+                                                               "Recording", "Symbols",    "Screenshot"};
 
     // Reads the window's keys and the configuration's FILE keys (withExp, withCPM).
     void Load(const TIniFile& Ini, TMachineConfig& Config);

@@ -15,7 +15,13 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QFileDialog>
+#include <QImage>
+#include <QScreen>
 
 #include <memory>
 
@@ -389,4 +395,99 @@ TEST_F(WindowTest, LoadBinaryFileShowsWhereItWent)
     EXPECT_EQ(Window->Emulator().Machine()->Memory().GetRom(0x2001), 0x34);
 }
 
+// Picks File in the file dialog a command opens; Directory gets the folder it started in.
+void AnswerFileDialog(const fs::path& File, QString* Directory = nullptr)
+{
+    static std::unique_ptr<TModalAnswer> answer;
+    answer = std::make_unique<TModalAnswer>([File, Directory](QWidget& Box) {
+        auto* files = qobject_cast<QFileDialog*>(&Box);
+        ASSERT_NE(files, nullptr);
+        if (Directory)
+            *Directory = files->directory().absolutePath();
+        files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QString::fromStdString(File.string()));
+        static_cast<QDialog*>(files)->accept();
+    });
+}
+
+// The File menu as desktop programs have it; Ctrl+Shift keeps plain Ctrl
+// with a letter for the NewBrain's control codes.
+TEST_F(WindowTest, FileMenuOpensSavesAndQuits)
+{
+    Show();
+    const std::pair<const char*, QKeySequence> items[] = {
+        {"Open1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_O)},
+        {"SaveScreenshot1", QKeySequence()},
+        {"Quit1", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Q)},
+        {"Suspend1", QKeySequence(Qt::Key_Pause)},
+    };
+    for (const auto& [name, keys] : items) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(Act(name).shortcut(), keys);
+    }
+    QMenu* file = Window->menuBar()->findChildren<QMenu*>().first();
+    EXPECT_EQ(file->title(), QStringLiteral("File"));
+    EXPECT_TRUE(file->actions().contains(&Act("Quit1")));
+
+    // Suspended shows in the title and the status bar, and goes again.
+    Window->Start1Click();
+    const QString title = Window->windowTitle();
+    Act("Suspend1").trigger();
+    EXPECT_EQ(Window->windowTitle(), title + QStringLiteral(" - Suspended"));
+    EXPECT_TRUE(Window->PanelText(1).startsWith(QStringLiteral("Emulation suspended"))) << Window->PanelText(1).toStdString();
+    Act("Suspend1").trigger();
+    EXPECT_EQ(Window->windowTitle(), title);
+    EXPECT_EQ(Window->PanelText(1), QString());
+
+    // A screenshot is a PNG file of the screen's frame; one that cannot be written says why.
+    ASSERT_TRUE(Window->SaveScreenshot(QString::fromStdString((Home / "shot.png").string())));
+    const QImage shot(QString::fromStdString((Home / "shot.png").string()), "PNG");
+    EXPECT_EQ(shot.size(), Window->findChild<nb::TNBScreenView*>()->Frame().size());
+    {
+        TModalAnswer message;
+        EXPECT_FALSE(Window->SaveScreenshot(QString::fromStdString((Home / "no" / "such" / "shot.png").string())));
+        EXPECT_TRUE(message.Seen);
+    }
+
+    // Open takes what a drop takes: a symbols file here, then in Recent Files.
+    WriteText(Home / "lib" / "prog.gsym", "START EQU 7000H\n");
+    AnswerFileDialog(Home / "lib" / "prog.gsym");
+    Act("Open1").trigger();
+    ASSERT_FALSE(Window->Settings().RecentFiles.empty());
+    EXPECT_EQ(fs::path(Window->Settings().RecentFiles.front()).filename(), "prog.gsym");
+
+    Act("Quit1").trigger();
+    EXPECT_FALSE(Window->isVisible());
+}
+
+// Size, position and each file dialog's folder come back at the next start.
+TEST_F(WindowTest, GeometryAndDialogFoldersAreKeptInConfigIni)
+{
+    WriteText(Home / "Config.Ini", "[OPTIONS]\r\nShowInst=0\r\n");
+    Show();
+    const QRect area = Window->screen()->availableGeometry();
+    const QRect wanted(area.left() + 20, area.top() + 30, Window->minimumSizeHint().width() + 40,
+                       Window->minimumSizeHint().height() + 20);
+    Window->setGeometry(wanted);
+    QCoreApplication::processEvents();
+    Window->Start1Click();
+    WriteText(Home / "texts" / "hello.txt", "PRINT 1\n");
+    AnswerFileDialog(Home / "texts" / "hello.txt");
+    Act("ImportFromTextFile1").trigger();
+    Window->close();
+    Window.reset();
+    const std::string ini = ReadText(Home / "Config.Ini");
+    EXPECT_NE(ini.find("[WINDOW]"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Import=" + (Home / "texts").string()), std::string::npos) << ini;
+
+    Show();
+    EXPECT_EQ(Window->geometry(), wanted);
+    EXPECT_EQ(fs::path(Window->Settings().RecentFiles.at(0)).filename(), "hello.txt");
+    Window->Start1Click();
+    QString started;
+    AnswerFileDialog(Home / "texts" / "hello.txt", &started);
+    Act("ImportFromTextFile1").trigger();
+    EXPECT_EQ(started.toStdString(), (Home / "texts").string());
+}
+
 }  // namespace
+
