@@ -1,6 +1,7 @@
 #include "TfChipAudit.h"
 
 #include "RomHeader.h"
+#include "foundation/ProgramHome.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -44,7 +45,14 @@ TfChipAudit::TfChipAudit(const QString& RomFolder, QWidget* Parent)
 
 QString TfChipAudit::DefaultRomFolder()
 {
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../roms"));
+    // The roms folder above the tools folder: the build's, or the user's when installed.
+    QString tools = QCoreApplication::applicationDirPath();
+    try {
+        tools = QString::fromStdString(ToolsFolder(tools.toStdString()).string());
+    } catch (const std::exception&) {
+        // No user's folder: the folder beside the program, as in a build.
+    }
+    return QDir::cleanPath(tools + QStringLiteral("/../roms"));
 }
 
 void TfChipAudit::LoadRomsClick()

@@ -2,6 +2,8 @@
 // tools folder as the current folder; the key maps are in the folder above.
 #include "TfPadwright.h"
 #include "cli/Program.h"
+#include "foundation/HostFiles.h"
+#include "foundation/ProgramHome.h"
 
 #include <QApplication>
 
@@ -21,8 +23,11 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("padwright"));
     try {
+        // Installed, started from the desktop's menu too, it works on the user's key maps.
+        const std::filesystem::path exe = nb::ExecutableFolder(argv[0]);
+        const std::filesystem::path tools = nb::ToolsFolder(exe);
         // A key map that is no plain file, or far too large, is not edited (nor replaced).
-        nb::TfPadwright window(std::filesystem::current_path());
+        nb::TfPadwright window(tools == exe ? std::filesystem::current_path() : tools);
         window.show();
         return QApplication::exec();
     } catch (const std::runtime_error& e) {

@@ -50,6 +50,15 @@ fs::path FindProgramHome(const fs::path& ExeFolder, const std::string& XdgDataHo
     return home;
 }
 
+fs::path ToolsFolder(const fs::path& ExeFolder)
+{
+    const fs::path home = FindProgramHome(ExeFolder);
+    if (home == ExeFolder)
+        return ExeFolder;
+    fs::create_directories(home / "tools");
+    return home / "tools";
+}
+
 fs::path FindProgramHome(const fs::path& ExeFolder)
 {
     const char* xdg = std::getenv("XDG_DATA_HOME");

@@ -27,4 +27,10 @@ std::filesystem::path FindProgramHome(const std::filesystem::path& ExeFolder, co
 // The same, with the process's environment.
 std::filesystem::path FindProgramHome(const std::filesystem::path& ExeFolder);
 
+// The folder a satellite tool in ExeFolder works in: ExeFolder itself in a
+// build (build/bin/tools); installed, the tools folder of the user's program
+// folder (made when missing), where the emulator's External Tools start it
+// too. Throws as FindProgramHome.
+std::filesystem::path ToolsFolder(const std::filesystem::path& ExeFolder);
+
 }  // namespace nb

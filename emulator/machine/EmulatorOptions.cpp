@@ -204,15 +204,17 @@ void DeclareChannelOptions(CLI::App& App, TEmulatorOptions& Options)
 
 }  // namespace
 
-std::unique_ptr<cli::TProgram> EmulatorCommandLine(TEmulatorOptions& Options)
+std::unique_ptr<cli::TProgram> EmulatorCommandLine(TEmulatorOptions& Options, const std::string& Name)
 {
-    auto program = std::make_unique<cli::TProgram>("emulator", "the NewBrain emulator");
+    auto program = std::make_unique<cli::TProgram>(Name, "the NewBrain emulator");
     program->Synopsis = {"[--home DIR] [--start]", "--headless [OPTIONS]"};
     program->Description =
         "Opens the emulator's window; \"Start Emulation\" (F5) boots the machine.\n\n"
         "With --headless the same machine runs without a window for N cycles or S emulated seconds (one second by "
         "default), then prints \"cycles=N emulated_s=E wall_s=W speed=X\", where speed is emulated time over wall "
-        "time. The options marked headless need --headless.";
+        "time. The options marked headless need --headless.\n\n"
+        "Installed, the program is called newbrain; in a build tree it is build/bin/emulator. Both are the same "
+        "program.";
     program->ManSections = {
         {"Files",
          "The program folder (the emulator's own folder unless --home names another) holds roms/ (the ROM images), "
@@ -221,8 +223,8 @@ std::unique_ptr<cli::TProgram> EmulatorCommandLine(TEmulatorOptions& Options)
         {"Exit status",
          "0 done; 1 the machine could not be built or a file could not be written; 2 a wrong command line."},
         {"Examples",
-         "  emulator --start\n  emulator --headless --seconds 3 --print-screen\n"
-         "  emulator --headless --type 'PRINT HELLO\\r' --print-screen"},
+         "  " + Name + " --start\n  " + Name + " --headless --seconds 3 --print-screen\n  " + Name +
+             " --headless --type 'PRINT HELLO\\r' --print-screen"},
     };
     CLI::App& app = program->App;
     app.add_option("--home", Options.Home, "the program folder (roms/, Basic/, Config.Ini, key maps)")

@@ -56,6 +56,7 @@ struct TEmulatorOptions {
 };
 
 // The emulator's command line, filling Options as it parses.
-std::unique_ptr<cli::TProgram> EmulatorCommandLine(TEmulatorOptions& Options);
+// Name: the program's name as called ("emulator" in a build, "newbrain" installed).
+std::unique_ptr<cli::TProgram> EmulatorCommandLine(TEmulatorOptions& Options, const std::string& Name = "emulator");
 
 }  // namespace nb

@@ -20,14 +20,17 @@
 int main(int argc, char** argv)
 {
     nb::CatchStopSignals();
+    // Called as installed ("newbrain") or as built ("emulator"): its texts say the name it was called by.
+    const std::string stem = argc > 0 ? std::filesystem::path(argv[0]).stem().string() : std::string();
+    const std::string name = stem.empty() ? std::string("emulator") : stem;
     nb::TEmulatorOptions options;
     try {
         options.Home = nb::FindProgramHome(nb::ExecutableFolder(argv[0]));
     } catch (const std::exception& e) {
-        std::cerr << "emulator: " << e.what() << "\n";
+        std::cerr << name << ": " << e.what() << "\n";
         return 1;
     }
-    const auto program = nb::EmulatorCommandLine(options);
+    const auto program = nb::EmulatorCommandLine(options, name);
     if (const auto status = program->Parse(argc, argv, std::cout, std::cerr))
         return *status;
     if (options.Headless) {
@@ -43,7 +46,7 @@ int main(int argc, char** argv)
 #ifdef NB_WITH_GUI
     return nb::RunWindow(argc, argv, options.Home, options.Start);
 #else
-    std::cerr << "emulator: built without windows; run it with --headless\n";
+    std::cerr << name << ": built without windows; run it with --headless\n";
     return nb::cli::ExitUsage;
 #endif
 }

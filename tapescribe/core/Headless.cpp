@@ -3,6 +3,7 @@
 #include "CassetteOutput.h"
 #include "Conversion.h"
 #include "foundation/HostFiles.h"
+#include "foundation/ProgramHome.h"
 
 #include <iostream>
 #include <ostream>
@@ -79,13 +80,21 @@ int ScribeMain(const TScribeEdition& Edition, int Argc, char** Argv, TWindowMain
     const auto program = CommandLine(Edition, options);
     if (const auto status = program->Parse(Argc, Argv, std::cout, std::cerr))
         return *status;
+    // Installed, the patterns and the recordings' own patterns live in the user's tools folder.
+    fs::path folder;
+    try {
+        folder = ToolsFolder(ExecutableFolder(Argv[0]));
+    } catch (const std::exception& e) {
+        std::cerr << Edition.Program << ": " << e.what() << "\n";
+        return ExitUnusable;
+    }
     if (options.Headless)
-        return RunHeadless(Edition, options, ExecutableFolder(Argv[0]), std::cout, std::cerr);
+        return RunHeadless(Edition, options, folder, std::cout, std::cerr);
     if (!Window) {
         std::cerr << Edition.Program << ": this build has no window; use --headless\n" << program->Usage();
         return ExitUnusable;
     }
-    return Window(Argc, Argv, ExecutableFolder(Argv[0]));
+    return Window(Argc, Argv, folder);
 }
 
 }  // namespace nb::scribe

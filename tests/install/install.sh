@@ -4,6 +4,7 @@
 set -euo pipefail
 build=$1
 work=$2
+seeds=$(realpath "$(dirname "$0")/../../fuzz/seeds/recording")
 rm -rf "$work"
 mkdir -p "$work"
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -12,13 +13,29 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 run_installed() {  # PREFIX USERHOME ARGS...
   local prefix=$1 user=$2
   shift 2
-  env -i PATH=/usr/bin:/bin HOME="$user" "$prefix/bin/emulator" --headless "$@"
+  env -i PATH=/usr/bin:/bin HOME="$user" "$prefix/bin/newbrain" --headless "$@"
 }
+programs='newbrain nbasm nbdis nbdisk tapescribe edgescribe runscribe padwright chipaudit'
+windowed='tapescribe edgescribe runscribe padwright chipaudit'
 
 check_installation() {  # PREFIX USERHOME
   local prefix=$1 user=$2
-  for f in bin/emulator bin/nbasm bin/nbdis bin/chipaudit bin/padwright \
-           share/newbrain/roms/ef1x.rom share/newbrain/roms/cd.rom share/newbrain/roms/Aben191.rom \
+  for program in $programs; do
+    [ -x "$prefix/bin/$program" ] || fail "$prefix/bin/$program is not installed"
+    page="$prefix/share/man/man1/$program.1"
+    [ -f "$page" ] || fail "no manual page $page"
+    man -l "$page" 2>/dev/null | grep -q "$program" || fail "the manual page of $program does not name it"
+  done
+  for program in $windowed; do
+    entry="$prefix/share/applications/newbrain-$program.desktop"
+    [ -f "$entry" ] || fail "no menu entry for $program"
+    desktop-file-validate "$entry"
+    grep -qx "Exec=$program" "$entry" || fail "the menu entry of $program does not start it"
+  done
+  grep -qx 'Exec=newbrain' "$prefix/share/applications/newbrain-emulator.desktop" || fail "the menu entry does not start newbrain"
+  man -l "$prefix/share/man/man1/newbrain.1" 2>/dev/null | grep -q 'newbrain --start' || fail "newbrain.1 does not use its name"
+  "$prefix/bin/newbrain" --help | grep -q 'usage: newbrain' || fail "newbrain --help does not use its name"
+  for f in share/newbrain/roms/ef1x.rom share/newbrain/roms/cd.rom share/newbrain/roms/Aben191.rom \
            share/newbrain/roms/ZRT20AB.rom share/newbrain/roms/31#5#83.CPM share/newbrain/Discs/System.Dsk \
            share/newbrain/Keymap.txt share/newbrain/Keymap1.txt \
            share/newbrain/CharSet2.chr share/newbrain/CharSet4.chr share/newbrain/manual.html \
@@ -27,7 +44,7 @@ check_installation() {  # PREFIX USERHOME
     [ -f "$prefix/$f" ] || fail "$prefix/$f is not installed"
   done
   # Nothing but the suite's programs in bin: no tests, no benchmarks.
-  extra=$(ls "$prefix/bin" | grep -vxE 'emulator|nbasm|nbdis|tapescribe|edgescribe|runscribe|padwright|chipaudit' || true)
+  extra=$(ls "$prefix/bin" | grep -vxE "$(tr ' ' '|' <<<"$programs")" || true)
   [ -z "$extra" ] || fail "unexpected programs in bin: $extra"
   desktop-file-validate "$prefix/share/applications/newbrain-emulator.desktop"
 
@@ -48,6 +65,12 @@ check_installation() {  # PREFIX USERHOME
   run_installed "$prefix" "$user" --cycles 1000 >/dev/null
   [ "$(cat "$home/Keymap.txt")" = 'K#65=27' ] || fail "the user's key map was replaced"
   [ ! -e "$prefix/share/newbrain/Basic" ] || fail "the emulator wrote into the installation"
+
+  # The digitizer works in the user's tools folder, not in the installation's bin.
+  env -i PATH=/usr/bin:/bin HOME="$user" "$prefix/bin/tapescribe" --headless "$seeds/square22k.wav" -o "$user/rec.bas" \
+    >"$user/tapescribe.log" 2>&1 || true
+  grep -q 'blocks=' "$user/tapescribe.log" || fail "the installed tapescribe did not run: $(cat "$user/tapescribe.log")"
+  [ -d "$home/tools" ] || fail "the installed tapescribe has no tools folder in $home"
 }
 
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
@@ -59,7 +82,8 @@ deb=$(ls "$work"/pkg/newbrain_*.deb)
 depends=$(dpkg-deb -f "$deb" Depends)
 grep -q 'libqt6widgets6' <<<"$depends" || fail "the package does not depend on Qt's widgets: $depends"
 dpkg-deb -c "$deb" >"$work/contents"
-grep -q ' \./usr/bin/emulator$' "$work/contents" || fail "the package has no /usr/bin/emulator"
+grep -q ' \./usr/bin/newbrain$' "$work/contents" || fail "the package has no /usr/bin/newbrain"
+! grep -q ' \./usr/bin/emulator$' "$work/contents" || fail "the package installs the name emulator"
 dpkg-deb -x "$deb" "$work/root"
 check_installation "$work/root/usr" "$work/user2"
 echo "install and package: OK ($(basename "$deb"), Depends: $depends)"
