@@ -5,6 +5,7 @@
 #include "foundation/HostFiles.h"
 #include "foundation/IniFile.h"
 #include "gui/GuiText.h"
+#include "gui/StatusPanel.h"
 #include "gui/TJDLed.h"
 #include "gui/TNBScreenView.h"
 #include "gui/TfDrvInfo.h"
@@ -42,6 +43,7 @@ constexpr TTapeButton TapeButtons[] = {
 };
 // Five buttons 21 pixels apart and a gap: where panel 0's text may begin.
 constexpr int TapeButtonsWidth = 5 * 21 + 4;
+constexpr int TapeButtonHeight = 18;
 constexpr int PanelMargin = 4;
 
 }  // namespace
@@ -314,21 +316,29 @@ void TfNewBrain::CreateStatusBar()
     QStatusBar* bar = statusBar();
     bar->setFocusPolicy(Qt::NoFocus);
     bar->setSizeGripEnabled(false);
-    constexpr int widths[] = {250, 250, 100, 50};
+    // Panels 0 and 1 share what the window's width leaves (250 each at the
+    // design size); a text they cannot hold is cut with "..." and shown whole
+    // as the panel's tooltip. The panels are tall enough for the tape buttons.
+    constexpr int widths[] = {0, 0, 100, 50};
+    constexpr int minimum[] = {TapeButtonsWidth + 40, 80, 0, 0};
     constexpr Qt::Alignment aligns[] = {Qt::AlignRight, Qt::AlignHCenter, Qt::AlignHCenter, Qt::AlignHCenter};
     for (int i = 0; i < 4; ++i) {
-        auto* label = new QLabel(bar);
+        auto* label = new TStatusPanel(bar);
         label->setObjectName(QStringLiteral("Panel%1").arg(i));
-        label->setFixedWidth(widths[i]);
+        if (widths[i] > 0)
+            label->setFixedWidth(widths[i]);
+        else
+            label->setMinimumWidth(minimum[i]);
+        label->setMinimumHeight(TapeButtonHeight + 4);
         label->setAlignment(aligns[i] | Qt::AlignVCenter);
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         // The text keeps clear of the frame, and panel 0's of the tape buttons.
         label->setContentsMargins(i == 0 ? TapeButtonsWidth : PanelMargin, 0, PanelMargin, 0);
         FPanels[static_cast<size_t>(i)] = label;
-        bar->addWidget(label);
+        bar->addWidget(label, widths[i] > 0 ? 0 : 1);
     }
-    FPanels[2]->setText(tr("No Tape"));
-    FPanels[3]->setText(QStringLiteral("1.40"));
+    FPanels[2]->SetFullText(tr("No Tape"));
+    FPanels[3]->SetFullText(QStringLiteral("1.40"));
 
     // The tape buttons sit on panel 0's left end (TapeButtonsWidth).
     QFont small = font();
@@ -337,7 +347,7 @@ void TfNewBrain::CreateStatusBar()
         auto* button = new QPushButton(QString::fromLatin1(TapeButtons[i].Caption), FPanels[0]);
         button->setObjectName(QStringLiteral("TapeButton%1").arg(i));
         button->setToolTip(QString::fromLatin1(TapeButtons[i].Hint));
-        button->setGeometry(21 * i, 1, 20, 18);
+        button->setGeometry(21 * i + 1, 2, 20, TapeButtonHeight);
         button->setFont(small);
         button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QPushButton::clicked, this, [this, i] { TapeButtonClick(i); });
@@ -356,14 +366,14 @@ void TfNewBrain::WriteP2(const QString& Text)
 
 QString TfNewBrain::PanelText(int Panel) const
 {
-    return FPanels[static_cast<size_t>(Panel)]->text();
+    return FPanels[static_cast<size_t>(Panel)]->FullText();
 }
 
 void TfNewBrain::ShowPanels()
 {
     for (size_t i = 0; i < FPanels.size(); ++i) {
         if (FPanelsDirty[i])
-            FPanels[i]->setText(QString::fromStdString(FEmulator.Status.Panel(static_cast<int>(i))));
+            FPanels[i]->SetFullText(QString::fromStdString(FEmulator.Status.Panel(static_cast<int>(i))));
         FPanelsDirty[i] = false;
     }
     FSincePanels.restart();

@@ -36,6 +36,7 @@ namespace nb {
 class TDiskDrives;
 class TJDLed;
 class TNBScreenView;
+class TStatusPanel;
 class TfCPUWin;
 class TfCharDesigner;
 class TfDrvInfo;
@@ -235,7 +236,7 @@ private:
     QWidget* FLedPanel = nullptr;
     TJDLed* FLed = nullptr;
     TNBScreenView* FScreen = nullptr;
-    std::array<QLabel*, 4> FPanels{};
+    std::array<TStatusPanel*, 4> FPanels{};
     std::array<bool, 4> FPanelsDirty{};
     bool FInTick = false;
     QElapsedTimer FSincePanels;

@@ -317,6 +317,41 @@ TEST_F(WindowTest, StatusPanelTextKeepsClearOfFrameAndButtons)
     EXPECT_GT(text.left(), lastButton->geometry().right());
 }
 
+// At the default size, at 1024 x 768 and at the screen's size nothing of the
+// status bar is cut: every panel and tape button lies inside the window, a
+// long message is shortened with "..." and the panel's tooltip holds it whole.
+TEST_F(WindowTest, StatusBarFitsEveryWindowSize)
+{
+    Show();
+    const QString message = QStringLiteral("Printing is off until the program starts again: /dev/lp0 cannot be opened");
+    Window->WriteP2(message);
+    const QSize sizes[] = {QSize(644, 622), QSize(1024, 768), Window->screen()->availableGeometry().size()};
+    for (const QSize& size : sizes) {
+        SCOPED_TRACE(size.width());
+        Window->resize(size.expandedTo(Window->minimumSizeHint()));
+        QCoreApplication::processEvents();
+        const QRect window = Window->rect();
+        for (int i = 0; i < 4; ++i) {
+            const auto* panel = Window->findChild<QLabel*>(QStringLiteral("Panel%1").arg(i));
+            const QRect at(panel->mapTo(Window.get(), QPoint(0, 0)), panel->size());
+            EXPECT_TRUE(window.contains(at)) << i;
+        }
+        const auto* panel0 = Window->findChild<QLabel*>(QStringLiteral("Panel0"));
+        for (int i = 0; i < 5; ++i) {
+            const auto* button = Window->findChild<QWidget*>(QStringLiteral("TapeButton%1").arg(i));
+            EXPECT_TRUE(panel0->rect().contains(button->geometry())) << i;
+        }
+        const auto* panel1 = Window->findChild<QLabel*>(QStringLiteral("Panel1"));
+        EXPECT_LE(panel1->fontMetrics().horizontalAdvance(panel1->text()), panel1->contentsRect().width());
+        EXPECT_EQ(panel1->toolTip(), message);
+        EXPECT_EQ(Window->PanelText(1), message);
+    }
+    const auto* panel1 = Window->findChild<QLabel*>(QStringLiteral("Panel1"));
+    Window->resize(644, 622);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(panel1->text().endsWith(QChar(0x2026))) << panel1->text().toStdString();
+}
+
 TEST_F(WindowTest, VFDisplayKeepsTheLastTextAcrossAReset)
 {
     Make();
