@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace nb {
@@ -33,6 +34,8 @@ QLineEdit* ValueBox(QWidget* Parent, const QString& Name)
     return box;
 }
 
+constexpr int MinToolHeight = 150;
+
 void SetUpToolWindow(QDockWidget& Window, const char* Name, const QString& Caption, int MaxHeight)
 {
     Window.setObjectName(QString::fromLatin1(Name));
@@ -40,8 +43,20 @@ void SetUpToolWindow(QDockWidget& Window, const char* Name, const QString& Capti
     Window.setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable |
                        QDockWidget::DockWidgetClosable);
     Window.setFixedWidth(200);
-    Window.setMinimumHeight(400);
+    // The values scroll when the screen leaves less room than they need, so
+    // docked windows never make the main window taller than the screen.
+    Window.setMinimumHeight(MinToolHeight);
     Window.setMaximumHeight(MaxHeight);
+}
+
+void SetToolBody(QDockWidget& Window, QWidget* Body)
+{
+    auto* scroll = new QScrollArea(&Window);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(Body);
+    Window.setWidget(scroll);
 }
 
 }  // namespace
@@ -88,7 +103,7 @@ TfCPUWin::TfCPUWin(TEmulator& Emulator, QWidget* Parent) : QDockWidget(Parent), 
     }
     grid->addWidget(flags, 12, 0, 1, 3);
     grid->setRowStretch(13, 1);
-    setWidget(body);
+    SetToolBody(*this, body);
     move(10, 10);
 
     Timer1.setInterval(RefreshMs);
@@ -150,7 +165,7 @@ TfOSWin::TfOSWin(TEmulator& Emulator, QWidget* Parent) : QDockWidget(Parent), FE
         FBoxes.push_back(value);
     }
     column->addStretch();
-    setWidget(body);
+    SetToolBody(*this, body);
 
     Timer1.setInterval(RefreshMs);
     connect(&Timer1, &QTimer::timeout, this, &TfOSWin::Refresh);

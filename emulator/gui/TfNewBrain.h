@@ -209,6 +209,9 @@ private:
     void Help1Click();
     // The Debug menu's windows (TfNewBrainDebug.cpp).
     void CreateDebugWindows();
+    // A register window docked, closed or floated: the main window gives back
+    // the height the docks took once none is docked.
+    void DocksChanged();
     void CPUWindow1Click();
     void OSWindow1Click();
     void Disassembler1Click();
@@ -253,6 +256,7 @@ private:
     TfCPUWin* FCPUWin = nullptr;
     TfOSWin* FOSWin = nullptr;
     TfrmDisasm* FDisasm = nullptr;  // made on first use
+    int FHeightWithoutDocks = 0;    // the height before a register window docked; 0 while none is
 };
 
 }  // namespace nb

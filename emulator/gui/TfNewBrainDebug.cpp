@@ -3,15 +3,19 @@
 #include "gui/TfNewBrain.h"
 
 #include "gui/DroppedFile.h"
-
 #include "gui/RegisterWindows.h"
 #include "gui/TfNewDebug.h"
 #include "gui/TfrmDisasm.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QTimer>
+
+#include <algorithm>
+#include <array>
 
 namespace nb {
 
@@ -33,7 +37,28 @@ void TfNewBrain::CreateDebugWindows()
         dock->hide();
         connect(dock, &QDockWidget::visibilityChanged, this, [this, dock, action](bool) {
             Act(action)->setChecked(!dock->isHidden());
+            DocksChanged();
         });
+        connect(dock, &QDockWidget::topLevelChanged, this, [this](bool) { DocksChanged(); });
+    }
+    // One tab set: the two windows share the strip's height, and the main
+    // window grows no taller than one of them needs.
+    tabifyDockWidget(FCPUWin, FOSWin);
+}
+
+void TfNewBrain::DocksChanged()
+{
+    const bool docked = std::ranges::any_of(std::array<QDockWidget*, 2>{FCPUWin, FOSWin}, [this](QDockWidget* Dock) {
+        return !Dock->isHidden() && !Dock->isFloating() && Dock->parentWidget() == this;
+    });
+    if (docked && FHeightWithoutDocks == 0) {
+        FHeightWithoutDocks = height();
+    } else if (!docked && FHeightWithoutDocks > 0) {
+        // The height the docks took is given back, unless the user sized the window meanwhile.
+        const int before = FHeightWithoutDocks;
+        FHeightWithoutDocks = 0;
+        if (!isMaximized() && !isFullScreen())
+            QTimer::singleShot(0, this, [this, before] { resize(width(), std::max(before, minimumSizeHint().height())); });
     }
 }
 

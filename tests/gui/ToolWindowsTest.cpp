@@ -7,6 +7,8 @@
 #include "gui/TfNewBrain.h"
 
 #include <QAction>
+#include <QScreen>
+#include <QDockWidget>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -82,6 +84,28 @@ TEST_F(ToolWindowsTest, DesignCharsetEditsTheRenderersSetAndKeepsItsCharacter)
     ASSERT_NE(designer, nullptr);
     EXPECT_EQ(designer->Designer().Current(), 0x41);
     EXPECT_EQ(designer->Designer().EditRows()[0], 0x19);  // 98h with its bits reversed
+}
+
+// The CPU and OS windows docked share one tab set and fit the screen; closing
+// both gives the main window its height back.
+TEST_F(ToolWindowsTest, DockedRegisterWindowsFitTheScreenAndGiveTheHeightBack)
+{
+    QCoreApplication::processEvents();
+    const int before = Window->height();
+    auto* cpu = Window->findChild<QDockWidget*>(QStringLiteral("fCPUWin"));
+    auto* os = Window->findChild<QDockWidget*>(QStringLiteral("fOSWin"));
+    ASSERT_TRUE(cpu && os);
+    Act("CPUWindow1").trigger();
+    Act("OSWindow1").trigger();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(Window->tabifiedDockWidgets(cpu).contains(os));
+    EXPECT_LE(Window->minimumSizeHint().height(), std::max(before, Window->screen()->availableGeometry().height()));
+    EXPECT_LE(cpu->minimumHeight(), 200);
+    Act("CPUWindow1").trigger();
+    Act("OSWindow1").trigger();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(Window->height(), before);
 }
 
 TEST_F(ToolWindowsTest, ExternalToolsStartInTheToolsFolder)
