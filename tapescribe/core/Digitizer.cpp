@@ -82,7 +82,6 @@ bool TDigitizer::PilotSearch()
     engine.ApplySensitivity(DefaultSensitivity);
     int misses = 0;
     int pilots = 0;
-    int shown = -1;
     bool found = false;
     // A leader that broke off: where its last pilot ended, until pilots go on
     // right behind it (a glitch inside the leader) or a block follows.
@@ -118,10 +117,6 @@ bool TDigitizer::PilotSearch()
             if (pilots > PilotsBeforeData)
                 brokenLeader = lastPilotEnd;
             pilots = 0;
-        }
-        if (pilots != shown && OnPilots) {
-            OnPilots(pilots);
-            shown = pilots;
         }
         if (FPos % PilotStepPeriod == 0)
             Step();
@@ -317,6 +312,9 @@ void TDigitizer::Start()
     PilotFound = false;
     Saved = false;
     SelStart = SelEnd = 0;
+    PilotsFound = 0;
+    if (OnPilots)
+        OnPilots(PilotsFound);
     RunDetection();
 }
 
@@ -352,6 +350,8 @@ void TDigitizer::RunDetection()
                 break;
             }
             PilotFound = true;
+            if (OnPilots)
+                OnPilots(++PilotsFound);
             Message("Pilot End Found at" + std::to_string(FPos));
             PartList.push_back(std::to_string(FPos));
             BeginBlock(FPos);

@@ -61,7 +61,9 @@ public:
     bool StopRequested = false;
 
     std::function<void(const std::string&)> OnMessage;
+    // The leaders (pilot tones) found since START: told as each is found.
     std::function<void(int)> OnPilots;
+    int PilotsFound = 0;
     std::function<void()> OnStep;
     // After each block's detection, its run last in Runs: a script can take
     // the block's bytes and, when the block ended well, ForgetBytes.

@@ -4,12 +4,17 @@
 #include <QPainter>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <limits>
 
 namespace nb::scribe {
 
 namespace {
 constexpr int MidLevel = 127;
+constexpr int NumberGap = 6;  // pixels kept between two sample numbers
+const QColor LabelBlue(110, 150, 255);
 }
 
 TSignalView::TSignalView(TDigitizer& Digitizer, QWidget* Parent) : QWidget(Parent), FDigitizer(Digitizer)
@@ -115,14 +120,17 @@ void TSignalView::PaintSamples(QPainter& Painter)
     const int step = std::max(10, (3 - (h - 50) / 255) * 10);
     Painter.setPen(Qt::blue);
     for (int level = 0; level <= 255; ++level)
-        if (level % step == 0 || level == 255 || level == MidLevel) {
+        if (level % step == 0 || level == 255 || level == MidLevel)
             Painter.drawLine(10, y(level), 50, y(level));
-            Painter.drawText(10, y(level) - 2, QString::number(level));
-        }
+    // The numbers in a blue light enough to read on black, none over another.
+    Painter.setPen(LabelBlue);
+    for (const int level : LevelLabels(h, Painter.fontMetrics().height()))
+        Painter.drawText(10, y(level) - 2, QString::number(level));
     const int count = width() / FPixelsPerSample + 1;
     std::vector<uint8_t> samples(static_cast<size_t>(count));
     samples.resize(FDigitizer.Source()->Read(FDigitizer.CurrentPos(), samples));
     QPoint previous;
+    int numbersEnd = std::numeric_limits<int>::min();  // where the last sample number written ends
     for (size_t k = 0; k < samples.size(); ++k) {
         const int value = Filtered ? FDigitizer.Engine().Quantize(samples[k]) : samples[k];
         const QPoint point(Margin + static_cast<int>(k) * FPixelsPerSample, y(value));
@@ -135,10 +143,41 @@ void TSignalView::PaintSamples(QPainter& Painter)
         if ((number + 1) % 10 == 0) {
             Painter.setPen(Qt::blue);
             Painter.drawLine(point.x(), h - 33, point.x(), h - 53);
-            Painter.setPen(Qt::lightGray);
-            Painter.drawText(QRect(point.x() - 40, h - 30, 80, 16), Qt::AlignCenter, QString::number(number + 1));
+            // Long numbers at a close zoom would run into each other: one is left out then.
+            const QRect text = SampleNumberRect(number + 1, point.x(), h, Painter.fontMetrics());
+            if (text.left() > numbersEnd + NumberGap) {
+                Painter.setPen(Qt::lightGray);
+                Painter.drawText(text, Qt::AlignCenter, QString::number(number + 1));
+                numbersEnd = text.right();
+            }
         }
     }
+}
+
+std::vector<int> TSignalView::LevelLabels(int Height, int TextHeight)
+{
+    const double scale = std::max(1, Height - 50) / 255.0;
+    const int step = std::max(10, (3 - (Height - 50) / 255) * 10);
+    // The middle level and the top first: a step number too close to one of them gives way.
+    std::vector<int> levels{MidLevel, 255};
+    for (int level = 0; level < 255; level += step)
+        levels.push_back(level);
+    std::vector<int> shown;
+    for (const int level : levels) {
+        const bool clear = std::ranges::none_of(shown, [&](int other) {
+            return std::abs(level - other) * scale < TextHeight;
+        });
+        if (clear)
+            shown.push_back(level);
+    }
+    std::ranges::sort(shown);
+    return shown;
+}
+
+QRect TSignalView::SampleNumberRect(int64_t Number, int X, int Height, const QFontMetrics& Metrics)
+{
+    const int width = Metrics.horizontalAdvance(QString::number(Number));
+    return {X - width / 2, Height - 30, width, Metrics.height()};
 }
 
 void TSignalView::PaintByte(QPainter& Painter, const TByteDetected& Byte, bool Marked)

@@ -7,7 +7,11 @@
 
 #include "Digitizer.h"
 
+#include <QFontMetrics>
+#include <QRect>
 #include <QWidget>
+
+#include <vector>
 
 namespace nb::scribe {
 
@@ -18,6 +22,12 @@ public:
     static constexpr int Margin = 50;
     static constexpr int MinZoom = 5;
     static constexpr int MaxZoom = 20;
+
+    // The levels whose numbers the scale writes in a view Height pixels high:
+    // never two closer than TextHeight (the middle level and 255 first).
+    static std::vector<int> LevelLabels(int Height, int TextHeight);
+    // Where the number of a sample drawn at X is written, under the plot.
+    static QRect SampleNumberRect(int64_t Number, int X, int Height, const QFontMetrics& Metrics);
 
     explicit TSignalView(TDigitizer& Digitizer, QWidget* Parent = nullptr);
 

@@ -14,6 +14,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -25,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace nb::scribe {
@@ -85,6 +87,81 @@ int GreenPixels(const QImage& Image)
     return count;
 }
 
+// The level scale writes no number over another, at any height, and always
+// the middle level and the top.
+TEST(SignalView, LevelNumbersNeverOverlap)
+{
+    for (const int height : {200, 300, 434, 600, 900, 1400}) {
+        SCOPED_TRACE(height);
+        const int text = 14;
+        const std::vector<int> levels = TSignalView::LevelLabels(height, text);
+        const double scale = (height - 50) / 255.0;
+        for (size_t i = 1; i < levels.size(); ++i)
+            EXPECT_GE((levels[i] - levels[i - 1]) * scale, text) << levels[i - 1] << " and " << levels[i];
+        EXPECT_NE(std::ranges::find(levels, 127), levels.end());
+        EXPECT_NE(std::ranges::find(levels, 255), levels.end());
+        EXPECT_GE(levels.size(), 4u);
+    }
+}
+
+// Far into a long recording a sample number is wider than the 50 pixels
+// between two of them at the closest zoom: the numbers written under the plot
+// still stand apart (the view leaves some out).
+TEST(SignalView, SampleNumbersNeverOverlap)
+{
+    const fs::path dir = fs::temp_directory_path() / ("scribe_numbers_" + std::to_string(getpid()));
+    fs::create_directories(dir);
+    {
+        // A plain 8-bit mono RIFF header and 12.5 million silent samples.
+        const uint32_t samples = 12500000;
+        std::string wav = "RIFF";
+        const auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) wav.push_back(static_cast<char>(v >> (8 * i))); };
+        const auto put16 = [&](uint16_t v) { wav.push_back(static_cast<char>(v)); wav.push_back(static_cast<char>(v >> 8)); };
+        put32(36 + samples);
+        wav += "WAVEfmt ";
+        put32(16);
+        put16(1);
+        put16(1);
+        put32(22050);
+        put32(22050);
+        put16(1);
+        put16(8);
+        wav += "data";
+        put32(samples);
+        wav.append(samples, static_cast<char>(128));
+        nbtest::WriteText(dir / "long.wav", wav);
+    }
+    TfTapescribe window(dir);
+    window.resize(1100, 720);
+    window.show();
+    ASSERT_TRUE(window.OpenFile(dir / "long.wav"));
+    window.SetPosition(12340000);
+    QApplication::processEvents();
+    TSignalView& view = *window.View();
+    ASSERT_EQ(view.PixelsPerSample(), TSignalView::MinZoom);
+    const QImage image = view.grab().toImage();
+    // The columns holding the numbers' light grey, joined across the small gaps inside a number.
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        bool lit = false;
+        for (int y = image.height() - 30; y < image.height() - 12 && !lit; ++y)
+            lit = qGray(image.pixel(x, y)) > 100 && image.pixelColor(x, y).saturation() < 40;
+        if (!lit)
+            continue;
+        if (!runs.empty() && x - runs.back().second <= 3)
+            runs.back().second = x;
+        else
+            runs.emplace_back(x, x);
+    }
+    ASSERT_GE(runs.size(), 5u);
+    QFont small = view.font();
+    small.setPointSize(8);
+    const int widest = QFontMetrics(small).horizontalAdvance(QStringLiteral("12345600"));
+    for (const auto& [from, to] : runs)
+        EXPECT_LE(to - from, widest + 2) << "numbers run together at x " << from;
+    fs::remove_all(dir);
+}
+
 TEST_F(ScribeWindow, OpenDetectSave)
 {
     nbtest::TCassetteSignal signal(22050);
@@ -98,6 +175,9 @@ TEST_F(ScribeWindow, OpenDetectSave)
     window.StartClick();
     EXPECT_EQ(window.Messages()->item(0)->text(), QStringLiteral("Program Digitization Finished OK"));
     EXPECT_EQ(window.Digitizer().PartList.size(), 2u);
+    // "Pilots :" counts the leaders found: one before each block.
+    const QList<QLabel*> labels = window.findChildren<QLabel*>();
+    EXPECT_TRUE(std::ranges::any_of(labels, [](const QLabel* l) { return l->text() == QStringLiteral("2 Pilots"); }));
 
     // The view shows the detected bytes around the first block's data.
     window.SetPosition(std::stoll(window.Digitizer().PartList[0]));
