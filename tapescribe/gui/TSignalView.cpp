@@ -125,7 +125,7 @@ void TSignalView::PaintSamples(QPainter& Painter)
     // The numbers in a blue light enough to read on black, none over another.
     Painter.setPen(LabelBlue);
     for (const int level : LevelLabels(h, Painter.fontMetrics().height()))
-        Painter.drawText(10, y(level) - 2, QString::number(level));
+        Painter.drawText(10, std::max(y(level) - 2, Painter.fontMetrics().ascent()), QString::number(level));
     const int count = width() / FPixelsPerSample + 1;
     std::vector<uint8_t> samples(static_cast<size_t>(count));
     samples.resize(FDigitizer.Source()->Read(FDigitizer.CurrentPos(), samples));
