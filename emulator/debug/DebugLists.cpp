@@ -77,9 +77,17 @@ std::vector<std::string> TNewDebug::Search(const TNBMemory& Memory, const std::s
             continue;
         // std::search rather than its ranges form, which clang's checks of the fuzz build refuse.
         const auto found = std::search(chip->Memory.begin(), chip->Memory.end(), pattern.begin(), pattern.end());
-        if (!pattern.empty() && found != chip->Memory.end())
-            lines.push_back("Found at Page:" + std::to_string(page) + " Offset:" +
-                            std::to_string(found - chip->Memory.begin()));
+        if (pattern.empty() || found == chip->Memory.end())
+            continue;
+        const auto offset = static_cast<unsigned>(found - chip->Memory.begin());
+        // The offset in hexadecimal too, and the CPU address while a slot of the current map holds the page.
+        std::string where = " (" + Hex4(offset) + "h";
+        for (size_t slot = 0; slot < Memory.CurSlots.size(); ++slot)
+            if (Memory.CurSlots[slot] == chip) {
+                where += ", CPU " + Hex4(static_cast<unsigned>(slot * 8192 + offset)) + "h";
+                break;
+            }
+        lines.push_back("Found at Page:" + std::to_string(page) + " Offset:" + std::to_string(offset) + where + ")");
     }
     lines.push_back("============= Search End ===========");
     return lines;

@@ -70,7 +70,7 @@ void TDisasmView::paintEvent(QPaintEvent*)
         const TString16& text = listing.oStrings[static_cast<size_t>(line)];
         const int y = (k - 1) * RowHeight + ascent;
         painter.setFont(bold);
-        painter.drawText(4, y, Columns(text, 1, 4));
+        painter.drawText(4, y, FOwner.Address(line));
         painter.setFont(regular);
         painter.drawText(40, y, Columns(text, 5, 16));
         painter.drawText(140, y, Columns(text, 21, 4));
@@ -167,6 +167,15 @@ void TfrmDisasm::Relayout()
     sbShow->setPageStep(std::max(nCabe, 1));
     sbShow->setMaximum(std::max(FListing.nTotInstr - nCabe, 0));
     pbShow->update();
+}
+
+QString TfrmDisasm::Address(int Line) const
+{
+    const TString16& text = FListing.oStrings[static_cast<size_t>(Line)];
+    const std::string offset(text.Text().substr(0, 4));
+    if (!FBase)
+        return QString::fromStdString(offset);
+    return QString::fromStdString(Hex4(static_cast<unsigned>(*FBase + std::stoi(offset, nullptr, 16))));
 }
 
 QString TfrmDisasm::Instruction(int Line) const
@@ -267,7 +276,7 @@ void TfrmDisasm::Print(QPrinter& Printer)
     }
     for (int line = 0; line < FListing.nTotInstr; ++line) {
         const TString16& text = FListing.oStrings[static_cast<size_t>(line)];
-        at(position, QString::fromLatin1(text.Text().substr(0, 24)) + Instruction(line));
+        at(position, Address(line) + QString::fromLatin1(text.Text().substr(4, 20)) + Instruction(line));
         if (position > perPage) {
             Printer.newPage();
             position = 2;

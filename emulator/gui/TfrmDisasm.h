@@ -57,6 +57,8 @@ public:
     int nCabe = 0;    // listing lines that fit in the paint box
     // The text a listing line shows from column 25 on, with its label if any.
     QString Instruction(int Line) const;
+    // The line's address: the CPU address for a typed range, the offset in the page for a whole page.
+    QString Address(int Line) const;
 
 private:
     friend class TDisasmView;

@@ -109,9 +109,13 @@ TEST_F(DebuggerTest, SearchReportsTheFirstMatchOfEachPage)
     std::copy_n(bytes, 3, second.Memory.begin() + 8189);  // the last place it fits
     const std::string start = "============= Search Start ===========", end = "============= Search End ===========";
     EXPECT_EQ(nb::TNewDebug::Search(Memory(), "ABC"),
-              (std::vector<std::string>{start, "Found at Page:" + std::to_string(first.Page) + " Offset:100", end}));
+              (std::vector<std::string>{start, "Found at Page:" + std::to_string(first.Page) + " Offset:100 (0064h, CPU 2064h)", end}));
     EXPECT_EQ(nb::TNewDebug::Search(Memory(), " 1, 2 ,3"),
-              (std::vector<std::string>{start, "Found at Page:" + std::to_string(second.Page) + " Offset:8189", end}));
+              (std::vector<std::string>{start, "Found at Page:" + std::to_string(second.Page) + " Offset:8189 (1FFDh, CPU 5FFDh)", end}));
+    // A page that no slot of the current map holds has no CPU address.
+    Memory().CurSlots[2] = nullptr;
+    EXPECT_EQ(nb::TNewDebug::Search(Memory(), "1,2,3").at(1),
+              "Found at Page:" + std::to_string(second.Page) + " Offset:8189 (1FFDh)");
     EXPECT_TRUE(nb::TNewDebug::Search(Memory(), "").empty());
     for (const char* bad : {"1,x,3", "1,256", "1,,2", "1,-2"}) {
         SCOPED_TRACE(bad);

@@ -122,7 +122,7 @@ TEST_F(DebugWindowTest, SearchAndStreamsFillTheMemo)
     const QStringList lines = memo.toPlainText().split(QLatin1Char('\n'));
     EXPECT_EQ(lines.first(), QStringLiteral("============= Search Start ==========="));
     EXPECT_EQ(lines.last(), QStringLiteral("============= Search End ==========="));
-    EXPECT_TRUE(lines.contains(QStringLiteral("Found at Page:120 Offset:0"))) << memo.toPlainText().toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Found at Page:120 Offset:0 (0000h, CPU E000h)"))) << memo.toPlainText().toStdString();
 
     ChildOf<QLineEdit>(debug, "edSrch").setText(QStringLiteral("1,x"));
     TModalAnswer answer;
@@ -180,6 +180,7 @@ TEST_F(DebugWindowTest, DisassemblerListsTypedRangesAndPages)
     ASSERT_EQ(dis.Listing().nTotInstr, 4);  // DI, HALT, NOP, NOP
     EXPECT_EQ(dis.Listing().oStrings[1].Text(), "0001 76             v    HALT");
     EXPECT_EQ(dis.Instruction(0), QStringLiteral(" BEGIN: DI"));
+    EXPECT_EQ(dis.Address(1), QStringLiteral("E001"));  // a typed range shows CPU addresses
 
     const struct {
         const char* Start;
@@ -204,6 +205,7 @@ TEST_F(DebugWindowTest, DisassemblerListsTypedRangesAndPages)
     // DI, HALT, NOPs and the two JR the start patches into this ROM.
     EXPECT_EQ(dis.Listing().nTotInstr, 8192 - 2);
     EXPECT_EQ(dis.Instruction(0), QStringLiteral(" DI"));  // a page's offsets are not CPU addresses
+    EXPECT_EQ(dis.Address(1), QStringLiteral("0001"));
     TModalAnswer answer;
     EXPECT_FALSE(dis.ChoosePage(250));
     EXPECT_EQ(answer.Text, QStringLiteral("Not available"));
@@ -235,7 +237,7 @@ TEST_F(DebugWindowTest, PrintingMakesPagesOfTheListing)
     EXPECT_TRUE(text.contains(QStringLiteral("NewBrain Internal Disassembler"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Starting Address : $E000")));
     EXPECT_TRUE(text.contains(QStringLiteral("Length           : $0020")));
-    EXPECT_TRUE(text.contains(QStringLiteral("0001 76")));
+    EXPECT_TRUE(text.contains(QStringLiteral("E001 76")));
     EXPECT_EQ(text.count(QStringLiteral("NOP")), 30);
 
     // A whole page: 8192 lines, 72 on the first sheet, then 75 on each.
