@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -175,11 +176,16 @@ bool TfDiskMgmt::Extract(const QString& Image)
 
 void TfDiskMgmt::ExtractClick()
 {
-    const QString image = QFileDialog::getOpenFileName(this, tr("Select CPM Disk Image"),
-                                                       QString::fromStdString(Fpth.string()),
-                                                       tr("IMG (*.img);;DSK (*.dsk)"));
-    if (!image.isEmpty())
-        Extract(image);
+    QString start = QString::fromStdString(Fpth.string());
+    if (ImageFolder && QFileInfo(QString::fromStdString(*ImageFolder)).isDir())
+        start = QString::fromStdString(*ImageFolder);
+    const QString image =
+        QFileDialog::getOpenFileName(this, tr("Select CPM Disk Image"), start, tr("IMG (*.img);;DSK (*.dsk)"));
+    if (image.isEmpty())
+        return;
+    if (ImageFolder)
+        *ImageFolder = QFileInfo(image).absolutePath().toStdString();
+    Extract(image);
 }
 
 }  // namespace nb

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <string>
 
 class QComboBox;
 class QListWidget;
@@ -41,6 +42,9 @@ public:
     // own, stays where it is. True when the disk folder was made.
     bool Extract(const QString& Image);
     void ExtractClick();
+    // Where the image dialog starts, and then the folder of the image chosen
+    // (the main window's kept setting); null: the disks folder every time.
+    std::string* ImageFolder = nullptr;
 
     QListWidget& lb1() { return *Flb1; }
     QListWidget& lb2() { return *Flb2; }

@@ -207,6 +207,7 @@ void TfNewBrain::DiskManagement1Click()
         return;
     TfDiskMgmt window(drives->DisksFolder(), [this] { return Drives(); }, this);
     window.Preselect(QString::fromStdString(drives->Dir1()), QString::fromStdString(drives->Dir2()));
+    window.ImageFolder = &FSettings.LastFolders["DiskImage"];
     if (window.exec() != QDialog::Accepted)
         return;
     // The disks that leave are written back first, so A and B may change places.

@@ -104,7 +104,8 @@ void TWindowSettings::Save(TIniFile& Ini, const TMachineConfig& Config) const
         WriteBool(Ini, "WINDOW", "Maximized", Geometry.Maximized);
     }
     for (const auto& [dialog, folder] : LastFolders)
-        Ini.WriteString("FOLDERS", dialog, folder);
+        if (!folder.empty())
+            Ini.WriteString("FOLDERS", dialog, folder);
 }
 
 int StoredRomVersionIndex(const TIniFile& Ini)

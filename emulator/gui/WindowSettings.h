@@ -31,8 +31,8 @@ struct TWindowSettings {
     std::map<std::string, std::string> LastFolders;
 
     static constexpr size_t MaxRecentFiles = 8;
-    static constexpr std::array<const char*, 7> FileDialogs = {"Open",       "SelectFile", "Import",    "LoadBinary",
-                                                               "Recording", "Symbols",    "Screenshot"};
+    static constexpr std::array<const char*, 8> FileDialogs = {"Open",      "SelectFile", "Import",     "LoadBinary",
+                                                               "Recording", "Symbols",    "Screenshot", "DiskImage"};
 
     // Reads the window's keys and the configuration's FILE keys (withExp, withCPM).
     void Load(const TIniFile& Ini, TMachineConfig& Config);

@@ -12,6 +12,8 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpinBox>
@@ -202,6 +204,22 @@ TEST_F(DiskWindowTest, ExtractionFromTheWindow)
     EXPECT_TRUE(fs::exists(Home / "fresh.dsk"));  // the image the user picked is theirs
     EXPECT_TRUE(window.lb1().findItems(QStringLiteral("fresh"), Qt::MatchExactly).size() == 1);
     EXPECT_EQ(Window->Drives()->Dir1(), driveA);
+
+    // The image dialog starts where the last image was chosen.
+    std::string folder = Home.string();
+    window.ImageFolder = &folder;
+    QString started;
+    {
+        TModalAnswer dialog([&](QWidget& Box) {
+            auto* files = qobject_cast<QFileDialog*>(&Box);
+            ASSERT_NE(files, nullptr);
+            started = files->directory().absolutePath();
+            files->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(QStringLiteral("/nowhere/none.img"));
+            static_cast<QDialog*>(files)->reject();
+        });
+        window.ExtractClick();
+    }
+    EXPECT_EQ(started.toStdString(), Home.string());
 
     // A file that is no image: the message says so, the file stays.
     WriteFile(Home / "junk.img", std::vector<uint8_t>(1000, 0x77));
