@@ -1,4 +1,5 @@
 #include "machine/EmulationLoop.h"
+#include "state/StateStream.h"
 
 #include "foundation/HostClock.h"
 #include "machine/NBMachine.h"
@@ -75,6 +76,8 @@ void TEmulationLoop::RunTick()
         if (FValues.Debugging) {
             if (FValues.DoOne) {
                 FValues.DoOne = false;
+                if (OnBeforeStep)
+                    OnBeforeStep();
                 RunSlice();
             }
             FClock.Sleep(StepSleepMs);
@@ -187,6 +190,28 @@ int TEmulationLoop::NextSlice()
     io.SetCopInt(true);
     io.SetClockInt(true);
     return copLeft;
+}
+
+
+void TEmulationLoop::SaveState(TStateWriter& W) const
+{
+    W.Part("LOOP");
+    for (int value : {FCopElapsed, FClockElapsed, FSliceCycles, FSliceDone, FValues.FrameSkip})
+        W.I32(value);
+    W.Bool(FValues.bootok);
+    W.Bool(FValues.IntAcknowledged);
+}
+
+void TEmulationLoop::LoadState(TStateReader& R)
+{
+    R.Part("LOOP");
+    FCopElapsed = R.I32In(0, CopPeriod);
+    FClockElapsed = R.I32In(0, ClockPeriod);
+    FSliceCycles = R.I32In(0, ClockPeriod);
+    FSliceDone = R.I32();
+    FValues.FrameSkip = R.I32In(1, 1000);
+    FValues.bootok = R.Bool();
+    FValues.IntAcknowledged = R.Bool();
 }
 
 }  // namespace nb
