@@ -119,7 +119,11 @@ void TEmulationLoop::RunSlice()
             if (InterruptsEnabled())
                 raze::_z80_raise_IRQ(0xFF);
         }
-        raze::_z80_emulate(FSliceCycles);
+        const int ran = raze::_z80_emulate(FSliceCycles);
+        // A breakpoint ended the slice early: stepping runs the rest of it, so
+        // the next slice and its interrupts come when they would have.
+        if (FValues.Debugging)
+            FSliceDone = ran;
     } else {
         if (FSliceDone >= FSliceCycles) {
             FSliceCycles = NextSlice();

@@ -117,7 +117,10 @@ void TNBMachine::FetchHook(void* Context, uint16_t Pc)
 
     m.FDebugger.CheckBreak(Pc);
     if (++m.FInstructions == m.FStopAfter) [[unlikely]] {
-        raze::_z80_stop_emulating();
+        // A halted processor idles to the end of the slice, as it did when
+        // the run was first made; told to stop it would idle for 4 cycles.
+        if (raze::_z80_get_reg(raze::Z80_REG_HALTED) == 0)
+            raze::_z80_stop_emulating();
         loop.StepStopped = true;
         loop.Debugging = true;
         m.FStopAfter = 0;

@@ -194,6 +194,7 @@ std::vector<uint8_t> Compress(std::span<const uint8_t> Bytes, int Level)
     if (compress2(packed.data(), &size, Bytes.data(), static_cast<uLong>(Bytes.size()), Level) != Z_OK)
         throw TStateError("The state cannot be compressed.");
     packed.resize(size);
+    packed.shrink_to_fit();
     return packed;
 }
 
