@@ -96,7 +96,7 @@ std::vector<uint8_t> TMachineStates::Capture()
     return w.Take();
 }
 
-void TMachineStates::Restore(std::span<const uint8_t> State)
+void TMachineStates::Restore(std::span<const uint8_t> State, bool Settings)
 {
     TNBMachine* machine = FEmulator.Machine();
     if (!machine)
@@ -106,9 +106,14 @@ void TMachineStates::Restore(std::span<const uint8_t> State)
         throw TStateError("the state is of another machine configuration");
     machine->LoadState(r);
     FEmulator.Loop.LoadState(r);
+    const std::vector<std::string> breakpoints = FEmulator.Debugger.Breakpoints();
     FEmulator.Debugger.LoadState(r);
     r.Part("CHAN");
-    FEmulator.Options.Load(TIniFile::Parse(r.Text()));
+    const std::string channels = r.Text();
+    if (Settings)
+        FEmulator.Options.Load(TIniFile::Parse(channels));
+    else
+        FEmulator.Debugger.SetBreakpoints(breakpoints);
     if (!r.AtEnd())
         throw TStateError("the state holds more than this version knows");
 }
@@ -145,7 +150,7 @@ void TMachineStates::LoadFile(const std::filesystem::path& Path)
     FEmulator.Config.Module = wanted.Module;
     FEmulator.Start();
     try {
-        Restore(file.State);
+        Restore(file.State, true);
     } catch (const TStateError& e) {
         // Half a state is no machine: start afresh rather than run it.
         FEmulator.Start();
@@ -177,7 +182,7 @@ bool TMachineStates::Rewind()
     const auto entry = FRing.NewestAtOrBefore(machine->Instructions() - 1);
     if (!entry)
         return false;
-    Restore(entry->State);
+    Restore(entry->State, false);
     FRing.DropAfter(entry->Position);
     FSteps.Clear();
     FNextRingCycles = FEmulator.Loop.CyclesRun() + RingPeriod;
@@ -210,7 +215,7 @@ bool TMachineStates::StepBack()
         return false;
     const uint64_t target = machine->Instructions() - 1;
     if (auto step = FSteps.NewestAtOrBefore(target); step && step->Position == target) {
-        Restore(step->State);
+        Restore(step->State, false);
         FSteps.DropAfter(target - 1);
         EnterStepping();
         return true;
@@ -219,7 +224,7 @@ bool TMachineStates::StepBack()
     if (!entry)
         return false;
     FSteps.Clear();
-    Restore(entry->State);
+    Restore(entry->State, false);
     TLoopValues& values = FEmulator.Loop.Values();
     if (entry->Position < target) {
         FEmulator.Debugger.PauseBreakpoints(true);

@@ -30,8 +30,10 @@ public:
     // The running machine's state as bytes. Throws TStateError (no machine, or
     // a cassette save under way).
     std::vector<uint8_t> Capture();
-    // Puts State into the running machine, which must be of the state's configuration.
-    void Restore(std::span<const uint8_t> State);
+    // Puts State into the running machine, which must be of the state's
+    // configuration. Settings: the breakpoints and host channel settings from
+    // the state too (a file's load); without, those of now stay (rewinding).
+    void Restore(std::span<const uint8_t> State, bool Settings);
 
     // The ".nbs" file of the running machine, with a picture of its screen.
     void SaveFile(const std::filesystem::path& Path);
