@@ -45,7 +45,7 @@ bool SameMachine(const TMachineConfig& A, const TMachineConfig& B)
 
 std::string Described(const TMachineConfig& C)
 {
-    std::string text = C.RomVersionText();
+    std::string text = "ROM " + C.RomVersionText();
     if (C.WithExpansion)
         text += ", Expansion Interface";
     if (C.WithCPM)

@@ -4,6 +4,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -181,9 +182,22 @@ TStateThumbnail TStateThumbnail::Shrunk(std::span<const uint32_t> Pixels, int Wi
     TStateThumbnail t;
     t.Width = (Width + Step - 1) / Step;
     t.Height = (Height + Step - 1) / Step;
-    for (int y = 0; y < Height; y += Step)
-        for (int x = 0; x < Width; x += Step)
-            t.Pixels.push_back(Pixels[static_cast<size_t>(y) * static_cast<size_t>(Width) + static_cast<size_t>(x)]);
+    for (int y = 0; y < Height; y += Step) {
+        for (int x = 0; x < Width; x += Step) {
+            uint32_t sum[3] = {0, 0, 0};
+            uint32_t count = 0;
+            for (int by = y; by < std::min(y + Step, Height); ++by) {
+                for (int bx = x; bx < std::min(x + Step, Width); ++bx) {
+                    const uint32_t p = Pixels[static_cast<size_t>(by) * static_cast<size_t>(Width) + static_cast<size_t>(bx)];
+                    sum[0] += p >> 16 & 0xFF;
+                    sum[1] += p >> 8 & 0xFF;
+                    sum[2] += p & 0xFF;
+                    ++count;
+                }
+            }
+            t.Pixels.push_back((sum[0] / count) << 16 | (sum[1] / count) << 8 | sum[2] / count);
+        }
+    }
     return t;
 }
 

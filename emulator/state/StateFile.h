@@ -35,7 +35,7 @@ struct TStateThumbnail {
     int Height = 0;
     std::vector<uint32_t> Pixels;
 
-    // Every Step-th pixel of every Step-th row of a Width x Height picture.
+    // A Width x Height picture made Step times smaller, each pixel the mean of its block.
     static TStateThumbnail Shrunk(std::span<const uint32_t> Pixels, int Width, int Height, int Step);
 };
 

@@ -82,6 +82,16 @@ TEST(StateFileTest, DamagedShortNewerAndForeignFilesAreRefusedWithTheReason)
         EXPECT_NE(Refusal(c.Bytes).find(c.Reason), std::string::npos) << c.Name << ": " << Refusal(c.Bytes);
 }
 
+TEST(StateFileTest, ThePictureIsTheMeanOfEachBlock)
+{
+    // A 3 x 2 picture halved: a full 2 x 2 block, and the right column's block of two.
+    const std::vector<uint32_t> pixels = {0xFF0000, 0x000000, 0x808080, 0x00FF00, 0x0000FF, 0x000000};
+    const auto t = nb::TStateThumbnail::Shrunk(pixels, 3, 2, 2);
+    EXPECT_EQ(t.Width, 2);
+    EXPECT_EQ(t.Height, 1);
+    EXPECT_EQ(t.Pixels, (std::vector<uint32_t>{0x3F3F3F, 0x404040}));
+}
+
 TEST(RewindRingTest, KeepsTheLastStatesAndFindsTheNewestAtOrBeforeAPosition)
 {
     nb::TRewindRing ring(3);
