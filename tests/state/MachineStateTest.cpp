@@ -294,5 +294,41 @@ TEST_F(RewindTest, BackUndoesStepsThenReplaysToBeforeTheBreakpoint)
     ExpectSame(atBreak, TMachineView::Of(*e), "stepped again");
 }
 
-}  // namespace
+using DiskStateTest = MachineStateTest;
 
+// The state holds the disk in drive A as CP/M left it; loaded, that image goes back into the
+// drive, and its take-out writes back as any take-out: what CP/M made arrives, and a host file
+// changed since the state was saved is neither overwritten nor removed.
+TEST_F(DiskStateTest, TheDriveImageComesBackAndItsTakeOutKeepsNewerFiles)
+{
+    PrepareDisk();
+    const fs::path work = Home / "Discs" / "work";
+    nbtest::WriteText(work / "HELLO.TXT", "as packed\r\n");
+    const TConfiguration disk{"Disk", false, true};
+    {
+        auto e = NewEmulator(disk);
+        e->Start();
+        e->Machine()->Disk()->Drives().SetDir1("work");
+        Run(*e, 8000000);
+        ASSERT_TRUE(e->Import("ERA HELLO.TXT\rSAVE 1 ONE.COM\r"));
+        Run(*e, 4000000);
+        e->States.SaveFile(State);
+    }
+    // The take-out at the end wrote CP/M's changes back; the user then changes the folder.
+    ASSERT_TRUE(fs::exists(work / "ONE.COM"));
+    ASSERT_FALSE(fs::exists(work / "HELLO.TXT"));
+    fs::remove(work / "ONE.COM");
+    nbtest::WriteText(work / "HELLO.TXT", "written on the host later\r\n");
+
+    auto e = NewEmulator(disk);
+    e->States.LoadFile(State);
+    nb::TDiskDrives& drives = e->Machine()->Disk()->Drives();
+    EXPECT_EQ(drives.Dir1(), "work");
+    EXPECT_TRUE(fs::exists(drives.InUseImage("work")));  // kept as any disk in a drive is
+    drives.SetDir1("");
+    EXPECT_EQ(fwtest::ReadBytes(work / "ONE.COM").size(), 256u);
+    EXPECT_EQ(nbtest::ReadText(work / "HELLO.TXT"), "written on the host later\r\n");
+    EXPECT_FALSE(fs::exists(drives.InUseImage("work")));
+}
+
+}  // namespace
