@@ -95,11 +95,11 @@ protected:
         e->Start();
         if (C.Disk)
             e->Machine()->Disk()->Drives().SetDir1("work");
-        Run(*e, 8000000);
+        RunFor(*e, 8000000);
         EXPECT_TRUE(e->Import(C.Disk ? "TPA\r" : "10 FOR I=1 TO 3000: A=A+I: NEXT\rRUN\r"));
         return e;
     }
-    static void Run(nb::TEmulator& E, int64_t Cycles)
+    static void RunFor(nb::TEmulator& E, int64_t Cycles)
     {
         const int64_t end = E.Loop.CyclesRun() + Cycles;
         while (E.Loop.CyclesRun() < end)
@@ -135,12 +135,12 @@ TEST_P(MachineStateTest, ALoadedStateContinuesExactly)
     TMachineView whole;
     {
         auto e = Booted(c);
-        Run(*e, N + M);
+        RunFor(*e, N + M);
         whole = TMachineView::Of(*e);
     }
     {
         auto e = Booted(c);
-        Run(*e, N);
+        RunFor(*e, N);
         if (c.Disk) {  // saved while the program runs: its end line is yet to come
             std::string screen;
             for (const std::string& row : e->Machine()->Screen().TextRows())
@@ -153,7 +153,7 @@ TEST_P(MachineStateTest, ALoadedStateContinuesExactly)
     e->States.LoadFile(State);
     EXPECT_EQ(e->Config.WithExpansion, c.Expansion || c.Disk);
     EXPECT_EQ(e->Config.WithCPM, c.Disk);
-    Run(*e, M);
+    RunFor(*e, M);
     ExpectSame(whole, TMachineView::Of(*e), c.Name);
     if (c.Disk) {
         std::string screen;
@@ -174,7 +174,7 @@ TEST_P(MachineStateTest, AnUnusableFileChangesNothing)
     auto e = Booted(c);
     e->States.SaveFile(State);
     const std::vector<uint8_t> good = fwtest::ReadBytes(State);
-    Run(*e, 1000000);
+    RunFor(*e, 1000000);
 
     auto flipped = good;
     flipped[good.size() - 200] ^= 0x40;
@@ -225,7 +225,7 @@ TEST_F(RewindTest, RewindReturnsToTheLastSecondsState)
     EXPECT_EQ(e->States.Ring().Count(), 3u);
     const TMachineView last = TMachineView::Of(*e);  // the ring's newest state is from just before
     ASSERT_TRUE(e->Import("PRINT 12345\r"));
-    Run(*e, 1000000);
+    RunFor(*e, 1000000);
     std::string screen;
     for (const std::string& row : e->Machine()->Screen().TextRows())
         screen += row;
@@ -261,7 +261,7 @@ TEST_F(RewindTest, BackUndoesStepsThenReplaysToBeforeTheBreakpoint)
         }
     }
     // Stop at the instruction the CPU is about to run, some time on.
-    Run(*e, 500000);
+    RunFor(*e, 500000);
     const uint16_t target = static_cast<uint16_t>(raze::_z80_get_reg(raze::Z80_REG_PC));
     e->Debugger.SetVisible(true);
     e->Debugger.SetBreakpoints({nb::Hex4(target)});
@@ -309,9 +309,9 @@ TEST_F(DiskStateTest, TheDriveImageComesBackAndItsTakeOutKeepsNewerFiles)
         auto e = NewEmulator(disk);
         e->Start();
         e->Machine()->Disk()->Drives().SetDir1("work");
-        Run(*e, 8000000);
+        RunFor(*e, 8000000);
         ASSERT_TRUE(e->Import("ERA HELLO.TXT\rSAVE 1 ONE.COM\r"));
-        Run(*e, 4000000);
+        RunFor(*e, 4000000);
         e->States.SaveFile(State);
     }
     // The take-out at the end wrote CP/M's changes back; the user then changes the folder.
@@ -329,6 +329,30 @@ TEST_F(DiskStateTest, TheDriveImageComesBackAndItsTakeOutKeepsNewerFiles)
     EXPECT_EQ(fwtest::ReadBytes(work / "ONE.COM").size(), 256u);
     EXPECT_EQ(nbtest::ReadText(work / "HELLO.TXT"), "written on the host later\r\n");
     EXPECT_FALSE(fs::exists(drives.InUseImage("work")));
+}
+
+using HeadlessStateTest = MachineStateTest;
+
+// The headless run saves the machine after --type's second run and starts from a state instead
+// of booting; a state loaded and saved again at once is the same state; a file it cannot use
+// ends the run with status 1 and the reason.
+TEST_F(HeadlessStateTest, SavesAfterTypingAndStartsFromAState)
+{
+    ASSERT_TRUE(Run({"--cycles", "4000000", "--type", "PRINT \"KEPT IN THE STATE\"\\r", "--save-state",
+                     State.string()}));
+    const auto bytes = fwtest::ReadBytes(State);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 40), "NewBrain machine state\nformat 1\nmachine ");
+
+    ASSERT_TRUE(Run({"--load-state", State.string(), "--cycles", "0", "--print-screen", "--save-state",
+                     (Home / "again.nbs").string()}));
+    EXPECT_NE(Output.find("\"KEPT IN THE STATE\""), std::string::npos) << Output;
+    EXPECT_EQ(nb::DecodeStateFile(fwtest::ReadBytes(Home / "again.nbs")).State, nb::DecodeStateFile(bytes).State);
+
+    nbtest::WriteFile(Home / "short.nbs", std::vector<uint8_t>(bytes.begin(), bytes.begin() + 300));
+    std::ostringstream out, err;
+    EXPECT_EQ(nb::RunHeadless({"--headless", "--load-state", (Home / "short.nbs").string()}, Home, out, err), 1);
+    EXPECT_NE(err.str().find("emulator: --load-state: short.nbs: The state file is cut short"), std::string::npos)
+        << err.str();
 }
 
 }  // namespace
