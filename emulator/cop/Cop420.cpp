@@ -385,7 +385,7 @@ void TCop420::DeleteScratchFiles()
 void TCop420::SaveState(TStateWriter& W)
 {
     if (Saving)
-        throw TStateError("a cassette save is running; save the state when it has ended");
+        throw TStateError("A cassette save is running: save the state when it has ended.");
     W.Part("COP ");
     W.Bool(FileIsBinary);
     W.Bool(Loading);

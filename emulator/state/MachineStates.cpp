@@ -88,6 +88,7 @@ std::vector<uint8_t> TMachineStates::Capture()
     SaveConfig(FEmulator.Config, w);
     machine->SaveState(w);
     FEmulator.Loop.SaveState(w);
+    FEmulator.Keyboard.SaveState(w);
     FEmulator.Debugger.SaveState(w);
     w.Part("CHAN");
     TIniFile channels;
@@ -106,6 +107,7 @@ void TMachineStates::Restore(std::span<const uint8_t> State, bool Settings)
         throw TStateError("the state is of another machine configuration");
     machine->LoadState(r);
     FEmulator.Loop.LoadState(r);
+    FEmulator.Keyboard.LoadState(r);
     const std::vector<std::string> breakpoints = FEmulator.Debugger.Breakpoints();
     FEmulator.Debugger.LoadState(r);
     r.Part("CHAN");

@@ -6,8 +6,8 @@
 //
 // A state holds the configuration, the machine (processor and devices), the
 // loop's interrupt schedule, the breakpoints and the host channels' settings.
-// Not in it: the keys the host keyboard still has queued, open host
-// connections and the development file's channels (port 33).
+// Not in it: the PC keys held now, open host connections and the development
+// file's channels (port 33).
 #pragma once
 
 #include "state/RewindRing.h"
