@@ -115,7 +115,14 @@ void TfNewBrain::StartRewind()
 
 void TfNewBrain::RewindStep()
 {
-    if (FEmulator.States.Rewind()) {
+    bool back = false;
+    try {
+        back = FEmulator.States.Rewind();
+    } catch (const TStateError& e) {
+        WriteP1(tr("Rewind: %1").arg(QString::fromStdString(e.what())));
+        return;
+    }
+    if (back) {
         FFramesShown = -1;
         ShowTick();
         FScreen->FrameDrawn();

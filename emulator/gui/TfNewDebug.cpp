@@ -184,7 +184,14 @@ void TfNewDebug::BackClick()
     TNBMachine* machine = FEmulator.Machine();
     if (!machine || !FEmulator.Debugger.Stepping())
         return;
-    if (!FEmulator.States.StepBack()) {
+    bool back = false;
+    try {
+        back = FEmulator.States.StepBack();
+    } catch (const TStateError& e) {
+        QMessageBox::warning(this, QStringLiteral("NewDebug"), QString::fromStdString(e.what()));
+        return;
+    }
+    if (!back) {
         QMessageBox::information(this, QStringLiteral("NewDebug"),
                                  tr("No saved state is old enough to go back to (the ring keeps the last minute "
                                     "the machine ran, not stepped)."));

@@ -104,7 +104,7 @@ void TMachineStates::Restore(std::span<const uint8_t> State, bool Settings)
         throw TStateError("No machine runs: start the emulation first.");
     TStateReader r(State);
     if (!SameMachine(LoadConfig(FEmulator.Config, r), FEmulator.Config))
-        throw TStateError("the state is of another machine configuration");
+        throw TOtherMachine("the state is of another machine configuration");
     machine->LoadState(r);
     FEmulator.Loop.LoadState(r);
     FEmulator.Keyboard.LoadState(r);
@@ -184,7 +184,13 @@ bool TMachineStates::Rewind()
     const auto entry = FRing.NewestAtOrBefore(machine->Instructions() - 1);
     if (!entry)
         return false;
-    Restore(entry->State, false);
+    try {
+        Restore(entry->State, false);
+    } catch (const TOtherMachine&) {
+        // The configuration changed since: the ring's states are of another machine.
+        FRing.Clear();
+        return false;
+    }
     FRing.DropAfter(entry->Position);
     FSteps.Clear();
     FNextRingCycles = FEmulator.Loop.CyclesRun() + RingPeriod;
@@ -226,7 +232,12 @@ bool TMachineStates::StepBack()
     if (!entry)
         return false;
     FSteps.Clear();
-    Restore(entry->State, false);
+    try {
+        Restore(entry->State, false);
+    } catch (const TOtherMachine&) {
+        FRing.Clear();
+        return false;
+    }
     TLoopValues& values = FEmulator.Loop.Values();
     if (entry->Position < target) {
         FEmulator.Debugger.PauseBreakpoints(true);

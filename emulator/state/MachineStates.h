@@ -23,6 +23,12 @@ namespace nb {
 
 class TEmulator;
 
+// A state of another configuration than the running machine's; nothing was changed.
+class TOtherMachine : public TStateError {
+public:
+    using TStateError::TStateError;
+};
+
 class TMachineStates {
 public:
     explicit TMachineStates(TEmulator& Emulator);

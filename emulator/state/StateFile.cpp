@@ -65,7 +65,10 @@ struct THeader {
     }
 };
 
-const TStateError Damaged("The state file is damaged (its header cannot be read).");
+TStateError Damaged()
+{
+    return TStateError("The state file is damaged (its header cannot be read).");
+}
 
 THeader ReadHeader(std::span<const uint8_t> Bytes)
 {
@@ -97,7 +100,7 @@ std::vector<uint64_t> Numbers(const THeader& Header, std::string_view Key, size_
 {
     const auto value = Header.Value(Key);
     if (!value)
-        throw Damaged;
+        throw Damaged();
     std::vector<uint64_t> numbers;
     const char* at = value->data();
     const char* end = value->data() + value->size();
@@ -105,14 +108,14 @@ std::vector<uint64_t> Numbers(const THeader& Header, std::string_view Key, size_
         uint64_t n = 0;
         const auto [next, ec] = std::from_chars(at, end, n, Base);
         if (ec != std::errc())
-            throw Damaged;
+            throw Damaged();
         numbers.push_back(n);
         at = next;
         while (at < end && *at == ' ')
             ++at;
     }
     if (numbers.size() != Count || at != end)
-        throw Damaged;
+        throw Damaged();
     return numbers;
 }
 
@@ -132,7 +135,7 @@ TLayout CheckedLayout(std::span<const uint8_t> Bytes, bool Whole)
                           std::to_string(format) + "; this version reads format " +
                           std::to_string(TStateFile::CurrentFormat) + " and older).");
     if (format < 1)
-        throw Damaged;
+        throw Damaged();
     const auto thumb = Numbers(l.Header, "thumbnail", 3);
     const auto state = Numbers(l.Header, "state", 2);
     l.ThumbWidth = thumb[0];
@@ -142,7 +145,7 @@ TLayout CheckedLayout(std::span<const uint8_t> Bytes, bool Whole)
     l.StatePacked = state[1];
     if (l.ThumbWidth > 1024 || l.ThumbHeight > 1024 || l.StateSize > MaxStateBytes || l.StatePacked > MaxStateBytes ||
         l.ThumbPacked > MaxStateBytes || !l.Header.CheckEnd)
-        throw Damaged;
+        throw Damaged();
     const uint64_t length = l.Header.Length + l.ThumbPacked + (Whole ? l.StatePacked : 0);
     if (Bytes.size() < length)
         throw TStateError("The state file is cut short (" + std::to_string(Bytes.size()) + " bytes of " +

@@ -355,4 +355,48 @@ TEST_F(HeadlessStateTest, SavesAfterTypingAndStartsFromAState)
         << err.str();
 }
 
+using CassetteStateTest = MachineStateTest;
+
+// A state saved while LOAD reads its cassette file holds how far the read was; loaded, the
+// read goes on from there to the end of the file.
+TEST_F(CassetteStateTest, ALoadInProgressGoesOnAfterTheStateIsLoaded)
+{
+    const TConfiguration base{"Base", false, false};
+    std::vector<uint8_t> rom;
+    {
+        auto e = NewEmulator(base);
+        e->Start();
+        RunFor(*e, 8000000);
+        for (uint16_t a = 0xE000; a < 0xF000; ++a)
+            rom.push_back(e->Machine()->Memory().Peek(a));
+        ASSERT_TRUE(e->Import("SAVE BIG E000 1000\r"));
+        RunFor(*e, 2000000);
+        e->Machine()->Cop().SetFilename("BIG");
+        // The Enter key as the window hands it on, so that the ticks can stop inside the read.
+        ASSERT_TRUE(e->Import("LOAD BIG 3000"));
+        std::bitset<256> enter;
+        enter.set(13);
+        e->Keyboard.PCKeyDown(enter);
+        for (int i = 0; i < 100000 && !e->Machine()->Cop().Loading; ++i)
+            e->Loop.Tick();
+        for (int i = 0; i < 3; ++i)
+            e->Loop.Tick();
+        ASSERT_TRUE(e->Machine()->Cop().Loading);
+        ASSERT_GT(e->Machine()->Cop().comcnt, 0);
+        e->States.SaveFile(State);
+    }
+    auto e = NewEmulator(base);
+    e->States.LoadFile(State);
+    EXPECT_TRUE(e->Machine()->Cop().Loading);
+    RunFor(*e, 4000000);
+    std::string screen;
+    for (const std::string& row : e->Machine()->Screen().TextRows())
+        screen += row + "\n";
+    EXPECT_NE(screen.find("Loaded BIG 3000 1000"), std::string::npos) << screen;
+    std::vector<uint8_t> loaded;
+    for (uint16_t a = 0x3000; a < 0x4000; ++a)
+        loaded.push_back(e->Machine()->Memory().Peek(a));
+    EXPECT_EQ(loaded, rom);
+}
+
 }  // namespace
