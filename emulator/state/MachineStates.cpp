@@ -158,6 +158,10 @@ void TMachineStates::LoadFile(const std::filesystem::path& Path)
         FEmulator.Start();
         throw TStateError(Path.filename().string() + ": " + e.what());
     }
+}
+
+void TMachineStates::Forget()
+{
     FRing.Clear();
     FSteps.Clear();
     FNextRingCycles = FEmulator.Loop.CyclesRun();

@@ -61,6 +61,9 @@ public:
     // state is old enough.
     bool StepBack();
 
+    // A new machine starts: the states of the one before are no part of its run.
+    void Forget();
+
     TRewindRing& Ring() { return FRing; }
 
     // Emulated cycles between two ring states: one second.

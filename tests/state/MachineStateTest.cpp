@@ -246,6 +246,25 @@ TEST_F(RewindTest, RewindReturnsToTheLastSecondsState)
     EXPECT_LT(e->States.Ring().MemoryBytes(), 200000u);
 }
 
+// A machine started again, here in another configuration, does not rewind into the old one's states.
+TEST_F(RewindTest, ARestartDropsTheRing)
+{
+    auto e = NewEmulator({"Expansion", true, false});
+    e->Config.WithExpansion = false;
+    e->Start();
+    for (int n = 0; n < 2; ++n) {
+        RunFor(*e, nb::TMachineStates::RingPeriod);
+        e->States.AfterTick();
+    }
+    ASSERT_EQ(e->States.Ring().Count(), 2u);
+    e->Config.WithExpansion = true;
+    e->Start();
+    EXPECT_EQ(e->States.Ring().Count(), 0u);
+    RunFor(*e, 3 * nb::TMachineStates::RingPeriod);
+    EXPECT_FALSE(e->States.Rewind());
+    EXPECT_TRUE(e->Config.WithExpansion);
+}
+
 // At a breakpoint, Back undoes the steps made since one by one, then goes before the
 // breakpoint's own instruction by replaying from the ring; stepping forward again gives the
 // same machine as before.
