@@ -159,6 +159,9 @@ int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream
         if (options.LoadState) {
             try {
                 emulator.States.LoadFile(*options.LoadState);
+                // The command line's breakpoints over the state's.
+                if (!options.Breaks.empty())
+                    debugger.SetBreakpoints(options.Breaks);
             } catch (const TStateError& e) {
                 Err << "emulator: --load-state: " << e.what() << "\n";
                 return 1;

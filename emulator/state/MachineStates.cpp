@@ -89,6 +89,7 @@ std::vector<uint8_t> TMachineStates::Capture()
     machine->SaveState(w);
     FEmulator.Loop.SaveState(w);
     FEmulator.Keyboard.SaveState(w);
+    FEmulator.Comms.SaveState(w);
     FEmulator.Debugger.SaveState(w);
     w.Part("CHAN");
     TIniFile channels;
@@ -108,6 +109,7 @@ void TMachineStates::Restore(std::span<const uint8_t> State, bool Settings)
     machine->LoadState(r);
     FEmulator.Loop.LoadState(r);
     FEmulator.Keyboard.LoadState(r);
+    FEmulator.Comms.LoadState(r);
     const std::vector<std::string> breakpoints = FEmulator.Debugger.Breakpoints();
     FEmulator.Debugger.LoadState(r);
     r.Part("CHAN");
