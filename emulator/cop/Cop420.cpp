@@ -1,11 +1,11 @@
 #include "cop/Cop420.h"
-#include "state/StateStream.h"
 
 #include "cop/CassetteName.h"
 #include "cop/TapeInfo.h"
 #include "foundation/HostFiles.h"
 #include "foundation/StatusSink.h"
 #include "io/NBInOutSupport.h"
+#include "state/StateStream.h"
 
 #include <algorithm>
 #include <charconv>
@@ -380,7 +380,6 @@ void TCop420::DeleteScratchFiles()
         if (const auto path = ResolveInFolder(ScratchFolder(), ScratchName + ext))
             fs::remove(*path, ec);
 }
-
 
 void TCop420::SaveState(TStateWriter& W)
 {

@@ -1,9 +1,9 @@
 #include "cop/TapeInfo.h"
-#include "state/StateStream.h"
 
 #include "cop/CassetteName.h"
 #include "foundation/HostFiles.h"
 #include "foundation/StatusSink.h"
+#include "state/StateStream.h"
 
 #include <algorithm>
 #include <fstream>
@@ -124,7 +124,6 @@ void TTapeInfo::AddFile(const std::string& fn)
     const auto list = ResolveInFolder(FDirectory, DirFileName);
     WriteFileAtomically(list.value(), text);
 }
-
 
 void TTapeInfo::SaveState(TStateWriter& W) const
 {

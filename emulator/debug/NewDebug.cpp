@@ -1,8 +1,8 @@
 #include "debug/NewDebug.h"
-#include "state/StateStream.h"
 
 #include "memory/NBMemory.h"
 #include "raze.h"
+#include "state/StateStream.h"
 
 #include <algorithm>
 #include <cctype>
@@ -151,7 +151,6 @@ std::vector<TDebugText> TNewDebug::PaintDebug(const TNBMemory& Memory, const TNB
     texts.insert(texts.end(), listing.begin(), listing.end());
     return texts;
 }
-
 
 void TNewDebug::SaveState(TStateWriter& W) const
 {

@@ -1,8 +1,8 @@
 #include "disk/DiskDrives.h"
-#include "state/StateStream.h"
 
 #include "cop/CassetteName.h"
 #include "foundation/HostFiles.h"
+#include "state/StateStream.h"
 
 #include <algorithm>
 
@@ -428,7 +428,6 @@ TDiskDrives::TExtractOutcome TDiskDrives::Extract(const fs::path& Image, int Val
         }
     }
 }
-
 
 void TDiskDrives::SaveState(TStateWriter& W) const
 {

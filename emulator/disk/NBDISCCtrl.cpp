@@ -1,10 +1,10 @@
 #include "disk/NBDISCCtrl.h"
-#include "state/StateStream.h"
 
 #include "foundation/HostFiles.h"
 #include "foundation/StatusSink.h"
 #include "memory/MachineConfig.h"
 #include "memory/NBMemory.h"
+#include "state/StateStream.h"
 
 #include <cstdio>
 
@@ -162,7 +162,6 @@ void TNBDISCCtrl::SetResult(uint8_t Value)
 {
     FMemory.SetRom(CPMBase, Value);
 }
-
 
 void TNBDISCCtrl::SaveState(TStateWriter& W) const
 {

@@ -1,11 +1,11 @@
 #include "display/NBScreen.h"
-#include "state/StateStream.h"
 
 #include "foundation/HostClock.h"
 #include "foundation/HostFiles.h"
 #include "foundation/LoopValues.h"
 #include "foundation/StatusSink.h"
 #include "memory/NBMemory.h"
+#include "state/StateStream.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -398,7 +398,6 @@ void TNBScreen::PaintLeds(const std::string& Text)
     LedText = Text.substr(0, LedLength);
     FStatus.ShowLeds(LedText);
 }
-
 
 void TNBScreen::SaveState(TStateWriter& W) const
 {

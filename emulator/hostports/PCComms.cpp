@@ -1,11 +1,11 @@
 #include "hostports/PCComms.h"
-#include "state/StateStream.h"
 
 #include "foundation/HostClock.h"
 #include "foundation/LoopValues.h"
 #include "foundation/StatusSink.h"
 #include "hostports/OptionsSettings.h"
 #include "hostports/PrinterFile.h"
+#include "state/StateStream.h"
 
 #include <charconv>
 #include <stdexcept>

@@ -1,5 +1,4 @@
 #include "io/NBInOutSupport.h"
-#include "state/StateStream.h"
 
 #include "cop/Cop420.h"
 #include "disk/NBDISCCtrl.h"
@@ -10,6 +9,7 @@
 #include "display/NBScreen.h"
 #include "memory/NBMemory.h"
 #include "raze.h"
+#include "state/StateStream.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -441,7 +441,6 @@ void TNBInOutSupport::WriteDevelopmentFile(uint8_t Value)
     FDevOut.put(static_cast<char>(Value));
     FDevOut.flush();
 }
-
 
 void TNBInOutSupport::SaveState(TStateWriter& W) const
 {

@@ -1,10 +1,10 @@
 #include "machine/EmulationLoop.h"
-#include "state/StateStream.h"
 
 #include "foundation/HostClock.h"
 #include "machine/NBMachine.h"
 #include "keyboard/NbKeyBoard.h"
 #include "raze.h"
+#include "state/StateStream.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -195,7 +195,6 @@ int TEmulationLoop::NextSlice()
     io.SetClockInt(true);
     return copLeft;
 }
-
 
 void TEmulationLoop::SaveState(TStateWriter& W) const
 {
