@@ -85,6 +85,7 @@ std::vector<uint8_t> TMachineStates::Capture()
     if (!machine)
         throw TStateError("No machine runs: start the emulation first.");
     TStateWriter w;
+    w.Reserve(FLastStateBytes);
     SaveConfig(FEmulator.Config, w);
     machine->SaveState(w);
     FEmulator.Loop.SaveState(w);
@@ -95,6 +96,7 @@ std::vector<uint8_t> TMachineStates::Capture()
     TIniFile channels;
     FEmulator.Options.Save(channels);
     w.Text(channels.Text());
+    FLastStateBytes = w.Data().size();
     return w.Take();
 }
 

@@ -79,6 +79,7 @@ private:
     // The states before each step of stepping mode, newest last.
     TRewindRing FSteps{StepStates};
     int64_t FNextRingCycles = 0;
+    size_t FLastStateBytes = 0;  // the size the next capture reserves
 };
 
 }  // namespace nb

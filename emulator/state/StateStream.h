@@ -32,6 +32,8 @@ public:
     void Text(const std::string& Value);
     void Bytes(std::span<const uint8_t> Value);
 
+    // Room for Count bytes at once: a state is megabytes, written piece by piece.
+    void Reserve(size_t Count) { FBytes.reserve(Count); }
     const std::vector<uint8_t>& Data() const { return FBytes; }
     std::vector<uint8_t> Take() { return std::move(FBytes); }
 
