@@ -150,4 +150,7 @@ private:
     FetchCallback fetchCallback = nullptr;
 };
 
+// The one processor behind raze.h's functions.
+Z80& Processor();
+
 }  // namespace raze

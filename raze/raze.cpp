@@ -10,8 +10,9 @@ namespace {
 // _z80_get_reg before every instruction, and a guarded static would add a
 // check to each call.
 Z80 processor;
-Z80& Processor() { return processor; }
 }  // namespace
+
+Z80& Processor() { return processor; }
 
 void _z80_set_context(void* context) { Processor().SetContext(context); }
 void _z80_init_memmap() { Processor().ClearMap(); }

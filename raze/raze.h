@@ -39,6 +39,8 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+#include <vector>
 
 namespace raze {
 
@@ -121,5 +123,13 @@ void _z80_lower_IRQ();
 // The 16-bit value of a register (see Z80Register); unknown numbers give 0.
 uint32_t _z80_get_reg(int reg);
 void _z80_set_reg(int reg, uint32_t value);
+
+// The processor's whole internal state between two _z80_emulate calls (every
+// register, MEMPTR, Q, the interrupt flags and line, the halt and the EI
+// delay) as Z80_STATE_BYTES bytes, and back. The bus map is not part of it.
+// _z80_load_state refuses (false, nothing changed) bytes of another length.
+constexpr std::size_t Z80_STATE_BYTES = 37;
+std::vector<uint8_t> _z80_save_state();
+bool _z80_load_state(std::span<const uint8_t> bytes);
 
 }  // namespace raze

@@ -5,6 +5,7 @@
 #include "foundation/HostFiles.h"
 #include "foundation/StatusSink.h"
 #include "io/NBInOutSupport.h"
+#include "state/StateStream.h"
 
 #include <algorithm>
 #include <charconv>
@@ -389,6 +390,48 @@ void TCop420::DeleteScratchFiles()
     for (const char* ext : {".bas", ".bin"})
         if (const auto path = ResolveInFolder(ScratchFolder(), ScratchName + ext))
             fs::remove(*path, ec);
+}
+
+void TCop420::SaveState(TStateWriter& W)
+{
+    if (Saving)
+        throw TStateError("A cassette save is running: save the state when it has ended.");
+    W.Part("COP ");
+    W.Bool(FileIsBinary);
+    W.Bool(Loading);
+    W.U8(static_cast<uint8_t>(Device));
+    W.Bool(CommOpened);
+    W.Bool(bithasset);
+    W.I64(size);
+    W.I64(comcnt);
+    W.I32(rom3d);
+    W.Text(FFilename);
+    W.I64(CommOpened && cf.is_open() ? static_cast<int64_t>(cf.tellg()) : -1);
+}
+
+void TCop420::LoadState(TStateReader& R)
+{
+    R.Part("COP ");
+    CloseComm();
+    FileIsBinary = R.Bool();
+    Loading = R.Bool();
+    Saving = false;
+    Device = static_cast<TNBDevice>(R.U8());
+    const bool opened = R.Bool();
+    bithasset = R.Bool();
+    const int64_t fileSize = R.I64();
+    const int64_t count = R.I64();
+    rom3d = R.I32();
+    FFilename = R.Text();
+    const int64_t position = R.I64();
+    if (opened) {
+        // The same file the read had open: the tape's or the named one in Root.
+        OpenComm(true);
+        if (position >= 0 && cf.is_open())
+            cf.seekg(position);
+    }
+    size = fileSize;
+    comcnt = count;
 }
 
 }  // namespace nb

@@ -40,6 +40,8 @@
 namespace nb {
 
 class TNBInOutSupport;
+class TStateReader;
+class TStateWriter;
 class TTapeInfo;
 class TStatusSink;
 
@@ -106,6 +108,13 @@ public:
     static constexpr uint8_t ReadCommand = 0x8C;
     static constexpr uint8_t WriteCommand = 0x88;
     static constexpr uint8_t NULLCOM = 0xD0;
+
+    // The state file's part: the transfer flags, the name and, during a
+    // cassette read, how far into its file it is (the file is opened again
+    // there on loading). During a cassette save SaveState throws
+    // TStateError: the half-written file is the user's, not the state's.
+    void SaveState(TStateWriter& W);
+    void LoadState(TStateReader& R);
 
     bool FileIsBinary = false;
     bool Loading = false;

@@ -3,6 +3,7 @@
 #include "cop/CassetteName.h"
 #include "foundation/HostFiles.h"
 #include "foundation/StatusSink.h"
+#include "state/StateStream.h"
 
 #include <algorithm>
 #include <fstream>
@@ -131,6 +132,26 @@ void TTapeInfo::AddFile(const std::string& fn)
         text += line + "\r\n";
     const auto list = ResolveInFolder(FDirectory, DirFileName);
     WriteFileAtomically(list.value(), text);
+}
+
+void TTapeInfo::SaveState(TStateWriter& W) const
+{
+    W.Part("TAPE");
+    W.Text(TapeLoaded() ? FDirectory.filename().string() : "");
+    W.I32(FCurrentFile);
+}
+
+void TTapeInfo::LoadState(TStateReader& R)
+{
+    R.Part("TAPE");
+    const std::string name = R.Text();
+    const int current = R.I32();
+    if (name.empty())
+        Eject();
+    else
+        LoadTape(name);
+    if (TapeLoaded())
+        FCurrentFile = std::clamp(current, -1, static_cast<int>(FFiles.size()) - 1);
 }
 
 }  // namespace nb

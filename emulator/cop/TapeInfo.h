@@ -15,6 +15,8 @@
 
 namespace nb {
 
+class TStateReader;
+class TStateWriter;
 class TStatusSink;
 
 class TTapeInfo {
@@ -53,6 +55,12 @@ public:
     // the name is listed already (the comparison ignores case) or no tape is
     // loaded. Throws std::runtime_error when the list cannot be written.
     void AddFile(const std::string& fn);
+
+    // The state file's part: the tape's name and the file it stands at. A
+    // tape that has gone from "Basic" meanwhile loads as no tape, as the user's
+    // Load Tape would.
+    void SaveState(TStateWriter& W) const;
+    void LoadState(TStateReader& R);
 
     const std::vector<std::string>& Files() const { return FFiles; }
     int CurrentFile() const { return FCurrentFile; }

@@ -2,6 +2,7 @@
 
 #include "memory/NBMemory.h"
 #include "raze.h"
+#include "state/StateStream.h"
 
 #include <algorithm>
 #include <cctype>
@@ -54,6 +55,12 @@ void TNewDebug::Rearm()
             FAddresses.set(*address);
     }
     FArmed = FVisible && FAddresses.any();
+}
+
+void TNewDebug::PauseBreakpoints(bool Paused)
+{
+    Rearm();
+    FArmed = FArmed && !Paused;
 }
 
 void TNewDebug::Break(uint16_t Pc)
@@ -144,6 +151,23 @@ std::vector<TDebugText> TNewDebug::PaintDebug(const TNBMemory& Memory, const TNB
     std::vector<TDebugText> listing = PaintListing(Memory);
     texts.insert(texts.end(), listing.begin(), listing.end());
     return texts;
+}
+
+void TNewDebug::SaveState(TStateWriter& W) const
+{
+    W.Part("DBG ");
+    W.U32(static_cast<uint32_t>(bps.size()));
+    for (const std::string& text : bps)
+        W.Text(text);
+}
+
+void TNewDebug::LoadState(TStateReader& R)
+{
+    R.Part("DBG ");
+    std::vector<std::string> texts;
+    for (uint32_t n = R.U32(); n > 0; --n)
+        texts.push_back(R.Text());
+    SetBreakpoints(std::move(texts));
 }
 
 }  // namespace nb

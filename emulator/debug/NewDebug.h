@@ -30,6 +30,8 @@ namespace nb {
 
 class TNBMemory;
 class TNBScreen;
+class TStateReader;
+class TStateWriter;
 
 class TNewDebug {
 public:
@@ -52,6 +54,12 @@ public:
     std::optional<uint16_t> BreakpointAddress(const std::string& Text) const;
     // The address of the last breakpoint hit; nothing before the first.
     std::optional<uint16_t> LastBreak() const { return FLastBreak; }
+    // Breakpoints stay set but match nothing while paused (a replay runs through them).
+    void PauseBreakpoints(bool Paused);
+
+    // The state file's part: the breakpoints.
+    void SaveState(TStateWriter& W) const;
+    void LoadState(TStateReader& R);
 
     // Symbols for listings and breakpoints typed as names. LoadSymbols throws
     // std::runtime_error when the file cannot be read.

@@ -2,6 +2,7 @@
 
 #include "cop/CassetteName.h"
 #include "foundation/HostFiles.h"
+#include "state/StateStream.h"
 
 #include <algorithm>
 
@@ -146,19 +147,16 @@ void TDiskDrives::PackFolder(const std::string& Name)
         Geometry[d] = {};
     }
 
-    // The record first: an image without its record is never taken for one with it.
-    const fs::path image = InUseImage(Name);
-    try {
-        WriteFileAtomically(InUseRecord(Name), TDiskRecord{Geometry[d], packed.Stored}.Text());
-        WriteFileAtomically(image, Image(DiskNo));
-    } catch (const std::runtime_error& e) {
-        RemoveInUse(Name);
-        throw TDiskError(std::string("The disk ") + Name + " cannot go in: " + e.what());
-    }
-    FInUse[d] = std::make_unique<std::fstream>(image, std::ios::in | std::ios::out | std::ios::binary);
-    FInUseStale[d] = !*FInUse[d];
-    FWritten[d] = false;
     FPacked[d] = packed.Stored;
+    FDir[d] = Name;
+    try {
+        KeepInUse(DiskNo);
+    } catch (const TDiskError&) {
+        FDir[d].clear();
+        FPacked[d].clear();
+        throw;
+    }
+    FWritten[d] = false;
     DirList[d].clear();
     for (const TPackedFile& file : packed.Stored)
         DirList[d].push_back(file.HostPath);
@@ -168,6 +166,24 @@ void TDiskDrives::PackFolder(const std::string& Name)
             text += "\r" + line;
         FStatus.Message(text);
     }
+}
+
+void TDiskDrives::KeepInUse(int Drive)
+{
+    const auto d = static_cast<size_t>(Drive);
+    const std::string& name = FDir[d];
+    FInUse[d].reset();
+    // The record first: an image without its record is never taken for one with it.
+    const fs::path image = InUseImage(name);
+    try {
+        WriteFileAtomically(InUseRecord(name), TDiskRecord{Geometry[d], FPacked[d]}.Text());
+        WriteFileAtomically(image, Image(Drive));
+    } catch (const std::runtime_error& e) {
+        RemoveInUse(name);
+        throw TDiskError(std::string("The disk ") + name + " cannot go in: " + e.what());
+    }
+    FInUse[d] = std::make_unique<std::fstream>(image, std::ios::in | std::ios::out | std::ios::binary);
+    FInUseStale[d] = !*FInUse[d];
 }
 
 void TDiskDrives::Written(int Drive, int64_t Offset, int64_t Length)
@@ -415,6 +431,89 @@ TDiskDrives::TExtractOutcome TDiskDrives::Extract(const fs::path& Image, int Val
             return outcome;
         }
     }
+}
+
+void TDiskDrives::SaveState(TStateWriter& W) const
+{
+    W.Part("DRVS");
+    W.I32(DiskNo);
+    W.I64(LastImageSize);
+    for (size_t d = 0; d < DriveCount; ++d) {
+        W.Text(FDir[d]);
+        if (FDir[d].empty())
+            continue;
+        W.Bytes(DiskBuf[d]);
+        W.Text(TDiskRecord{Geometry[d], FPacked[d]}.Text());
+        W.Bool(FWritten[d]);
+        W.U32(static_cast<uint32_t>(DirList[d].size()));
+        for (const std::string& name : DirList[d])
+            W.Text(name);
+    }
+}
+
+void TDiskDrives::LoadState(TStateReader& R)
+{
+    R.Part("DRVS");
+    struct TSaved {
+        std::string Name;
+        TDriveBuffer Buffer;
+        TDiskRecord Record;
+        bool Written = false;
+        std::vector<std::string> List;
+    };
+    const int diskNo = R.I32In(0, DriveCount - 1);
+    const int64_t lastSize = R.I64();
+    std::array<TSaved, DriveCount> saved;
+    for (TSaved& drive : saved) {
+        drive.Name = R.Text();
+        if (drive.Name.empty())
+            continue;
+        if (!IsBareFileName(drive.Name))
+            throw TStateError("the state names a disk the disks folder cannot hold: " + drive.Name);
+        drive.Buffer = R.Bytes();
+        if (drive.Buffer.size() != DriveBytes + 1)
+            throw TStateError("the state holds a drive image of the wrong size");
+        const auto record = TDiskRecord::Parse(R.Text());
+        if (!record)
+            throw TStateError("the state holds a drive record this program cannot read");
+        drive.Record = *record;
+        drive.Written = R.Bool();
+        for (uint32_t n = R.U32(); n > 0; --n)
+            drive.List.push_back(R.Text());
+    }
+    // Disks of other names leave first, written back as any take-out.
+    std::string errors;
+    for (int d = 0; d < DriveCount; ++d) {
+        const auto i = static_cast<size_t>(d);
+        if (!FDir[i].empty() && FDir[i] != saved[i].Name) {
+            try {
+                SetDir(d, "");
+            } catch (const TDiskError& e) {
+                errors += (errors.empty() ? "" : "\r") + std::string(e.what());
+            }
+        }
+    }
+    for (int d = 0; d < DriveCount; ++d) {
+        const auto i = static_cast<size_t>(d);
+        if (saved[i].Name.empty())
+            continue;
+        FDir[i] = saved[i].Name;
+        DiskBuf[i] = std::move(saved[i].Buffer);
+        Geometry[i] = saved[i].Record.Geometry;
+        FPacked[i] = std::move(saved[i].Record.Files);
+        FWritten[i] = saved[i].Written;
+        DirList[i] = std::move(saved[i].List);
+        try {
+            KeepInUse(d);
+        } catch (const TDiskError& e) {
+            FDir[i].clear();
+            errors += (errors.empty() ? "" : "\r") + std::string(e.what());
+        }
+    }
+    DiskNo = diskNo;
+    LastImageSize = lastSize;
+    if (!errors.empty())
+        FStatus.Message(errors);
 }
 
 }  // namespace nb

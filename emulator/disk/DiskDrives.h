@@ -40,6 +40,9 @@
 
 namespace nb {
 
+class TStateReader;
+class TStateWriter;
+
 class TDiskDrives {
 public:
     TDiskDrives(std::filesystem::path DisksFolder, TStatusSink& Status);
@@ -65,6 +68,15 @@ public:
     // Both drives in one step, so two disks can change places: the disks that
     // leave are taken out first. Every failure is reported, in one TDiskError.
     void SetDirs(const std::array<std::string, 2>& Values);
+
+    // The state file's part: for each drive its disk's name, image, record of
+    // what was packed and whether CP/M wrote to it. Loading takes out a disk
+    // of another name as a normal take-out does, then puts the state's image
+    // into the drive (kept as its in-use image, as a disk put in is), so that
+    // the next take-out writes back what that image holds, by the same rules:
+    // a host file changed since the state was saved is never overwritten.
+    void SaveState(TStateWriter& W) const;
+    void LoadState(TStateReader& R);
 
     // Writes the in-use images of disks a stopped program left behind back
     // into their folders, telling the user what happened to each, and removes
@@ -127,6 +139,8 @@ private:
     void RemoveInUse(const std::string& Name);
     void LoadImage(std::span<const uint8_t> Bytes, int64_t Size);
     void LoadImageFile(const std::filesystem::path& File);
+    // Keeps the image and record of the disk in drive Drive as its in-use files.
+    void KeepInUse(int Drive);
 
     std::filesystem::path FDisksFolder;
     TStatusSink& FStatus;

@@ -4,6 +4,7 @@
 #include "foundation/StatusSink.h"
 #include "memory/MachineConfig.h"
 #include "memory/NBMemory.h"
+#include "state/StateStream.h"
 
 #include <cstdio>
 
@@ -160,6 +161,35 @@ void TNBDISCCtrl::Transfer(bool Read)
 void TNBDISCCtrl::SetResult(uint8_t Value)
 {
     FMemory.SetRom(CPMBase, Value);
+}
+
+void TNBDISCCtrl::SaveState(TStateWriter& W) const
+{
+    W.Part("FDC ");
+    for (int value : {SecSize, SecPerTrack, Side, TrackNo, SectorNo, CPMSLOT})
+        W.I32(value);
+    W.U16(CPMBase);
+    W.U8(res);
+    W.Bool(FNPaged);
+    int blockPage = TNBMemory::NoPage;
+    for (int page = 0; page <= 255 && FBlock; ++page)
+        if (const PNBMemChip chip = FMemory.Chip(page); chip && chip->Memory.data() + BlockStart == FBlock)
+            blockPage = page;
+    W.I32(blockPage);
+    FDrives.SaveState(W);
+}
+
+void TNBDISCCtrl::LoadState(TStateReader& R)
+{
+    R.Part("FDC ");
+    for (int* value : {&SecSize, &SecPerTrack, &Side, &TrackNo, &SectorNo, &CPMSLOT})
+        *value = R.I32();
+    CPMBase = R.U16();
+    res = R.U8();
+    FNPaged = R.Bool();
+    const PNBMemChip chip = FMemory.Chip(R.I32In(TNBMemory::NoPage, 255));
+    FBlock = chip ? chip->Memory.data() + BlockStart : nullptr;
+    FDrives.LoadState(R);
 }
 
 }  // namespace nb

@@ -49,6 +49,8 @@
 namespace nb {
 
 class TNBMemory;
+class TStateReader;
+class TStateWriter;
 class TStatusSink;
 struct TMachineConfig;
 
@@ -66,6 +68,11 @@ public:
     void SetNPaged(bool Value);
 
     TDiskDrives& Drives() { return FDrives; }
+
+    // The state file's part: the controller's registers, its command block's
+    // page and both drives (TDiskDrives::SaveState).
+    void SaveState(TStateWriter& W) const;
+    void LoadState(TStateReader& R);
 
     // Block offsets the controller uses.
     static constexpr int BlockStart = 0x1FCD;

@@ -5,6 +5,7 @@
 #include "foundation/LoopValues.h"
 #include "foundation/StatusSink.h"
 #include "memory/NBMemory.h"
+#include "state/StateStream.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -403,6 +404,62 @@ void TNBScreen::PaintLeds(const std::string& Text)
 {
     LedText = Text.substr(0, LedLength);
     FStatus.ShowLeds(LedText);
+}
+
+void TNBScreen::SaveState(TStateWriter& W) const
+{
+    W.Part("SCRN");
+    W.U16(VideoAddrReg);
+    W.U8(TVModeReg);
+    W.U8(VIdeoPage);
+    W.I32(VIDEOMSB);
+    W.I32(Dev33Page);
+    W.Bool(FFramePages.has_value());
+    for (int page : FFramePages.value_or(std::array<int, 8>{}))
+        W.I32(page);
+    W.Text(LedText);
+    for (bool flag : {Char8, Reverse, HasText, GraphExists})
+        W.Bool(flag);
+    for (int value : {lengx, lengy, Startofgraph, Printedlines, EndOfText, FGraphPage, FGraphOffset})
+        W.I32(value);
+    W.U8(GrPage);
+    W.U32(Streams.Current);
+    W.Bool(Streams.Found);
+    W.U8(PGStreams.CurrentStream);
+    for (uint8_t b : {Grst.StrmNo, Grst.DrvrNO, Grst.PortNo, Grst.UnUsed})
+        W.U8(b);
+    W.U16(Grst.Memory);
+    W.Bytes(std::span(reinterpret_cast<const uint8_t*>(FSurface.Pixels.data()), FSurface.Pixels.size() * 4));
+}
+
+void TNBScreen::LoadState(TStateReader& R)
+{
+    R.Part("SCRN");
+    VideoAddrReg = R.U16();
+    TVModeReg = R.U8();
+    VIdeoPage = R.U8();
+    VIDEOMSB = R.I32();
+    Dev33Page = R.I32();
+    const bool latched = R.Bool();
+    std::array<int, 8> pages{};
+    for (int& page : pages)
+        page = R.I32In(TNBMemory::NoPage, 255);
+    FFramePages.reset();
+    if (latched)
+        FFramePages = pages;
+    LedText = R.Text();
+    for (bool* flag : {&Char8, &Reverse, &HasText, &GraphExists})
+        *flag = R.Bool();
+    for (int* value : {&lengx, &lengy, &Startofgraph, &Printedlines, &EndOfText, &FGraphPage, &FGraphOffset})
+        *value = R.I32();
+    GrPage = R.U8();
+    Streams.Current = R.U32();
+    Streams.Found = R.Bool();
+    PGStreams.CurrentStream = R.U8();
+    for (uint8_t* b : {&Grst.StrmNo, &Grst.DrvrNO, &Grst.PortNo, &Grst.UnUsed})
+        *b = R.U8();
+    Grst.Memory = R.U16();
+    R.BytesInto(std::span(reinterpret_cast<uint8_t*>(FSurface.Pixels.data()), FSurface.Pixels.size() * 4));
 }
 
 }  // namespace nb

@@ -32,6 +32,8 @@
 namespace nb {
 
 class TNBMemory;
+class TStateReader;
+class TStateWriter;
 class THostClock;
 class TStatusSink;
 struct TLoopValues;
@@ -42,6 +44,11 @@ public:
               THostClock& Clock, std::filesystem::path Home, TStatusSink& Status);
 
     // Video registers, set by the ports.
+    // The state file's part: the video registers, the latched frame pages,
+    // the stream walkers, the VF display's text and the painted frame.
+    void SaveState(TStateWriter& W) const;
+    void LoadState(TStateReader& R);
+
     uint16_t VideoAddrReg = 0;
     // The port side's video address write: from then on the screen is read through the slots
     // as they stand now (each write a frame), so that a program that runs in another map

@@ -23,11 +23,13 @@ std::string_view Trim(std::string_view s)
 
 TIniFile TIniFile::Load(const std::filesystem::path& Path)
 {
-    TIniFile ini;
     const std::optional<std::string> read = ReadTextIfPresent(Path);
-    if (!read)
-        return ini;
-    const std::string& text = *read;
+    return read ? Parse(*read) : TIniFile();
+}
+
+TIniFile TIniFile::Parse(const std::string& text)
+{
+    TIniFile ini;
     std::string section;
     for (size_t start = 0; start < text.size();) {
         size_t end = text.find('\n', start);

@@ -20,6 +20,8 @@ public:
     // Throws std::runtime_error when an existing file cannot be read, is no
     // plain file or is larger than MaxSettingsFileBytes.
     static TIniFile Load(const std::filesystem::path& Path);
+    // The same from the file's text.
+    static TIniFile Parse(const std::string& Text);
 
     bool HasKey(const std::string& Section, const std::string& Key) const;
     // Default when the section or key is missing.

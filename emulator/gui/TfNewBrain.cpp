@@ -107,6 +107,7 @@ TfNewBrain::TfNewBrain(std::filesystem::path Home, QWidget* Parent)
     FTick.setTimerType(Qt::PreciseTimer);
     FTick.setInterval(1);
     connect(&FTick, &QTimer::timeout, this, &TfNewBrain::thrEmulateTimer);
+    connect(&FRewindTimer, &QTimer::timeout, this, &TfNewBrain::RewindStep);
 
     // Inside a tick the cassette may write a panel on every byte: the labels
     // then follow at most every 50 ms.
@@ -204,6 +205,22 @@ void TfNewBrain::CreateMenus()
     checkable(AddAction(m, "Suspend1", tr("Suspend Emulation"), &TfNewBrain::Suspend1Click, Qt::Key_Pause));
     checkable(AddAction(m, "FullScreen1", tr("Full Screen"), &TfNewBrain::FullScreen1Click, Qt::Key_F10));
     AddAction(m, "Restart1", tr("Restart"), &TfNewBrain::Restart1Click, Qt::Key_F12);
+    m->addSeparator();
+    AddAction(m, "SaveState1", tr("Save State..."), &TfNewBrain::SaveState1Click)
+        ->setToolTip(tr("Saves the whole machine in a state file (.nbs)"));
+    AddAction(m, "LoadState1", tr("Load State..."), &TfNewBrain::LoadState1Click)
+        ->setToolTip(tr("Returns to a machine saved in a state file; hold Ctrl+Shift+Backspace to rewind"));
+    QMenu* quick = m->addMenu(tr("Quick Slots"));
+    quick->setObjectName(QStringLiteral("QuickSlots1"));
+    for (int slot = 1; slot <= 4; ++slot) {
+        const auto key = static_cast<Qt::Key>(Qt::Key_F1 + slot - 1);
+        connect(AddAction(quick, QStringLiteral("QuickSave%1").arg(slot).toLatin1().constData(),
+                          tr("Save to Slot %1").arg(slot), nullptr, QKeySequence(Qt::CTRL | Qt::SHIFT | key)),
+                &QAction::triggered, this, [this, slot] { QuickSave(slot); });
+        connect(AddAction(quick, QStringLiteral("QuickLoad%1").arg(slot).toLatin1().constData(),
+                          tr("Load Slot %1").arg(slot), nullptr, QKeySequence(Qt::CTRL | key)),
+                &QAction::triggered, this, [this, slot] { QuickLoad(slot); });
+    }
     m->addSeparator();
     AddAction(m, "Exit1", tr("Exit"), &TfNewBrain::Exit1Click);
 

@@ -113,6 +113,17 @@ public:
     bool Typing() const { return FTyping; }
     // A file dropped on the window or picked from File > Recent files.
     void OpenFile(const QString& File);
+
+    // Machine states (TfNewBrainStates.cpp). A failure shows its reason and returns false.
+    bool SaveStateTo(const QString& File);
+    bool LoadStateFrom(const QString& File);
+    void QuickSave(int Slot);
+    void QuickLoad(int Slot);
+    QString SlotFile(int Slot) const;
+    // The rewind key (Ctrl+Shift+Backspace): one ring state back at once and
+    // every RewindStepMs while it is held; the machine waits meanwhile.
+    void StartRewind();
+    void StopRewind();
     // File > "Open Recording...": a WAV recording of a cassette, decoded into
     // the cassette file the next LOAD reads.
     void OpenRecording1Click();
@@ -146,6 +157,11 @@ private:
     void RefreshRomPanel();
     void ShowPanels();
     void FirstActivation();
+    void SaveState1Click();
+    void LoadState1Click();
+    QString StatesFolder() const;
+    bool RewindKey(const QKeyEvent& Event) const;
+    void RewindStep();
     void KeyDown(QKeyEvent* Event);
     void KeyUp(QKeyEvent* Event);
     // Symbolic mode: the key's character typed by the NewBrain key for it;
@@ -226,6 +242,7 @@ private:
     TWindowSettings FSettings;
     THeldKeys FHeldKeys;
     QTimer FTick;
+    QTimer FRewindTimer;
     QString FCaption;
     int FFramesShown = -1;  // the screen's frame count at the last repaint
     QElapsedTimer FTickRate;  // the tick rate the speed overlay shows

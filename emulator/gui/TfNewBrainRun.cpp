@@ -144,6 +144,7 @@ void TfNewBrain::thrEmulateTimer()
     FInTick = true;
     FEmulator.Loop.Tick();
     FEmulator.Comms.Service();
+    FEmulator.States.AfterTick();
     FInTick = false;
     ShowTick();
 }
@@ -189,6 +190,16 @@ bool TfNewBrain::eventFilter(QObject* Watched, QEvent* Event)
 {
     if (Watched == this || Watched == FScreen) {
         auto* key = static_cast<QKeyEvent*>(Event);
+        if (Event->type() == QEvent::KeyPress && RewindKey(*key)) {
+            if (!key->isAutoRepeat())
+                StartRewind();
+            return true;
+        }
+        if (Event->type() == QEvent::KeyRelease && FRewindTimer.isActive() && !key->isAutoRepeat() &&
+            (key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Control || key->key() == Qt::Key_Shift)) {
+            StopRewind();
+            return true;
+        }
         if (Event->type() == QEvent::KeyPress) {
             KeyDown(key);
             return true;

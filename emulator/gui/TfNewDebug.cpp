@@ -80,10 +80,11 @@ TfNewDebug::TfNewDebug(TEmulator& Emulator, QWidget* Parent) : QWidget(Parent, Q
     row1->addWidget(button("Button4", QStringLiteral("-"), &TfNewDebug::RemoveBreakpoint));
     row1->addWidget(button("Streams", QStringLiteral("Streams"), &TfNewDebug::StreamsClick));
     row1->addStretch();
-    const std::pair<const char*, const char*> speed[] = {{"D", "Debug"}, {"C", "Continue"}, {"S", "Step"}, {"R", "Step Run"}};
+    const std::pair<const char*, const char*> speed[] = {
+        {"D", "Debug"}, {"C", "Continue"}, {"S", "Step"}, {"B", "Back: before the last instruction"}, {"R", "Step Run"}};
     void (TfNewDebug::*handlers[])() = {&TfNewDebug::DebugClick, &TfNewDebug::ContinueClick, &TfNewDebug::StepClick,
-                                        &TfNewDebug::StepRunClick};
-    for (size_t i = 0; i < 4; ++i) {
+                                        &TfNewDebug::BackClick, &TfNewDebug::StepRunClick};
+    for (size_t i = 0; i < std::size(speed); ++i) {
         auto* b = new QToolButton(this);
         b->setObjectName(QStringLiteral("SpeedButton") + QString::fromLatin1(speed[i].first));
         b->setText(QString::fromLatin1(speed[i].first));
@@ -176,6 +177,28 @@ void TfNewDebug::StepClick()
 {
     if (TNBMachine* machine = FEmulator.Machine())
         FEmulator.Debugger.Step(machine->Memory());
+}
+
+void TfNewDebug::BackClick()
+{
+    TNBMachine* machine = FEmulator.Machine();
+    if (!machine || !FEmulator.Debugger.Stepping())
+        return;
+    bool back = false;
+    try {
+        back = FEmulator.States.StepBack();
+    } catch (const TStateError& e) {
+        QMessageBox::warning(this, QStringLiteral("NewDebug"), QString::fromStdString(e.what()));
+        return;
+    }
+    if (!back) {
+        QMessageBox::information(this, QStringLiteral("NewDebug"),
+                                 tr("No saved state is old enough to go back to (the ring keeps the last minute "
+                                    "the machine ran, not stepped)."));
+        return;
+    }
+    FEmulator.Debugger.ShowDisasm(machine->Memory());
+    PaintDebug();
 }
 
 void TfNewDebug::StepRunClick()

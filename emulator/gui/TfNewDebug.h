@@ -50,6 +50,7 @@ public:
     void DebugClick();                        // "D"
     void ContinueClick();                     // "C"
     void StepClick();                         // "S"
+    void BackClick();                         // "B": back to before the last instruction
     void StepRunClick();                      // "R"
     void StreamsClick();
     void SearchClick();

@@ -5,6 +5,7 @@
 #include "foundation/StatusSink.h"
 #include "hostports/OptionsSettings.h"
 #include "hostports/PrinterFile.h"
+#include "state/StateStream.h"
 
 #include <charconv>
 #include <stdexcept>
@@ -280,6 +281,32 @@ void TdmCommd::NewMachine()
     cnt = 0;
     B = 0;
     recv = false;
+}
+
+void TdmCommd::SaveState(TStateWriter& W) const
+{
+    W.Part("CHNL");
+    W.I32(cnt);
+    W.U8(B);
+    W.Bool(recv);
+    W.U8(FReceived);
+    W.U8(static_cast<uint8_t>(Com1.State));
+    W.U8(static_cast<uint8_t>(PRN1.State));
+}
+
+void TdmCommd::LoadState(TStateReader& R)
+{
+    R.Part("CHNL");
+    cnt = R.I32();
+    B = R.U8();
+    recv = R.Bool();
+    FReceived = R.U8();
+    for (TPCDevice* device : {&Com1, &PRN1}) {
+        const uint8_t state = R.U8();
+        if (state > static_cast<uint8_t>(TPCState::pcsReceive))
+            throw TStateError("the state holds a host channel's direction this version does not know");
+        device->State = static_cast<TPCState>(state);
+    }
 }
 
 }  // namespace nb

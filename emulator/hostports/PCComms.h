@@ -25,6 +25,8 @@
 namespace nb {
 
 class THostClock;
+class TStateReader;
+class TStateWriter;
 class TStatusSink;
 struct TLoopValues;
 struct TOptionsSettings;
@@ -65,6 +67,10 @@ public:
     void Service();
     // A new machine starts: a byte half sent or received is forgotten.
     void NewMachine();
+    // The state file's part: the bits of the byte under way on the serial
+    // line and each channel's direction; their connections stay as they are.
+    void SaveState(TStateWriter& W) const;
+    void LoadState(TStateReader& R);
 
     // The program folder, where the "File" printer writes "PrinterNew.Prn".
     std::filesystem::path Home;

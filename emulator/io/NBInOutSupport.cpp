@@ -9,6 +9,7 @@
 #include "display/NBScreen.h"
 #include "memory/NBMemory.h"
 #include "raze.h"
+#include "state/StateStream.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -439,6 +440,42 @@ void TNBInOutSupport::WriteDevelopmentFile(uint8_t Value)
     }
     FDevOut.put(static_cast<char>(Value));
     FDevOut.flush();
+}
+
+void TNBInOutSupport::SaveState(TStateWriter& W) const
+{
+    W.Part("IO  ");
+    W.U8(ACIACtrlReg);
+    W.Bool(PRNOutDataInt);
+    W.Bool(PRNDataBusInt);
+    W.I32(LastCopCMD);
+    W.U8(static_cast<uint8_t>(LastDevice));
+    W.I32(ccc);
+    W.Text(vfbuf);
+    W.I32(pn);
+    W.I32(minpn);
+    for (bool flag : {UserInt, AciaInt, ClkEnabled, TVEnabled, kbint, brkpressed, FCopInt, FClockInt})
+        W.Bool(flag);
+    for (uint8_t reg : {KeyPressed, DAC5, EnableReg, EnableReg2, LatchedParOut3, FDevLast})
+        W.U8(reg);
+}
+
+void TNBInOutSupport::LoadState(TStateReader& R)
+{
+    R.Part("IO  ");
+    ACIACtrlReg = R.U8();
+    PRNOutDataInt = R.Bool();
+    PRNDataBusInt = R.Bool();
+    LastCopCMD = R.I32();
+    LastDevice = static_cast<TPCPort>(R.U8());
+    ccc = R.I32();
+    vfbuf = R.Text();
+    pn = R.I32();
+    minpn = R.I32();
+    for (bool* flag : {&UserInt, &AciaInt, &ClkEnabled, &TVEnabled, &kbint, &brkpressed, &FCopInt, &FClockInt})
+        *flag = R.Bool();
+    for (uint8_t* reg : {&KeyPressed, &DAC5, &EnableReg, &EnableReg2, &LatchedParOut3, &FDevLast})
+        *reg = R.U8();
 }
 
 }  // namespace nb

@@ -18,6 +18,8 @@ namespace nb {
 
 class TNBMemory;
 class TNBScreen;
+class TStateReader;
+class TStateWriter;
 class TCop420;
 class TNBDISCCtrl;
 class TdmCommd;
@@ -40,6 +42,11 @@ public:
     void SetCopInt(bool Value) { FCopInt = Value; }
     bool ClockInt() const { return FClockInt; }
     void SetClockInt(bool Value) { FClockInt = Value; }
+
+    // The state file's part: the registers below and the interrupt flags.
+    // The development file's channels are host files and stay closed.
+    void SaveState(TStateWriter& W) const;
+    void LoadState(TStateReader& R);
 
     uint8_t ACIACtrlReg = 0;
     bool PRNOutDataInt = false;

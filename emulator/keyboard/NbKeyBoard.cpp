@@ -5,6 +5,7 @@
 #include "keyboard/KeyIds.h"
 #include "keyboard/UsLayout.h"
 #include "memory/NBMemory.h"
+#include "state/StateStream.h"
 
 #include <algorithm>
 #include <cctype>
@@ -344,6 +345,27 @@ std::string TNbKeyBoard::Readable(const std::string& Chars)
         }
     }
     return text;
+}
+
+void TNbKeyBoard::SaveState(TStateWriter& W) const
+{
+    W.Part("KEYS");
+    W.Bool(FNBSHIFTED);
+    W.U32(static_cast<uint32_t>(NBkeyList.size()));
+    for (const std::string& key : NBkeyList)
+        W.Text(key);
+}
+
+void TNbKeyBoard::LoadState(TStateReader& R)
+{
+    R.Part("KEYS");
+    FNBSHIFTED = R.Bool();
+    std::deque<std::string> keys;
+    for (uint32_t n = R.U32(); n > 0; --n)
+        keys.push_back(R.Text());
+    if (keys.size() > MaxQueue)
+        throw TStateError("the state holds more queued keys than the keyboard keeps");
+    NBkeyList = std::move(keys);
 }
 
 }  // namespace nb

@@ -32,6 +32,9 @@ namespace nb {
 class TNBInOutSupport;
 class TNBMemory;
 
+class TStateReader;
+class TStateWriter;
+
 class TNbKeyBoard {
 public:
     TNbKeyBoard();
@@ -86,6 +89,11 @@ public:
 
     bool NBSHIFTED() const { return FNBSHIFTED; }
     size_t QueueLength() const { return NBkeyList.size(); }
+
+    // The state file's part: the keys queued for the machine and the shift
+    // the last one was given with (the PC keys held now are the host's).
+    void SaveState(TStateWriter& W) const;
+    void LoadState(TStateReader& R);
 
     static constexpr size_t MaxQueue = 11;
     static constexpr int KeyTimeoutTicks = 20000;

@@ -4,6 +4,7 @@
 #include "machine/NBMachine.h"
 #include "keyboard/NbKeyBoard.h"
 #include "raze.h"
+#include "state/StateStream.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -75,6 +76,8 @@ void TEmulationLoop::RunTick()
         if (FValues.Debugging) {
             if (FValues.DoOne) {
                 FValues.DoOne = false;
+                if (OnBeforeStep)
+                    OnBeforeStep();
                 RunSlice();
             }
             FClock.Sleep(StepSleepMs);
@@ -116,7 +119,11 @@ void TEmulationLoop::RunSlice()
             if (InterruptsEnabled())
                 raze::_z80_raise_IRQ(0xFF);
         }
-        raze::_z80_emulate(FSliceCycles);
+        const int ran = raze::_z80_emulate(FSliceCycles);
+        // A breakpoint ended the slice early: stepping runs the rest of it, so
+        // the next slice and its interrupts come when they would have.
+        if (FValues.Debugging)
+            FSliceDone = ran;
     } else {
         if (FSliceDone >= FSliceCycles) {
             FSliceCycles = NextSlice();
@@ -187,6 +194,27 @@ int TEmulationLoop::NextSlice()
     io.SetCopInt(true);
     io.SetClockInt(true);
     return copLeft;
+}
+
+void TEmulationLoop::SaveState(TStateWriter& W) const
+{
+    W.Part("LOOP");
+    for (int value : {FCopElapsed, FClockElapsed, FSliceCycles, FSliceDone, FValues.FrameSkip})
+        W.I32(value);
+    W.Bool(FValues.bootok);
+    W.Bool(FValues.IntAcknowledged);
+}
+
+void TEmulationLoop::LoadState(TStateReader& R)
+{
+    R.Part("LOOP");
+    FCopElapsed = R.I32In(0, CopPeriod);
+    FClockElapsed = R.I32In(0, ClockPeriod);
+    FSliceCycles = R.I32In(0, ClockPeriod);
+    FSliceDone = R.I32();
+    FValues.FrameSkip = R.I32In(1, 1000);
+    FValues.bootok = R.Bool();
+    FValues.IntAcknowledged = R.Bool();
 }
 
 }  // namespace nb

@@ -22,6 +22,8 @@ namespace nb {
 class TNBMachine;
 class TNbKeyBoard;
 class THostClock;
+class TStateReader;
+class TStateWriter;
 
 class TEmulationLoop {
 public:
@@ -47,8 +49,15 @@ public:
     void Step() { FValues.DoOne = true; }
     bool Suspended() const { return FSuspended; }
 
+    // The state file's part: the interrupt schedule, the slice under way and
+    // the flags the machine's run depends on.
+    void SaveState(TStateWriter& W) const;
+    void LoadState(TStateReader& R);
+
     // Shows a pending message (a message box in the window, stderr headless).
     std::function<void(const std::string&)> OnMessage;
+    // Runs before each instruction stepping mode runs (the step back keeps a state there).
+    std::function<void()> OnBeforeStep;
     // Paints the debug screen every twelfth tick while set ("Debug Screen On").
     std::function<void()> OnPaintDebug;
     // False: never sleep to hold the speed (the headless runner's --unthrottled).

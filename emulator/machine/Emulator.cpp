@@ -29,6 +29,7 @@ void TEmulator::Start()
         throw;
     }
     Loop.Attach(FMachine.get());
+    States.Forget();
     Loop.ResumeEmul();
 }
 

@@ -13,6 +13,7 @@
 #include "display/FrameBuffer.h"
 #include "keyboard/NbKeyBoard.h"
 #include "memory/MachineConfig.h"
+#include "state/MachineStates.h"
 
 #include <memory>
 #include <string>
@@ -61,6 +62,8 @@ public:
     TdmCommd Comms;
     // The debugger outlives machines; each new machine checks its breakpoints.
     TNewDebug Debugger{Loop.Values()};
+    // Save states, the rewind ring and the step back of this machine.
+    TMachineStates States{*this};
 
 private:
     THostClock& FClock;

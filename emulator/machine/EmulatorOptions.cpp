@@ -110,6 +110,10 @@ void DeclareInputOptions(CLI::App& App, TEmulatorOptions& Options)
                    "the next cassette read loads FILE (.bas or .bin) from the cassette folder; a recording "
                    "(.wav) is decoded into a new cassette file there first")
         ->type_name("FILE")->group(group);
+    App.add_option("--load-state", Options.LoadState,
+                   "start from the machine saved in the state file FILE (.nbs) instead of booting; its "
+                   "configuration replaces the one of the command line")
+        ->type_name("FILE")->group(group);
     App.add_option_function<std::string>("--type", [&Options](const std::string& t) { Options.Type = TypedText(t); },
                                          "after the run, type TEXT (\\r is Enter, \\xHH the character HH: \\x1a is Ctrl+Z), then run as long again")
         ->type_name("TEXT")->group(group);
@@ -125,6 +129,9 @@ void DeclareOutputOptions(CLI::App& App, TEmulatorOptions& Options)
         ->type_name("FILE.png")->group(group);
     App.add_flag("--capture", Options.Capture, "write the raw screen capture ScrRaw.bin to the program folder")
         ->group(group);
+    App.add_option("--save-state", Options.SaveState,
+                   "at the end of the run (after --type), save the whole machine into the state file FILE (.nbs)")
+        ->type_name("FILE")->group(group);
     App.add_flag("--save-memory", Options.SaveMemory, "write the memory dump nbscreen.bin to the program folder")
         ->group(group);
     App.add_flag("--save-memory-map", Options.SaveMemoryMap, "write the memory map file of the configuration")

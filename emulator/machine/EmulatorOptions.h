@@ -48,6 +48,8 @@ struct TEmulatorOptions {
     std::optional<std::string> DiskA;
     std::optional<std::string> DiskB;
     std::optional<std::filesystem::path> SaveDisk;
+    std::optional<std::filesystem::path> LoadState;  // instead of booting
+    std::optional<std::filesystem::path> SaveState;  // at the end, after --type
     // The host channels instead of what Config.Ini chooses.
     std::optional<std::string> Serial;
     std::optional<std::pair<std::string, std::string>> Tcp;  // host, port

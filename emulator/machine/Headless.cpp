@@ -156,7 +156,19 @@ int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream
 
     const auto wallStart = std::chrono::steady_clock::now();
     try {
-        emulator.Start();
+        if (options.LoadState) {
+            try {
+                emulator.States.LoadFile(*options.LoadState);
+                // The command line's breakpoints over the state's.
+                if (!options.Breaks.empty())
+                    debugger.SetBreakpoints(options.Breaks);
+            } catch (const TStateError& e) {
+                Err << "emulator: --load-state: " << e.what() << "\n";
+                return 1;
+            }
+        } else {
+            emulator.Start();
+        }
         TNBMachine& machine = *emulator.Machine();
         if (options.Tape) {
             machine.Tape().LoadTape(*options.Tape);
@@ -225,6 +237,14 @@ int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream
     }
 
     try {
+        if (options.SaveState) {
+            try {
+                emulator.States.SaveFile(*options.SaveState);
+            } catch (const TStateError& e) {
+                Err << "emulator: --save-state: " << e.what() << "\n";
+                return 1;
+            }
+        }
         if (options.SaveMemory)
             emulator.SaveMemoryToDisk();
         if (options.SaveMemoryMap)

@@ -2,6 +2,7 @@
 
 #include "foundation/LoopValues.h"
 #include "raze.h"
+#include "state/StateStream.h"
 
 namespace nb {
 
@@ -42,6 +43,40 @@ void TNBMachine::Start()
     raze::_z80_end_memmap();
     raze::_z80_reset();
     FScreen.LoadCharSet("CharSet2.chr");
+    FRomSetHash = FMemory.RomSetHash();
+}
+
+void TNBMachine::SaveState(TStateWriter& W)
+{
+    W.Part("Z80 ");
+    W.Bytes(raze::_z80_save_state());
+    W.I64(static_cast<int64_t>(FInstructions));
+    FMemory.SaveState(W);
+    FIO.SaveState(W);
+    FTape.SaveState(W);
+    FCop.SaveState(W);
+    FScreen.SaveState(W);
+    W.Bool(FDisk != nullptr);
+    if (FDisk)
+        FDisk->SaveState(W);
+}
+
+void TNBMachine::LoadState(TStateReader& R)
+{
+    R.Part("Z80 ");
+    if (!raze::_z80_load_state(R.Bytes()))
+        throw TStateError("the processor's state in the file cannot be used");
+    FInstructions = static_cast<uint64_t>(R.I64());
+    FStopAfter = 0;
+    FMemory.LoadState(R);
+    FIO.LoadState(R);
+    FTape.LoadState(R);
+    FCop.LoadState(R);
+    FScreen.LoadState(R);
+    if (R.Bool() != (FDisk != nullptr))
+        throw TStateError("the state is of a machine with another disk configuration");
+    if (FDisk)
+        FDisk->LoadState(R);
 }
 
 uint8_t TNBMachine::ReadHook(void* Context, uint16_t Address)
@@ -81,6 +116,15 @@ void TNBMachine::FetchHook(void* Context, uint16_t Pc)
     loop.TickEnabled = false;
 
     m.FDebugger.CheckBreak(Pc);
+    if (++m.FInstructions == m.FStopAfter) [[unlikely]] {
+        // A halted processor idles to the end of the slice, as it did when
+        // the run was first made; told to stop it would idle for 4 cycles.
+        if (raze::_z80_get_reg(raze::Z80_REG_HALTED) == 0)
+            raze::_z80_stop_emulating();
+        loop.StepStopped = true;
+        loop.Debugging = true;
+        m.FStopAfter = 0;
+    }
 
     // The interrupt line is level-driven: held while interrupts are enabled
     // and the OS has not acknowledged, lowered otherwise.

@@ -24,6 +24,8 @@ struct TLoopValues;
 class TdmCommd;
 class THostClock;
 class TStatusSink;
+class TStateReader;
+class TStateWriter;
 
 class TNBMachine {
 public:
@@ -49,6 +51,21 @@ public:
     // The disk controller; null unless the configuration has it.
     TNBDISCCtrl* Disk() { return FDisk.get(); }
 
+    // The ROM set as Start found it (TNBMemory::RomSetHash).
+    uint64_t RomSetHash() const { return FRomSetHash; }
+    // The instructions begun since Start (the fetch hook's calls): where in
+    // its run the machine is, for the step back's replay.
+    uint64_t Instructions() const { return FInstructions; }
+    // Enters stepping mode once instruction Count has run, as a breakpoint
+    // there would; 0 for never.
+    void StopAfter(uint64_t Count) { FStopAfter = Count; }
+
+    // The state file's part of the machine: the processor, then each device
+    // in its own part (see their SaveState). A state is loaded into a freshly
+    // started machine of the same configuration, or into this one in place.
+    void SaveState(TStateWriter& W);
+    void LoadState(TStateReader& R);
+
 private:
     static uint8_t ReadHook(void* Context, uint16_t Address);
     static void WriteHook(void* Context, uint16_t Address, uint8_t Value);
@@ -69,6 +86,9 @@ private:
     // Replaced with the COP: freed first, so both disks go back into their
     // folders before anything else of the machine goes.
     std::unique_ptr<TNBDISCCtrl> FDisk;
+    uint64_t FRomSetHash = 0;
+    uint64_t FInstructions = 0;
+    uint64_t FStopAfter = 0;
 };
 
 }  // namespace nb

@@ -1,6 +1,7 @@
 #include "memory/NBMemory.h"
 
 #include "raze.h"
+#include "state/StateStream.h"
 
 namespace nb {
 
@@ -135,6 +136,74 @@ void TNBMemory::MakeEmptyPage()
     empty.Name = "EMPTY_PAGE";
     for (int s = 0; s < 8; ++s)
         SetPageInSlot(s, EmptyPageNo, false);
+}
+
+void TNBMemory::SaveState(TStateWriter& W) const
+{
+    W.Part("MEM ");
+    for (int page = EmptyPageNo; page <= 255; ++page) {
+        if (const PNBMemChip chip = Chip(page)) {
+            W.I32(page);
+            W.Bytes(chip->Memory);
+        }
+    }
+    W.I32(NoPage);
+    for (const auto* set : {&MainSlots, &AltSlots, &CurSlots})
+        for (const PNBMemChip chip : *set)
+            W.I32(PageOf(chip));
+    W.Bool(FAltSet);
+    W.Bool(FPageEnabled);
+    W.Bool(FDCOK);
+    W.I32(LastPage);
+}
+
+void TNBMemory::LoadState(TStateReader& R)
+{
+    R.Part("MEM ");
+    std::array<bool, 257> seen{};
+    for (int page = R.I32(); page != NoPage; page = R.I32()) {
+        const PNBMemChip chip = Chip(page);
+        if (!chip)
+            throw TStateError("the state holds memory page " + std::to_string(page) + ", which this machine lacks");
+        seen[static_cast<size_t>(page + 1)] = true;
+        R.BytesInto(chip->Memory);
+    }
+    for (int page = EmptyPageNo; page <= 255; ++page)
+        if (ChipExists(page) && !seen[static_cast<size_t>(page + 1)])
+            throw TStateError("the state lacks memory page " + std::to_string(page) + " of this machine");
+    for (auto* set : {&MainSlots, &AltSlots, &CurSlots})
+        for (PNBMemChip& chip : *set)
+            chip = Chip(R.I32In(NoPage, 255));
+    FAltSet = R.Bool();
+    FPageEnabled = R.Bool();
+    FDCOK = R.Bool();
+    LastPage = R.I32();
+    // An unfilled slot fetches what a floating bus gives.
+    static const TNBMemChip Floating = [] {
+        TNBMemChip chip;
+        chip.Memory.fill(0xFF);
+        return chip;
+    }();
+    for (int slot = 0; slot < 8; ++slot) {
+        const PNBMemChip chip = CurSlots[static_cast<size_t>(slot)];
+        MapFetch(slot, chip ? *chip : Floating);
+    }
+}
+
+uint64_t TNBMemory::RomSetHash() const
+{
+    // FNV-1a over each ROM page's number and bytes.
+    uint64_t hash = 14695981039346656037ull;
+    auto mix = [&hash](uint8_t b) { hash = (hash ^ b) * 1099511628211ull; };
+    for (int page = 0; page <= 255; ++page) {
+        const PNBMemChip chip = Chip(page);
+        if (!chip || !chip->IsRom)
+            continue;
+        mix(static_cast<uint8_t>(page));
+        for (uint8_t b : chip->Memory)
+            mix(b);
+    }
+    return hash;
 }
 
 }  // namespace nb

@@ -23,6 +23,9 @@
 
 namespace nb {
 
+class TStateReader;
+class TStateWriter;
+
 class TMemoryLoadError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -98,6 +101,14 @@ public:
     // this object; returns the message for the user.
     std::string SaveMem();
     bool LoadMem();
+
+    // The state file's part: every page's bytes, the three slot tables and the
+    // paging flags. LoadState needs the pages this configuration makes (a
+    // fresh start of the same machine) and refuses any other set.
+    void SaveState(TStateWriter& W) const;
+    void LoadState(TStateReader& R);
+    // Of the ROM pages' contents: which ROM set this machine runs.
+    uint64_t RomSetHash() const;
 
     std::array<PNBMemChip, 8> MainSlots{};
     std::array<PNBMemChip, 8> AltSlots{};

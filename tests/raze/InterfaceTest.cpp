@@ -193,6 +193,34 @@ TEST_F(CoreInterface, PortsCarryTheFullSixteenBitAddress) {
     EXPECT_EQ(_z80_get_reg(Z80_REG_AF) >> 8, 0x5Au);
 }
 
+// A state saved between EI and the instruction after it, with the line up, brings back the
+// pending EI delay: the NOP after EI still runs before the interrupt.
+TEST_F(CoreInterface, ASavedStateKeepsTheEiDelayAndThePendingInterrupt) {
+    Load(0x0000, {0xED, 0x56,   // IM 1
+                  0xFB,         // EI
+                  0x00,         // NOP: runs before the interrupt is taken
+                  0x00});       // NOP: never runs
+    Load(0x0038, {0x76});       // HALT
+    _z80_set_reg(Z80_REG_SP, 0x8000);
+    _z80_raise_IRQ(0xFF);
+    _z80_emulate(1);
+    _z80_emulate(1);  // EI
+    const std::vector<uint8_t> saved = _z80_save_state();
+    ASSERT_EQ(saved.size(), Z80_STATE_BYTES);
+    _z80_emulate(100);
+    _z80_lower_IRQ();
+    _z80_set_reg(Z80_REG_IFF1, 0);
+    ASSERT_TRUE(_z80_load_state(saved));
+    EXPECT_EQ(_z80_get_reg(Z80_REG_PC), 0x0003u);
+    EXPECT_NE(_z80_get_reg(Z80_REG_IRQL), 0u);
+    _z80_emulate(1);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_PC), 0x0004u);  // the NOP, not yet the interrupt
+    _z80_emulate(1);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_PC), 0x0038u);
+    EXPECT_FALSE(_z80_load_state(std::vector<uint8_t>(Z80_STATE_BYTES - 1, 0)));
+    EXPECT_EQ(_z80_get_reg(Z80_REG_PC), 0x0038u);  // refused: nothing changed
+}
+
 TEST_F(CoreInterface, RangesOffPageBoundariesAreRefused) {
     EXPECT_FALSE(_z80_map_fetch(0x0010, 0x00FF, bus.ram.data()));
     EXPECT_FALSE(_z80_add_read(0x0000, 0x0FFE, Z80_MAP_HANDLED, nullptr));
