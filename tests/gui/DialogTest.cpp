@@ -97,6 +97,31 @@ TEST_F(HomeTest, OptionsDeviceAndBoundIpAreTheChannelsOwn)
     EXPECT_EQ(nb::ReadConfigIni(Home).ReadString("ComPorts", "Device", ""), "/dev/ttyUSB0");
 }
 
+// A first run: no device and no bound address were chosen, so none is stored
+// (the first host port would open for every com port, and a TCP client bound
+// to loopback could reach no other host).
+TEST_F(HomeTest, OptionsFirstRunStoresNoDeviceAndNoBoundIp)
+{
+    WriteText(Home / "Config.Ini", "[ComPorts]\nPort=1\n");
+    nb::TOptionsSettings options;
+    options.Load(nb::ReadConfigIni(Home));
+    nb::Tfoptions window(options, Home);
+    window.show();
+    EXPECT_EQ(window.cmbDevice().currentText(), QString());
+    ASSERT_GT(window.cmbLocalAddr().count(), 0);
+    EXPECT_EQ(window.cmbLocalAddr().currentIndex(), -1);
+    window.accept();
+    EXPECT_EQ(options.ComDevice, "");
+    EXPECT_EQ(options.LocalIP, -1);
+    const nb::TIniFile stored = nb::ReadConfigIni(Home);
+    EXPECT_EQ(stored.ReadString("ComPorts", "Device", "?"), "");
+    EXPECT_EQ(stored.ReadString("TCPIP", "LocalIP", ""), "-1");
+    // Shown again, the window still shows no choice.
+    window.show();
+    EXPECT_EQ(window.cmbDevice().currentText(), QString());
+    EXPECT_EQ(window.cmbLocalAddr().currentIndex(), -1);
+}
+
 TEST_F(HomeTest, RomVersionWindowKeepsItsIndexInConfigIni)
 {
     WriteText(Home / "Config.Ini", "[ROM]\nVersion=3\n");
