@@ -140,6 +140,8 @@ private:
     void SetTerminal(bool On);
     void WriteResult(const char* FileName, const std::vector<std::string>& Lines);
     void LinkProgress(int Done, int Total);
+    // The number in Field (see LinkNumber); nullopt, with a message naming What, when it is none.
+    std::optional<uint16_t> LinkField(const QLineEdit& Field, const QString& What, uint32_t Max);
 
     TEmulator& FEmulator;
     TBreakPointList& FMarks;

@@ -322,4 +322,38 @@ TEST_F(WorkbenchTest, SendToZ80OverAPseudoTerminal)
     EXPECT_EQ(ReadText(Home / "NBLapMemDump.txt"), "28672=62\r\n28673=65\r\n28674=201\r\n");
 }
 
+// The link's address fields take hexadecimal too; text that is no number is refused with a
+// message and sends nothing (it used to become address 0).
+TEST_F(WorkbenchTest, LinkFieldsTakeHexadecimalAndRefuseOtherText)
+{
+    linktest::TPtyPair pty;
+    ASSERT_TRUE(pty.Ready());
+    Bench->OpenPort(QString::fromStdString(pty.Near.string()), false);
+    linktest::TReceiver raw(pty, true);
+    Child<QLineEdit>("Edit2").setText(QStringLiteral("$41"));
+    for (const char* refused : {"7000x", "G000h", "70000"}) {
+        Child<QLineEdit>("Edit1").setText(QString::fromLatin1(refused));
+        const QString message = ClickAndAnswer("btSendByte");
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Address '") + QString::fromLatin1(refused)
+                                       + QStringLiteral("' is not a number from 0 to 65535")))
+            << message.toStdString();
+    }
+    Compile(QStringLiteral("  ORG 7000H\n  RET\n"));
+    Child<QLineEdit>("Edit1").setText(QStringLiteral("70000"));
+    EXPECT_TRUE(ClickAndAnswer("btSendProgram").startsWith(QStringLiteral("Address '70000'")));
+    Child<QLineEdit>("Edit6").setText(QStringLiteral("0x7000"));
+    Child<QLineEdit>("Edit7").setText(QStringLiteral("three"));
+    EXPECT_TRUE(ClickAndAnswer("btGetData").startsWith(QStringLiteral("LENGTH BYTES 'three'")));
+
+    std::vector<uint8_t> expected;
+    for (const char* accepted : {"7000h", "$7000", "0x7000", "28672"}) {
+        Child<QLineEdit>("Edit1").setText(QString::fromLatin1(accepted));
+        EXPECT_EQ(Child<QLineEdit>("Edit1").toolTip(), QStringLiteral("7000h"));
+        EXPECT_EQ(ClickAndAnswer("btSendByte"), QString()) << accepted;
+        expected.insert(expected.end(), {0x55, 0x00, 0x70, 0x01, 0x00, 0x41});
+    }
+    // Only the accepted ones reached the line.
+    EXPECT_EQ(raw.ReceivedAtLeast(expected.size()), expected);
+}
+
 }  // namespace
