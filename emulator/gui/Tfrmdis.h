@@ -147,6 +147,9 @@ private:
     TBreakPointList& FMarks;
     std::filesystem::path FHome;
     TInstrList FInstrs;
+    // The page FInstrs was listed from: its comments belong in that page's file,
+    // whichever page "Mem Page" shows now.
+    int FListingPage = -1;
     TDockShuttle FDocks{*this};
 
 public:

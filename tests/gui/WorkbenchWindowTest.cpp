@@ -128,6 +128,37 @@ TEST_F(WorkbenchTest, CommentsAndLabelsReachThePagesFileWhenAnotherRangeIsListed
         << printed;
 }
 
+// Comments go to the file of the page they were made on, even after "Mem Page" changed, and
+// leave another page's comments alone.
+TEST_F(WorkbenchTest, CommentsAreSavedUnderThePageTheyWereMadeOn)
+{
+    auto& pages = Child<QComboBox>("cbpAGES");
+    ASSERT_GT(pages.count(), 2);
+    const int other = pages.itemText(1).section(QLatin1Char('_'), 0, 0).toInt();
+    const fs::path otherFile = Home / ("PG_" + std::to_string(other) + ".dbg");
+    WriteText(otherFile, "0=keep me\r\n1=and me\r\n");
+
+    Child<QLineEdit>("edStAddr").setText(QStringLiteral("E000"));
+    Child<QLineEdit>("edLines").setText(QStringLiteral("4"));
+    ClickAndAnswer("btDisassembly");
+    DoubleClickAndType(350, 2, QStringLiteral("on the whole space"));
+
+    pages.setCurrentIndex(1);
+    Child<QLineEdit>("edStAddr").setText(QStringLiteral("0"));
+    EXPECT_EQ(ClickAndAnswer("btDisassembly"), QString()) << "the page's file exists";
+    EXPECT_EQ(Bench->Instructions().GetInstr(1).Comments, "keep me");
+    EXPECT_EQ(ReadText(otherFile), "0=keep me\r\n1=and me\r\n");
+    EXPECT_NE(ReadText(Home / "NoPaging.dbg").find("57345=on the whole space\r\n"), std::string::npos);
+
+    // Closing saves the page's listing into the page's file, not into "NoPaging.dbg".
+    pages.setCurrentIndex(0);
+    Bench->close();
+    const std::string saved = ReadText(otherFile);
+    EXPECT_NE(saved.find("0=keep me\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("1=and me\r\n"), std::string::npos) << saved;
+    EXPECT_EQ(ReadText(Home / "NoPaging.dbg").find("keep me"), std::string::npos);
+}
+
 TEST_F(WorkbenchTest, RegisterWindowsDockInAndGoBackToTheMainWindow)
 {
     nb::TfCPUWin& cpu = Window->CPUWin();
