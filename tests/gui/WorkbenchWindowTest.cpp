@@ -37,9 +37,11 @@ protected:
     void SetUp() override
     {
         HomeTest::SetUp();
-        WriteText(Home / "Config.Ini", "[OPTIONS]\nShowInst=0\n");
+        PrepareHome();
         Window = std::make_unique<nb::TfNewBrain>(Home);
         Window->show();
+        // The window reads its settings when it is first activated.
+        QCoreApplication::processEvents();
         Window->Start1Click();
         Window->findChild<QAction*>(QStringLiteral("AssemblyDisassembly1"))->trigger();
         Bench = Window->Workbench();
@@ -86,8 +88,20 @@ protected:
     }
     nb::TNBMemory& Memory() { return Window->Emulator().Machine()->Memory(); }
 
+    virtual void PrepareHome() { WriteText(Home / "Config.Ini", "[OPTIONS]\nShowInst=0\n"); }
+
     std::unique_ptr<nb::TfNewBrain> Window;
     nb::Tfrmdis* Bench = nullptr;
+};
+
+// The workbench of a machine with the disk controller (CP/M).
+class CpmWorkbenchTest : public WorkbenchTest {
+protected:
+    void PrepareHome() override
+    {
+        AddDiskSystem();
+        WriteText(Home / "Config.Ini", "[FILE]\nwithCPM=1\n[OPTIONS]\nShowInst=0\n");
+    }
 };
 
 TEST_F(WorkbenchTest, CommentsAndLabelsReachThePagesFileWhenAnotherRangeIsListed)
@@ -250,11 +264,28 @@ TEST_F(WorkbenchTest, ObjectIntoMemorySkipsTheLowAddresses)
 {
     Compile(QStringLiteral("  ORG 02F0H\n  DB 11H,22H\n  ORG 7000H\n  LD A,41H\n  RET\n"));
     Memory().SetRom(0x2F0, 0x99);
-    EXPECT_EQ(ClickAndAnswer("btPutMemory"), QStringLiteral("3 bytes put in memory!!!"));
+    // The message says what was left out and why.
+    EXPECT_EQ(ClickAndAnswer("btPutMemory"),
+              QStringLiteral("3 bytes put in memory!!!\n2 bytes for addresses below 0300h were not put: the NewBrain's "
+                             "operating system keeps its variables and stack there. Under the disk configuration "
+                             "(CP/M) programs from 0100h are put."));
     EXPECT_EQ(Memory().GetRom(0x7000), 0x3E);
     EXPECT_EQ(Memory().GetRom(0x7001), 0x41);
     EXPECT_EQ(Memory().GetRom(0x7002), 0xC9);
     EXPECT_EQ(Memory().GetRom(0x2F0), 0x99);
+}
+
+TEST_F(CpmWorkbenchTest, ObjectIntoMemoryTakesTheCpmProgramArea)
+{
+    ASSERT_NE(Window->Emulator().Machine()->Disk(), nullptr);
+    Compile(QStringLiteral("  ORG 0100H\n  LD A,41H\n  RET\n"));
+    EXPECT_EQ(ClickAndAnswer("btPutMemory"), QStringLiteral("3 bytes put in memory!!!"));
+    EXPECT_EQ(Memory().GetRom(0x100), 0x3E);
+    EXPECT_EQ(Memory().GetRom(0x102), 0xC9);
+    Compile(QStringLiteral("  ORG 005CH\n  DB 1\n"));
+    EXPECT_EQ(ClickAndAnswer("btPutMemory"),
+              QStringLiteral("0 bytes put in memory!!!\n1 bytes for addresses below 0100h were not put: CP/M keeps its "
+                             "page zero there (its jumps, the FCB and the command line)."));
 }
 
 TEST_F(WorkbenchTest, ObjectFileLoaderAndPatch)
