@@ -1,5 +1,6 @@
 // The dialogs and the VF display control under the offscreen platform.
 #include "GuiFixture.h"
+#include "ModalHelper.h"
 
 #include "foundation/IniFile.h"
 #include "gui/KeyCodes.h"
@@ -124,6 +125,8 @@ TEST_F(HomeTest, OptionsFirstRunStoresNoDeviceAndNoBoundIp)
 
 TEST_F(HomeTest, RomVersionWindowKeepsItsIndexInConfigIni)
 {
+    for (const char* name : {"Aben14.rom", "SERIES2.A#B", "SERIES2.E#F"})
+        WriteFile(Home / "roms" / name, std::vector<uint8_t>(8192, 0));
     WriteText(Home / "Config.Ini", "[ROM]\nVersion=3\n");
     nb::TfRomVersion window(Home);
     window.show();
@@ -158,6 +161,30 @@ TEST_F(HomeTest, RomVersionWindowMarksVersionsWithMissingImages)
     fs::remove(Home / "Roms" / "cd.rom");
     nb::TfRomVersion without(Home);
     EXPECT_EQ(without.List().item(2)->text(), QStringLiteral("Version 1.91  (missing: cd.rom)"));
+}
+
+// OK on a version that cannot start says what it lacks and keeps the version
+// chosen before; so does Cancel, silently: the next start would end the program.
+TEST_F(HomeTest, RomVersionWindowNeverStoresAVersionThatCannotStart)
+{
+    WriteText(Home / "Config.Ini", "[ROM]\nVersion=2\n");  // 1.91, whose images are there
+    nb::TfRomVersion window(Home);
+    window.show();
+    window.List().setCurrentRow(4);  // 2.00 No Ram Check: ZRT20EF.rom is missing
+    TModalAnswer answer;
+    window.accept();
+    EXPECT_TRUE(answer.Text.startsWith(QStringLiteral("Version 2.00 No Ram Check cannot start: ")))
+        << answer.Text.toStdString();
+    EXPECT_TRUE(answer.Text.contains(QStringLiteral("has no ZRT20EF.rom."))) << answer.Text.toStdString();
+    EXPECT_TRUE(window.isVisible()) << "the window stays for another choice";
+    EXPECT_EQ(window.List().currentRow(), 2);
+    EXPECT_EQ(nb::ReadConfigIni(Home).ReadString("ROM", "Version", ""), "2");
+
+    window.List().setCurrentRow(3);
+    window.reject();
+    EXPECT_EQ(nb::ReadConfigIni(Home).ReadString("ROM", "Version", ""), "2");
+    EXPECT_EQ(window.mjVersion(), 1);
+    EXPECT_EQ(window.mnVersion(), 91);
 }
 
 TEST_F(HomeTest, TapeManagementListsEditsAndSaves)
