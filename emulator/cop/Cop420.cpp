@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <charconv>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace nb {
 
@@ -177,6 +179,15 @@ void TCop420::OpenComm(bool ToRead)
         path = CurrentFilePath();
     }
     std::error_code ec;
+    if (ToRead && !FTape.TapeLoaded() && SameTextIgnoringCase(FFilename, ScratchName)
+        && !(path && fs::is_regular_file(*path, ec))) {
+        if (const auto next = NextFolderFile()) {
+            SetFilename(next->filename().string());
+            path = next;
+        }
+    }
+    if (ToRead && !FTape.TapeLoaded() && path && fs::is_regular_file(*path, ec))
+        FLastFolderFile = LowerCase(path->filename().string());  // a chosen file, too: the round goes on after it
     if (ToRead && !(path && fs::is_regular_file(*path, ec))) {
         SetFilename("NotFound");
         path = FilePath(FFilename);
@@ -281,6 +292,7 @@ void TCop420::CloseComm()
                 }
                 FTape.Lastfile();
             }
+            FLastFolderFile.clear();
             SetFilename("NoName");
             Saving = false;
         }
@@ -291,6 +303,24 @@ void TCop420::CloseComm()
     }
     CommOpened = false;
     FIO.SetCopInt(false);
+}
+
+std::optional<fs::path> TCop420::NextFolderFile()
+{
+    std::vector<std::pair<std::string, fs::path>> files;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(ScratchFolder(), ec)) {
+        const std::string name = LowerCase(entry.path().filename().string());
+        const std::string stem = LowerCase(entry.path().stem().string());
+        const std::string ext = LowerCase(entry.path().extension().string());
+        if ((ext == ".bas" || ext == ".bin") && stem != LowerCase(ScratchName) && entry.is_regular_file(ec))
+            files.emplace_back(name, entry.path());
+    }
+    if (files.empty())
+        return std::nullopt;
+    std::ranges::sort(files);
+    const auto after = std::ranges::find_if(files, [this](const auto& File) { return File.first > FLastFolderFile; });
+    return after != files.end() ? after->second : files.front().second;
 }
 
 bool TCop420::SavedFileComplete()
