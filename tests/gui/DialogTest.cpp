@@ -227,6 +227,33 @@ TEST_F(HomeTest, TapeManagementListsEditsAndSaves)
     EXPECT_TRUE(window.Selected().isEmpty());
 }
 
+TEST_F(HomeTest, TapeManagementMakesANewTape)
+{
+    fs::create_directories(Home / "Basic" / "Old");
+    nb::TfTapeMgmt window(Home);
+    window.show();
+    ASSERT_TRUE(window.NewTape(QStringLiteral(" Games ")));
+    EXPECT_TRUE(fs::is_directory(Home / "Basic" / "Games"));
+    EXPECT_EQ(ReadText(Home / "Basic" / "Games" / "_Dir.txt"), "");
+    EXPECT_EQ(window.Tapes().currentItem()->text(), QStringLiteral("Games"));
+    EXPECT_EQ(window.Content().count(), 0);
+    const std::pair<const char*, const char*> refused[] = {
+        {"games", "A tape games exists already"}, {"OLD", "A tape OLD exists already"},
+        {"../up", "'../up' cannot name a tape"}, {"a/b", "'a/b' cannot name a tape"},
+        {".hidden", "'.hidden' cannot name a tape"}, {"", "'' cannot name a tape"},
+    };
+    for (const auto& [name, message] : refused) {
+        TModalAnswer answer;
+        EXPECT_FALSE(window.NewTape(QString::fromLatin1(name))) << name;
+        EXPECT_TRUE(answer.Text.startsWith(QString::fromLatin1(message))) << answer.Text.toStdString();
+    }
+    EXPECT_FALSE(fs::exists(Home / "up"));
+    EXPECT_FALSE(fs::exists(Home / "Basic" / "a"));
+    EXPECT_EQ(window.Tapes().count(), 2);
+    window.SelectClick();
+    EXPECT_EQ(window.Selected(), QStringLiteral("Games"));
+}
+
 TEST_F(HomeTest, PeripheralModulesExcludeEachOther)
 {
     WriteText(Home / "Peripherals.ini", "[MicroPage]\n\\MicroPage\\A.ROM\nRAM\n");
