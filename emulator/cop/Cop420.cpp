@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <charconv>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 namespace nb {
 
@@ -186,6 +188,15 @@ void TCop420::OpenComm(bool ToRead)
         path = CurrentFilePath();
     }
     std::error_code ec;
+    if (ToRead && !FTape.TapeLoaded() && SameTextIgnoringCase(FFilename, ScratchName)
+        && !(path && fs::is_regular_file(*path, ec))) {
+        if (const auto next = NextFolderFile()) {
+            SetFilename(next->filename().string());
+            path = next;
+        }
+    }
+    if (ToRead && !FTape.TapeLoaded() && path && fs::is_regular_file(*path, ec))
+        FLastFolderFile = LowerCase(path->filename().string());  // a chosen file, too: the round goes on after it
     if (ToRead && !(path && fs::is_regular_file(*path, ec))) {
         SetFilename("NotFound");
         path = FilePath(FFilename);
@@ -290,6 +301,7 @@ void TCop420::CloseComm()
                 }
                 FTape.Lastfile();
             }
+            FLastFolderFile.clear();
             SetFilename("NoName");
             Saving = false;
         }
@@ -303,6 +315,24 @@ void TCop420::CloseComm()
     }
     CommOpened = false;
     FIO.SetCopInt(false);
+}
+
+std::optional<fs::path> TCop420::NextFolderFile()
+{
+    std::vector<std::pair<std::string, fs::path>> files;
+    std::error_code ec;
+    for (const fs::directory_entry& entry : fs::directory_iterator(ScratchFolder(), ec)) {
+        const std::string name = LowerCase(entry.path().filename().string());
+        const std::string stem = LowerCase(entry.path().stem().string());
+        const std::string ext = LowerCase(entry.path().extension().string());
+        if ((ext == ".bas" || ext == ".bin") && stem != LowerCase(ScratchName) && entry.is_regular_file(ec))
+            files.emplace_back(name, entry.path());
+    }
+    if (files.empty())
+        return std::nullopt;
+    std::ranges::sort(files);
+    const auto after = std::ranges::find_if(files, [this](const auto& File) { return File.first > FLastFolderFile; });
+    return after != files.end() ? after->second : files.front().second;
 }
 
 bool TCop420::SavedFileComplete()

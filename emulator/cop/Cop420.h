@@ -26,7 +26,11 @@
 //   the scratch file gets a trailing "_" so the next save cannot append to it;
 // - the scratch file lies in the "Basic" folder even while a tape is loaded, so
 //   a tape's own "Noname.bas" stays the user's file and a save never lands in it;
-// - a missing "NotFound" file ends the read at once and says so in panel 1.
+// - a missing "NotFound" file ends the read at once and says so in panel 1;
+// - with no tape loaded and no file chosen, the "Basic" folder plays the tape:
+//   each read takes its next cassette file in name order (round the end to the
+//   first), so LOAD with a name finds a program that SAVE put there, as the OS
+//   reads on through a tape; a completed save starts the round again.
 #pragma once
 
 #include "memory/NBMemory.h"
@@ -149,6 +153,9 @@ private:
     std::string NameFromFile();
     std::string UniqueUnknownName();
     void DeleteScratchFiles();
+    // The "Basic" folder's cassette file after the one read last, in name order
+    // (the first after the last); none when the folder holds none.
+    std::optional<std::filesystem::path> NextFolderFile();
 
     TNBMemory& FMemory;
     TNBInOutSupport& FIO;
@@ -159,6 +166,7 @@ private:
     // The selected file is read instead of the tape's current file, until its read ends.
     bool FOffTape = false;
     std::fstream cf;
+    std::string FLastFolderFile;  // lower-cased name of the "Basic" file read last as the tape
 };
 
 }  // namespace nb

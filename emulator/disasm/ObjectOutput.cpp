@@ -20,16 +20,19 @@ void ForEachByte(const TCompiledList& List, F Each)
 
 }  // namespace
 
-int PutObjectInMemory(const TCompiledList& List, const std::function<void(uint16_t, uint8_t)>& Write)
+TObjectPut PutObjectInMemory(const TCompiledList& List, int32_t Lowest,
+                             const std::function<void(uint16_t, uint8_t)>& Write)
 {
-    int count = 0;
+    TObjectPut result;
     for (const TCmpInst* rec : List.Items()) {
-        if (rec->Addr < LowestPutAddress)
+        if (rec->Addr < Lowest) {
+            result.Skipped += rec->ByteCnt;
             continue;
-        for (int b = 0; b < rec->ByteCnt; ++b, ++count)
+        }
+        for (int b = 0; b < rec->ByteCnt; ++b, ++result.Put)
             Write(static_cast<uint16_t>(rec->Addr + b), rec->Bytes[static_cast<size_t>(b)]);
     }
-    return count;
+    return result;
 }
 
 std::vector<uint8_t> ObjectFileBytes(const TCompiledList& List, bool Zeroes)

@@ -12,11 +12,20 @@
 
 namespace nb {
 
-// Code below this address is never put into memory: the machine's own variables live there.
+// Code below this address is never put into memory: the NewBrain's operating
+// system keeps its variables and stack there.
 constexpr int32_t LowestPutAddress = 0x0300;
+// Under CP/M (the disk configuration) programs start at 0100h, above page zero.
+constexpr int32_t LowestCpmPutAddress = 0x0100;
 
-// Writes every byte of records at LowestPutAddress or above through Write; returns the count.
-int PutObjectInMemory(const TCompiledList& List, const std::function<void(uint16_t, uint8_t)>& Write);
+struct TObjectPut {
+    int Put = 0;      // bytes written
+    int Skipped = 0;  // bytes of records below the lowest address, not written
+};
+
+// Writes every byte of records at Lowest or above through Write.
+TObjectPut PutObjectInMemory(const TCompiledList& List, int32_t Lowest,
+                             const std::function<void(uint16_t, uint8_t)>& Write);
 
 // The object file's bytes: every assembled byte in order. With Zeroes, a record whose address lies
 // beyond the end so far is preceded by zero bytes up to that address (offsets equal addresses).

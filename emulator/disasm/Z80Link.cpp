@@ -2,6 +2,7 @@
 
 #include "AsmFiles.h"
 
+#include <charconv>
 #include <stdexcept>
 
 namespace nb {
@@ -216,6 +217,32 @@ void WriteLinkLines(const std::filesystem::path& File, const std::vector<std::st
         text += line + "\r\n";
     if (!asmfiles::WriteFileAtomically(File, text))
         throw std::runtime_error("Cannot write " + File.string());
+}
+
+std::optional<uint32_t> LinkNumber(std::string_view Text, uint32_t Max)
+{
+    while (!Text.empty() && Text.front() == ' ')
+        Text.remove_prefix(1);
+    while (!Text.empty() && Text.back() == ' ')
+        Text.remove_suffix(1);
+    int base = 10;
+    if (Text.size() > 1 && Text.front() == '$') {
+        Text.remove_prefix(1);
+        base = 16;
+    } else if (Text.size() > 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X')) {
+        Text.remove_prefix(2);
+        base = 16;
+    } else if (Text.size() > 1 && (Text.back() == 'h' || Text.back() == 'H')) {
+        Text.remove_suffix(1);
+        base = 16;
+    }
+    uint32_t value = 0;
+    const char* end = Text.data() + Text.size();
+    const auto [stop, ec] = std::from_chars(Text.data(), end, value, base);
+    // from_chars takes no sign, so "-1" and "+1" are refused along with the rest.
+    if (Text.empty() || ec != std::errc() || stop != end || value > Max)
+        return std::nullopt;
+    return value;
 }
 
 }  // namespace nb

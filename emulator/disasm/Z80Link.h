@@ -19,6 +19,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nb {
@@ -88,6 +89,11 @@ private:
     bool FAbortRequest = false;
     bool FBusy = false;
 };
+
+// A number typed into one of the link's fields: decimal ("28672") or
+// hexadecimal written "7000h", "$7000" or "0x7000" (either case); nullopt for
+// any other text and for a value above Max.
+std::optional<uint32_t> LinkNumber(std::string_view Text, uint32_t Max);
 
 // Writes the lines, each ended by CR LF, as the result files ("Xmiterrors.txt",
 // "Recverrors.txt", "NBLapMemDump.txt") hold them; throws std::runtime_error when it cannot.

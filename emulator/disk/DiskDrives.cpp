@@ -118,6 +118,13 @@ std::span<const uint8_t> TDiskDrives::Image(int Drive) const
     return std::span(DiskBuf[static_cast<size_t>(Drive)]).first(static_cast<size_t>(ImageLength(Drive)));
 }
 
+std::vector<TDiskFile> TDiskDrives::Directory(int Drive) const
+{
+    if (FDir[static_cast<size_t>(Drive)].empty())
+        return {};
+    return ReadDirectory(Image(Drive), Geometry[static_cast<size_t>(Drive)], true);
+}
+
 void TDiskDrives::PackFolder(const std::string& Name)
 {
     const auto d = static_cast<size_t>(DiskNo);

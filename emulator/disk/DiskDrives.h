@@ -117,6 +117,10 @@ public:
     int64_t LastImageCapacity = 0;  // what the last extracted image's parameter block holds
     // The host files packed into each drive, as found in the folder.
     std::array<std::vector<std::string>, DriveCount> DirList;
+    // The CP/M directory of drive Drive as it is now, files CP/M made, renamed
+    // or erased since the disk went in included; empty without a disk. Throws
+    // TInvalidImage when the directory cannot be read.
+    std::vector<TDiskFile> Directory(int Drive) const;
 
     // Where a disk's image and record are kept while it is in a drive.
     std::filesystem::path InUseImage(const std::string& Name) const;

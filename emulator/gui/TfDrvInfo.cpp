@@ -14,6 +14,8 @@ namespace {
 
 const QColor DriveAColour(Qt::darkGreen);
 const QColor DriveBColour(Qt::red);
+// How often the shown list looks at the disk for what CP/M changed.
+constexpr int FollowMs = 1000;
 
 }  // namespace
 
@@ -47,7 +49,44 @@ TfDrvInfo::TfDrvInfo(std::function<TDiskDrives*()> Drives, QWidget* MainWindow)
 
     connect(group, &QButtonGroup::idClicked, this, &TfDrvInfo::FillInfo);
     connect(FListBox1, &QListWidget::itemDoubleClicked, this, &TfDrvInfo::ListDoubleClicked);
+    connect(&FFollow, &QTimer::timeout, this, &TfDrvInfo::Refresh);
     resize(180, 300);
+}
+
+QStringList TfDrvInfo::DirectoryLines(int DrvNo) const
+{
+    QStringList lines;
+    const TDiskDrives* drives = FDrives ? FDrives() : nullptr;
+    if (!drives)
+        return lines;
+    try {
+        for (const TDiskFile& file : drives->Directory(DrvNo)) {
+            QString line = QString::fromStdString(file.CpmName());
+            if (file.User != 0)
+                line += tr("  (user %1)").arg(file.User);
+            lines << line;
+        }
+    } catch (const TDiskError& e) {
+        lines << tr("Directory unreadable: %1").arg(QString::fromStdString(e.what()));
+    }
+    return lines;
+}
+
+void TfDrvInfo::Refresh()
+{
+    if (Fcurinfo != 0 && Fcurinfo != 1)
+        return;
+    const QStringList lines = DirectoryLines(Fcurinfo);
+    QStringList shown;
+    for (int i = 0; i < FListBox1->count(); ++i)
+        shown << FListBox1->item(i)->text();
+    if (lines == shown)
+        return;
+    const QString selected = FListBox1->currentItem() ? FListBox1->currentItem()->text() : QString();
+    FListBox1->clear();
+    FListBox1->addItems(lines);
+    if (const auto found = FListBox1->findItems(selected, Qt::MatchExactly); !selected.isEmpty() && !found.isEmpty())
+        FListBox1->setCurrentItem(found.first());
 }
 
 void TfDrvInfo::FillInfo(int DrvNo)
@@ -59,10 +98,7 @@ void TfDrvInfo::FillInfo(int DrvNo)
         return;
     (DrvNo == 0 ? FDriveA : FDriveB)->setChecked(true);
     FListBox1->clear();
-    if (const TDiskDrives* drives = FDrives ? FDrives() : nullptr) {
-        for (const std::string& name : drives->DirList[static_cast<size_t>(DrvNo)])
-            FListBox1->addItem(QString::fromStdString(name));
-    }
+    FListBox1->addItems(DirectoryLines(DrvNo));
     QPalette palette = FListBox1->palette();
     palette.setColor(QPalette::Text, DrvNo == 0 ? DriveAColour : DriveBColour);
     FListBox1->setPalette(palette);
@@ -80,6 +116,13 @@ void TfDrvInfo::showEvent(QShowEvent* Event)
     QWidget::showEvent(Event);
     FillInfo(0);
     DoResize1();
+    FFollow.start(FollowMs);
+}
+
+void TfDrvInfo::hideEvent(QHideEvent* Event)
+{
+    FFollow.stop();
+    QWidget::hideEvent(Event);
 }
 
 QString TfDrvInfo::LoadText(const QString& Name) const
@@ -91,8 +134,10 @@ QString TfDrvInfo::LoadText(const QString& Name) const
 void TfDrvInfo::ListDoubleClicked()
 {
     const QListWidgetItem* item = FListBox1->currentItem();
-    if (item && item->isSelected())
-        emit TypeRequested(LoadText(item->text()));
+    // The name without a user note; a line that is no file types nothing.
+    const QString name = item ? item->text().section(QStringLiteral("  "), 0, 0) : QString();
+    if (item && item->isSelected() && !name.contains(QLatin1Char(' ')))
+        emit TypeRequested(LoadText(name));
 }
 
 }  // namespace nb

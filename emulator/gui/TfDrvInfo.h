@@ -1,12 +1,14 @@
 // TfDrvInfo: "Drive Information", a tool window beside the main window that
-// lists the host files packed into drive A or B ("Drive A" in green, "Drive
-// B" in red). Double-clicking a name asks the main window to type the LOAD
-// command for it ("B:LOAD" for drive B).
+// lists the CP/M directory of drive A or B as it is now ("Drive A" in green,
+// "Drive B" in red), so files CP/M made since the disk went in show too; the
+// list follows the disk while the window is shown. Double-clicking a name asks
+// the main window to type the LOAD command for it ("B:LOAD" for drive B).
 //
 // Created by the main window on first use of "Show Drive Contents" and kept;
 // it reads the drives of whichever machine runs at the moment.
 #pragma once
 
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -44,9 +46,14 @@ signals:
 
 protected:
     void showEvent(QShowEvent* Event) override;
+    void hideEvent(QHideEvent* Event) override;
 
 private:
     void ListDoubleClicked();
+    // The lines of the drive's directory now: "NAME.TYP", "NAME.TYP  (user 3)".
+    QStringList DirectoryLines(int DrvNo) const;
+    // Refills the list when the directory changed, keeping the selected name.
+    void Refresh();
 
     std::function<TDiskDrives*()> FDrives;
     QWidget* FMainWindow;
@@ -54,6 +61,7 @@ private:
     QPushButton* FDriveA;
     QPushButton* FDriveB;
     int Fcurinfo = 0;
+    QTimer FFollow;
 };
 
 }  // namespace nb

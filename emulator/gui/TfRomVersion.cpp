@@ -27,6 +27,7 @@ TfRomVersion::TfRomVersion(std::filesystem::path Home, QWidget* Parent)
         QStringList missing;
         for (const std::string& name : config.MissingRomImages(item.Major, item.Minor))
             missing << QString::fromStdString(name);
+        entry->setData(Qt::UserRole, missing);
         if (missing.isEmpty())
             continue;
         anyMissing = true;
@@ -36,9 +37,9 @@ TfRomVersion::TfRomVersion(std::filesystem::path Home, QWidget* Parent)
                                                   QString::fromStdString(config.RomFolder().string())));
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::accepted, this, &TfRomVersion::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
-    connect(FList, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+    connect(FList, &QListWidget::itemDoubleClicked, this, &TfRomVersion::accept);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(FList);
     if (anyMissing) {
@@ -52,35 +53,69 @@ TfRomVersion::TfRomVersion(std::filesystem::path Home, QWidget* Parent)
     layout->addWidget(buttons);
 }
 
+int TfRomVersion::SelectedRow() const
+{
+    return FList->currentItem() && FList->currentItem()->isSelected() ? FList->currentRow() : -1;
+}
+
+QStringList TfRomVersion::Missing(int Row) const
+{
+    const QListWidgetItem* item = Row >= 0 ? FList->item(Row) : nullptr;
+    return item ? item->data(Qt::UserRole).toStringList() : QStringList();
+}
+
+void TfRomVersion::SelectRow(int Row)
+{
+    FList->clearSelection();
+    if (Row >= 0 && Row < FList->count())
+        FList->setCurrentRow(Row);
+}
+
 int TfRomVersion::mjVersion() const
 {
-    const int row = FList->currentRow();
-    return FList->currentItem() && FList->currentItem()->isSelected() ? RomVersionItems[static_cast<size_t>(row)].Major : 0;
+    const int row = SelectedRow();
+    return row >= 0 ? RomVersionItems[static_cast<size_t>(row)].Major : 0;
 }
 
 int TfRomVersion::mnVersion() const
 {
-    const int row = FList->currentRow();
-    return FList->currentItem() && FList->currentItem()->isSelected() ? RomVersionItems[static_cast<size_t>(row)].Minor : 0;
+    const int row = SelectedRow();
+    return row >= 0 ? RomVersionItems[static_cast<size_t>(row)].Minor : 0;
 }
 
 void TfRomVersion::showEvent(QShowEvent* Event)
 {
     QDialog::showEvent(Event);
     // A configuration file that cannot be read leaves nothing selected.
-    const int index = StoredRomVersionIndex(ReadConfigIni(FHome));
-    FList->clearSelection();
-    if (index >= 0)
-        FList->setCurrentRow(index);
+    FStoredRow = StoredRomVersionIndex(ReadConfigIni(FHome));
+    SelectRow(FStoredRow);
+}
+
+void TfRomVersion::accept()
+{
+    const int row = SelectedRow();
+    if (const QStringList missing = Missing(row); !missing.isEmpty()) {
+        TMachineConfig config;
+        config.Home = FHome;
+        ShowMessage(this, tr("%1 cannot start: %2 has no %3.\nThe version chosen before stays.")
+                              .arg(QString::fromLatin1(RomVersionItems[static_cast<size_t>(row)].Caption),
+                                   QString::fromStdString(config.RomFolder().string()),
+                                   missing.join(QStringLiteral(", "))));
+        SelectRow(FStoredRow);
+        return;
+    }
+    QDialog::accept();
 }
 
 void TfRomVersion::done(int Result)
 {
-    const bool selected = FList->currentItem() && FList->currentItem()->isSelected();
+    // Cancel on a version that cannot start stores the one chosen before, as OK would.
+    const int row = Missing(SelectedRow()).isEmpty() ? SelectedRow() : FStoredRow;
+    SelectRow(row);
     try {
         const std::filesystem::path path = ConfigIniPath(FHome);
         TIniFile ini = TIniFile::Load(path);
-        ini.WriteString("ROM", "Version", std::to_string(selected ? FList->currentRow() : -1));
+        ini.WriteString("ROM", "Version", std::to_string(row));
         ini.Save(path);
     } catch (const std::exception& e) {
         ShowMessage(this, QString::fromStdString(e.what()));

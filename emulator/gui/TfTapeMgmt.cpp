@@ -7,7 +7,9 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -80,8 +82,12 @@ TfTapeMgmt::TfTapeMgmt(std::filesystem::path Home, QWidget* Parent) : QDialog(Pa
                                      "When you are done press Save."),
                                   FEditing),
                        3, 0, 1, 3);
-    lists->addWidget(FEditing, 0, 1, 2, 1);
+    lists->addWidget(FEditing, 0, 1, 3, 1);
     FEditing->hide();
+    auto* newTape = new QPushButton(tr("New Tape"), this);
+    newTape->setObjectName(QStringLiteral("New Tape"));
+    newTape->setToolTip(tr("Makes an empty tape; saves go onto the tape loaded"));
+    lists->addWidget(newTape, 2, 0);
 
     auto* bottom = new QHBoxLayout;
     const QPushButton* select = AddButton(this, bottom, tr("Select"));
@@ -104,6 +110,7 @@ TfTapeMgmt::TfTapeMgmt(std::filesystem::path Home, QWidget* Parent) : QDialog(Pa
     connect(select, &QPushButton::clicked, this, &TfTapeMgmt::SelectClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(mgmt, &QPushButton::clicked, this, &TfTapeMgmt::MgmtClick);
+    connect(newTape, &QPushButton::clicked, this, &TfTapeMgmt::NewTapeClick);
 
     // The tapes, in the order the host lists them.
     std::error_code ec;
@@ -253,6 +260,46 @@ void TfTapeMgmt::MgmtClick()
     FEditing->setVisible(wide);
     layout()->activate();
     resize(wide ? 807 : NarrowWidth(), height());
+}
+
+void TfTapeMgmt::NewTapeClick()
+{
+    bool ok = false;
+    const QString name = QInputDialog::getText(this, tr("New Tape"), tr("Name of the new tape:"), QLineEdit::Normal,
+                                               QString(), &ok);
+    if (ok)
+        NewTape(name);
+}
+
+bool TfTapeMgmt::NewTape(const QString& Name)
+{
+    const QString name = Name.trimmed();
+    static const QString NotInNames = QStringLiteral("/\\:*?\"<>|");
+    const bool plain = !name.isEmpty() && !name.startsWith(QLatin1Char('.'))
+                       && std::ranges::none_of(name, [](QChar c) { return c.unicode() < 32 || NotInNames.contains(c); });
+    if (!plain) {
+        ShowMessage(this, tr("'%1' cannot name a tape: use a folder name without / \\ : * ? \" < > | that does not "
+                             "begin with a dot").arg(name));
+        return false;
+    }
+    const std::filesystem::path basic = BasicFolder();
+    std::error_code ec;
+    if (const auto found = ResolveInFolder(basic, name.toStdString()); !found || std::filesystem::exists(*found, ec)) {
+        ShowMessage(this, tr("A tape %1 exists already").arg(name));
+        return false;
+    }
+    const std::filesystem::path folder = basic / name.toStdString();
+    try {
+        std::filesystem::create_directories(folder);
+        WriteFileAtomically(folder / "_Dir.txt", "");
+    } catch (const std::exception& e) {
+        std::filesystem::remove(folder, ec);  // only when still empty: never a user's files
+        ShowMessage(this, QString::fromStdString(e.what()));
+        return false;
+    }
+    FTapes->addItem(name);
+    FTapes->setCurrentRow(FTapes->count() - 1);
+    return true;
 }
 
 }  // namespace nb

@@ -1,7 +1,8 @@
 // TfTapeMgmt: "NewBrain Tape Management". Lists the tapes (folders under the
-// program folder's "Basic" folder), lets the user choose one, and edits a
-// tape's list "_Dir.txt": which of its cassette files are on the tape
-// (CONTENT) and in which order. Nothing is written until "Save".
+// program folder's "Basic" folder), lets the user choose one, makes a new
+// empty one ("New Tape"), and edits a tape's list "_Dir.txt": which of its
+// cassette files are on the tape (CONTENT) and in which order. Nothing of a
+// list is written until "Save".
 #pragma once
 
 #include <QDialog>
@@ -39,6 +40,12 @@ public:
     bool Save();
     void SelectClick();
     void MgmtClick();
+    // "New Tape": asks for the name, then NewTape.
+    void NewTapeClick();
+    // Makes the tape Name (its folder with an empty "_Dir.txt"), lists and
+    // selects it. False, with a message and nothing made, when Name is no
+    // plain folder name or a tape of that name (in any case) exists.
+    bool NewTape(const QString& Name);
 
 private:
     static constexpr int TitleBarButtons = 120;  // room the title bar's icon and buttons take

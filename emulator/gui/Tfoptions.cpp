@@ -210,6 +210,9 @@ bool Tfoptions::SaveOptions()
 void Tfoptions::showEvent(QShowEvent* Event)
 {
     QDialog::showEvent(Event);
+    // Filling a list makes its first entry current; a key that "Config.Ini"
+    // lacks must keep what the control showed, not take that entry.
+    const TOptionsSettings before = Shown();
     // The same lists the host channels use, so a stored index means the same address.
     FLocalAddr->clear();
     for (const std::string& address : HostAddresses())
@@ -217,6 +220,7 @@ void Tfoptions::showEvent(QShowEvent* Event)
     FDevice->clear();
     for (const std::string& device : SerialDevices())
         FDevice->addItem(QString::fromStdString(device));
+    Show(before);
     LoadOptions();
 }
 

@@ -195,7 +195,7 @@ int Tfrmdis::PageLength(int Page)
 void Tfrmdis::SaveComments()
 {
     try {
-        nb::SaveComments(FHome / CommentFileName(SelPage), FInstrs);
+        nb::SaveComments(FHome / CommentFileName(FListingPage), FInstrs);
     } catch (const std::exception& e) {
         ShowMessage(this, QString::fromStdString(e.what()));
     }
@@ -213,6 +213,7 @@ void Tfrmdis::DoDisassembly()
         pbShow->update();
         return;
     }
+    FListingPage = SelPage;
     DisassembleRange(Reader(SelPage), *start, *length, FInstrs);
     SelectedLine = 0;
     pbShow->SelectedLine = 0;

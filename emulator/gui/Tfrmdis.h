@@ -140,11 +140,16 @@ private:
     void SetTerminal(bool On);
     void WriteResult(const char* FileName, const std::vector<std::string>& Lines);
     void LinkProgress(int Done, int Total);
+    // The number in Field (see LinkNumber); nullopt, with a message naming What, when it is none.
+    std::optional<uint16_t> LinkField(const QLineEdit& Field, const QString& What, uint32_t Max);
 
     TEmulator& FEmulator;
     TBreakPointList& FMarks;
     std::filesystem::path FHome;
     TInstrList FInstrs;
+    // The page FInstrs was listed from: its comments belong in that page's file,
+    // whichever page "Mem Page" shows now.
+    int FListingPage = -1;
     TDockShuttle FDocks{*this};
 
 public:

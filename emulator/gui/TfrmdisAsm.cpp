@@ -347,11 +347,22 @@ void Tfrmdis::PutObjectInMemoryClick()
         ShowMessage(this, tr("Start the emulation first"));
         return;
     }
-    int count = 0;
+    const bool cpm = machine->Disk() != nullptr;
+    const int32_t lowest = cpm ? LowestCpmPutAddress : LowestPutAddress;
+    TObjectPut put;
     WithEmulationSuspended([&] {
-        count = PutObjectInMemory(*Result(), [machine](uint16_t A, uint8_t B) { machine->Memory().SetRom(A, B); });
+        put = PutObjectInMemory(*Result(), lowest, [machine](uint16_t A, uint8_t B) { machine->Memory().SetRom(A, B); });
     });
-    ShowMessage(this, QString::number(count) + tr(" bytes put in memory!!!"));
+    QString text = QString::number(put.Put) + tr(" bytes put in memory!!!");
+    if (put.Skipped > 0) {
+        text += QLatin1Char('\n') + tr("%1 bytes for addresses below %2h were not put: ")
+                                        .arg(put.Skipped)
+                                        .arg(QString::fromStdString(asmtext::Hex4(lowest)));
+        text += cpm ? tr("CP/M keeps its page zero there (its jumps, the FCB and the command line).")
+                    : tr("the NewBrain's operating system keeps its variables and stack there. "
+                         "Under the disk configuration (CP/M) programs from 0100h are put.");
+    }
+    ShowMessage(this, text);
 }
 
 void Tfrmdis::PutObjectInFileClick()

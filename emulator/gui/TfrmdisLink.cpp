@@ -71,7 +71,9 @@ QWidget* Tfrmdis::CreateLinkTab()
     cominfolabel->setObjectName(QStringLiteral("cominfolabel"));
     Edit1 = edit("Edit1", QStringLiteral("28672"), QStringLiteral("7000h"));
     connect(Edit1, &QLineEdit::textChanged, this, [this](const QString& Text) {
-        Edit1->setToolTip(QString::fromStdString(asmtext::Hex4(Text.toInt())) + QLatin1Char('h'));
+        const std::optional<uint32_t> address = LinkNumber(Text.toStdString(), 0xFFFF);
+        Edit1->setToolTip(address ? QString::fromStdString(asmtext::Hex4(static_cast<int>(*address))) + QLatin1Char('h')
+                                  : tr("not an address"));
     });
     Edit2 = edit("Edit2", QStringLiteral("255"), QString());
     Edit5 = edit("Edit5", QStringLiteral("N"), QString());
@@ -214,9 +216,11 @@ void Tfrmdis::SendProgramClick()
 {
     if (!CheckResult() || FLink.Busy())
         return;
+    const std::optional<uint16_t> address = LinkField(*Edit1, tr("Address"), 0xFFFF);
+    if (!address)
+        return;
     const std::vector<uint8_t> image = LinkProgramImage(*Result());
-    const auto address = static_cast<uint16_t>(Edit1->text().toInt());
-    WithEmulationSuspended([&] { FLink.SendProgram(image, address); });
+    WithEmulationSuspended([&] { FLink.SendProgram(image, *address); });
     ProgressBar1->setValue(0);
 }
 
@@ -227,7 +231,21 @@ void Tfrmdis::ExecuteClick()
 
 void Tfrmdis::SendByteClick()
 {
-    FLink.SendByteCommand(static_cast<uint16_t>(Edit1->text().toInt()), static_cast<uint8_t>(Edit2->text().toInt()));
+    const std::optional<uint16_t> address = LinkField(*Edit1, tr("Address"), 0xFFFF);
+    const std::optional<uint16_t> value = address ? LinkField(*Edit2, tr("Value"), 0xFF) : std::nullopt;
+    if (value)
+        FLink.SendByteCommand(*address, static_cast<uint8_t>(*value));
+}
+
+std::optional<uint16_t> Tfrmdis::LinkField(const QLineEdit& Field, const QString& What, uint32_t Max)
+{
+    if (const std::optional<uint32_t> value = LinkNumber(Field.text().toStdString(), Max))
+        return static_cast<uint16_t>(*value);
+    ShowMessage(this, tr("%1 '%2' is not a number from 0 to %3 (%4h): write it in decimal, or in hexadecimal as "
+                         "7000h, $7000 or 0x7000")
+                          .arg(What, Field.text(), QString::number(Max),
+                               QString::number(Max, 16).toUpper()));
+    return std::nullopt;
 }
 
 void Tfrmdis::SendCharsClick()
@@ -304,12 +322,14 @@ void Tfrmdis::GetDataClick()
 {
     if (FLink.Busy())
         return;
+    const std::optional<uint16_t> start = LinkField(*Edit6, tr("START ADDR"), 0xFFFF);
+    const std::optional<uint16_t> length = start ? LinkField(*Edit7, tr("LENGTH BYTES"), 0xFFFF) : std::nullopt;
+    if (!length)
+        return;
     SetTerminal(false);
     FEchoTest = true;
-    const auto start = static_cast<uint16_t>(Edit6->text().toInt());
-    const auto length = static_cast<uint16_t>(std::clamp(Edit7->text().toInt(), 0, 0xFFFF));
-    const std::optional<TLinkResult> result = FLink.GetData(start, length);
-    if (length > 0)
+    const std::optional<TLinkResult> result = FLink.GetData(*start, *length);
+    if (*length > 0)
         WriteResult("NBLapMemDump.txt", result->Lines);
     SetTerminal(true);
     FEchoTest = false;

@@ -61,6 +61,9 @@ public:
     // bits, least significant first.
     uint8_t ReadFromComm();
     void PrinterSend(uint8_t b);
+    // The printer could not be opened or written during this run: what the
+    // machine printed since is lost.
+    bool PrintingFailed() const { return FPrinterOff; }
 
     // Between ticks: lets the host's I/O run and hands collected text to the
     // system printer once printing has paused. Cheap while nothing is open.

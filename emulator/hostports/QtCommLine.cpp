@@ -3,6 +3,8 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 
+#include <algorithm>
+
 #include <stdexcept>
 
 namespace nb {
@@ -122,13 +124,48 @@ TQtTcpLine::TQtTcpLine(const TLineSettings& S) : FSettings(S)
     }
     if (S.Address.empty())
         throw std::runtime_error("TCP: no address to connect to");
+    if (!S.BindAddress.empty() && QHostAddress(QString::fromStdString(S.BindAddress)).isNull())
+        throw std::runtime_error("TCP: '" + S.BindAddress + "' is no address of this computer");
     FSocket = std::make_unique<QTcpSocket>();
-    if (!S.BindAddress.empty() && !FSocket->bind(QHostAddress(QString::fromStdString(S.BindAddress))))
-        throw Failure("TCP: binding to " + S.BindAddress, FSocket->errorString());
-    FSocket->connectToHost(QString::fromStdString(S.Address), S.Port);
-    if (!FSocket->waitForConnected(ConnectWaitMs))
-        throw Failure("TCP connection to " + Peer(), FSocket->errorString());
-    Take(FSocket.release());
+    QObject::connect(FSocket.get(), &QTcpSocket::connected, FSocket.get(), [this] { Ready(*FSocket); });
+    QObject::connect(FSocket.get(), &QTcpSocket::disconnected, FSocket.get(), [this] {
+        // The peer left: the next byte calls it again at once.
+        FSinceCall.invalidate();
+        FRetryMs = FirstRetryMs;
+        FNoAnswer = "it closed the connection";
+        Report("TCP peer closed the connection");
+    });
+    QObject::connect(FSocket.get(), &QTcpSocket::errorOccurred, FSocket.get(), [this](QAbstractSocket::SocketError) {
+        if (!Connected())
+            FNoAnswer = FSocket->errorString().toStdString();
+    });
+    Call();
+    if (!FSocket->waitForConnected(ConnectWaitMs)) {
+        FNoAnswer = FSocket->errorString().toStdString();
+        FSocket->abort();
+    }
+}
+
+void TQtTcpLine::Call()
+{
+    FSinceCall.start();
+    if (!FSettings.BindAddress.empty() && !FSocket->bind(QHostAddress(QString::fromStdString(FSettings.BindAddress)))) {
+        FNoAnswer = "binding to " + FSettings.BindAddress + ": " + FSocket->errorString().toStdString();
+        return;
+    }
+    FSocket->connectToHost(QString::fromStdString(FSettings.Address), FSettings.Port);
+}
+
+void TQtTcpLine::CallAgainWhenDue()
+{
+    if (FSettings.Server || !FSocket || FSocket->state() != QAbstractSocket::UnconnectedState)
+        return;
+    if (FSinceCall.isValid() && FSinceCall.elapsed() < FRetryMs)
+        return;
+    if (FSinceCall.isValid())
+        FRetryMs = std::min(2 * FRetryMs, MaxRetryMs);
+    Call();
+    Report("TCP: calling " + Peer() + " again; bytes are dropped meanwhile");
 }
 
 TQtSerialLine::~TQtSerialLine()
@@ -175,17 +212,25 @@ void TQtTcpLine::Take(QTcpSocket* Socket)
     if (FSocket)
         FSocket->disconnect();
     FSocket.reset(Socket);
-    FStalled = false;
-    Socket->setReadBufferSize(static_cast<qint64>(FullMark));
-    Socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, static_cast<int>(FullMark));
-    Socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     QObject::connect(Socket, &QTcpSocket::disconnected, Socket, [this] { Report("TCP peer closed the connection"); });
-    Report("TCP peer connected: " + Socket->peerAddress().toString().toStdString() + " port "
-           + std::to_string(Socket->peerPort()));
+    Ready(*Socket);
+}
+
+void TQtTcpLine::Ready(QTcpSocket& Socket)
+{
+    FStalled = false;
+    FRetryMs = FirstRetryMs;
+    FNoAnswer.clear();
+    Socket.setReadBufferSize(static_cast<qint64>(FullMark));
+    Socket.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, static_cast<int>(FullMark));
+    Socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    Report("TCP peer connected: " + Socket.peerAddress().toString().toStdString() + " port "
+           + std::to_string(Socket.peerPort()));
 }
 
 bool TQtTcpLine::CharReady()
 {
+    CallAgainWhenDue();
     return FSocket && FSocket->bytesAvailable() > 0;
 }
 
@@ -198,12 +243,8 @@ uint8_t TQtTcpLine::GetChar()
 
 bool TQtTcpLine::PutChar(uint8_t Byte)
 {
-    if (!FSocket || FSocket->state() != QAbstractSocket::ConnectedState) {
-        if (!FSettings.Server && FSocket && FSocket->state() == QAbstractSocket::UnconnectedState) {
-            // The peer went away: call it again for the bytes to come.
-            FSocket->connectToHost(QString::fromStdString(FSettings.Address), FSettings.Port);
-            Report("TCP: calling " + Peer() + " again; bytes are dropped meanwhile");
-        }
+    if (!Connected()) {
+        CallAgainWhenDue();
         return false;
     }
     if (!PutBounded(*FSocket, Byte, FStalled, OnStatus))
@@ -216,6 +257,8 @@ std::string TQtTcpLine::Describe() const
 {
     if (FServer.isListening())
         return "TCP: waiting for a peer on " + ListenAddress() + " port " + std::to_string(ListenPort());
+    if (!Connected())
+        return "TCP: no answer from " + Peer() + " (" + FNoAnswer + "); calling again, bytes are dropped meanwhile";
     return "TCP: connected to " + Peer();
 }
 

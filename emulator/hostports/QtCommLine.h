@@ -10,6 +10,7 @@
 
 #include "hostports/HostPorts.h"
 
+#include <QElapsedTimer>
 #include <QSerialPort>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -39,8 +40,13 @@ private:
 
 class TQtTcpLine final : public TCommLine {
 public:
-    // A server listens at once; a client connects at once, waiting at most
-    // ConnectWaitMs. Throws std::runtime_error.
+    // A server listens at once; a client calls the peer at once, waiting at
+    // most ConnectWaitMs. A client whose peer does not answer, or leaves later,
+    // calls again when a byte is to be sent or looked for, FirstRetryMs after
+    // the last call and twice as long after each unanswered one, at most
+    // MaxRetryMs; bytes meanwhile are dropped. Throws std::runtime_error when
+    // the settings cannot work (no address, a server address not of this host,
+    // a port taken).
     explicit TQtTcpLine(const TLineSettings& Settings);
     ~TQtTcpLine() override;
     bool CharReady() override;
@@ -53,16 +59,27 @@ public:
     uint16_t ListenPort() const;
 
     static constexpr int ConnectWaitMs = 3000;
+    static constexpr int FirstRetryMs = 250;
+    static constexpr int MaxRetryMs = 8000;
 
 private:
     void Accept();
     void Take(QTcpSocket* Socket);
+    // A socket that has just been connected: its buffer bounds, and the status bar.
+    void Ready(QTcpSocket& Socket);
+    bool Connected() const { return FSocket && FSocket->state() == QAbstractSocket::ConnectedState; }
+    // A client: calls the peer (once more), then waits the back-off before the next call.
+    void Call();
+    void CallAgainWhenDue();
     std::string Peer() const;
 
     TLineSettings FSettings;
     QTcpServer FServer;
     std::unique_ptr<QTcpSocket> FSocket;
     bool FStalled = false;
+    QElapsedTimer FSinceCall;  // invalid: the next call is due at once
+    int FRetryMs = FirstRetryMs;
+    std::string FNoAnswer;     // why the last call found no peer; empty while connected
 };
 
 }  // namespace nb

@@ -283,7 +283,8 @@ int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream
         for (const std::string& text : options.Breaks)
             Out << "break: " << text << " never reached\n";
     }
-    return 0;
+    // The run went on without the printer, but what was printed is not in the file.
+    return emulator.Comms.PrintingFailed() ? 1 : 0;
 }
 
 }  // namespace nb

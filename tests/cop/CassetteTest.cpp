@@ -260,13 +260,34 @@ TEST_F(CassetteTest, MissingNotFoundEndsTheReadWithAMessage)
     EXPECT_TRUE(fs::is_directory(Basic / "NotFound.bas"));
 }
 
+// The file ends the read; without a tape the next bytes come from the "Basic"
+// folder's next file, as from a tape's.
 TEST_F(CassetteTest, FileThatEndsEarlyEndsTheRead)
 {
     WriteFile(Basic / "SHORT.bas", {1, 2});
+    WriteFile(Basic / "TAIL.bas", {7, 8});
     Run({{TOp::Read, 4}}, {}, [&] { Cop().SelectFile("SHORT.bas"); });
-    EXPECT_EQ(Loaded(4), (Bytes{1, 2, nb::TCop420::EndOfFileByte, nb::TCop420::EndOfFileByte}));
+    EXPECT_EQ(Loaded(4), (Bytes{1, 2, 7, 8}));
     EXPECT_FALSE(Cop().Loading);
     EXPECT_FALSE(Cop().CommOpened);
+}
+
+// No tape and no file chosen: each read takes the "Basic" folder's next
+// cassette file in name order, round the end, passing over the scratch file's
+// name and files of other kinds; a completed save starts the round again.
+TEST_F(CassetteTest, WithoutATapeTheBasicFolderPlaysTheTape)
+{
+    WriteFile(Basic / "b.bin", {2});
+    WriteFile(Basic / "A.bas", {1});
+    WriteFile(Basic / "C.BAS", {3});
+    WriteFile(Basic / "notes.txt", {9});
+    WriteFile(Basic / "A.bak", {9});
+    const Bytes block = Block("D", 0x41);
+    Run({{TOp::Read, 1}, {TOp::Read, 1}, {TOp::Read, 1}, {TOp::Read, 1}, {TOp::Write, static_cast<int>(block.size())},
+         {TOp::Read, 1}},
+        block);
+    EXPECT_EQ(Loaded(5), (Bytes{1, 2, 3, 1, 1}));
+    EXPECT_EQ(ReadBytes(Basic / "D.bas"), FileBlock("D", 0x41));
 }
 
 TEST_F(CassetteTest, TapeIsReadInOrderAndTakesSaves)

@@ -204,9 +204,22 @@ TEST(WorkbenchObject, MemorySkipsCodeBelow0300h)
     TAsmContext context;
     auto list = Assemble(context, "  ORG 02FEH\n  DB 1,2,3,4\n  ORG 0300H\n  LD A,5\n  ORG 8000H\n  RET\n");
     std::map<int, int> written;
-    const int count = PutObjectInMemory(*list, [&](uint16_t A, uint8_t B) { written[A] = B; });
-    EXPECT_EQ(count, 3);
+    const TObjectPut put = PutObjectInMemory(*list, LowestPutAddress, [&](uint16_t A, uint8_t B) { written[A] = B; });
+    EXPECT_EQ(put.Put, 3);
+    EXPECT_EQ(put.Skipped, 4);
     EXPECT_EQ(written, (std::map<int, int>{{0x300, 0x3E}, {0x301, 5}, {0x8000, 0xC9}}));
+}
+
+// Under CP/M a program at 0100h goes in; page zero stays out.
+TEST(WorkbenchObject, CpmProgramAreaFrom0100h)
+{
+    TAsmContext context;
+    auto list = Assemble(context, "  ORG 0FFH\n  DB 9\n  ORG 0100H\n  LD A,5\n  RET\n");
+    std::map<int, int> written;
+    const TObjectPut put = PutObjectInMemory(*list, LowestCpmPutAddress, [&](uint16_t A, uint8_t B) { written[A] = B; });
+    EXPECT_EQ(put.Put, 3);
+    EXPECT_EQ(put.Skipped, 1);
+    EXPECT_EQ(written, (std::map<int, int>{{0x100, 0x3E}, {0x101, 5}, {0x102, 0xC9}}));
 }
 
 TEST(WorkbenchObject, FileBytesWithAndWithoutZeroes)

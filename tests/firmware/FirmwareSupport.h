@@ -64,15 +64,16 @@ protected:
 
     // Runs the headless emulator in Home with Args, as fast as it goes, with Host's
     // channels; false (and a failure) when it fails.
-    bool Run(std::vector<std::string> Args, nb::THostPorts* Host = nullptr)
+    // True when the run ended with the exit status Expected.
+    bool Run(std::vector<std::string> Args, nb::THostPorts* Host = nullptr, int Expected = 0)
     {
         Args.insert(Args.begin(), {"--headless", "--unthrottled"});
         std::ostringstream out, err;
         const int status = nb::RunHeadless(Args, Home, out, err, Host);
         Errors = err.str();
-        EXPECT_EQ(status, 0) << err.str();
+        EXPECT_EQ(status, Expected) << err.str();
         Output = out.str();
-        return status == 0;
+        return status == Expected;
     }
 
     fs::path Home;

@@ -75,6 +75,10 @@ TEST_F(FirmwareTapeTest, LoadToAnotherAddressAndFilesOfSeveralBlocks)
 
 TEST_F(FirmwareTapeTest, LoadFailuresSayWhy)
 {
+    // Nothing chosen, no tape and no cassette file at all: the message says how to choose.
+    Type("LOAD\r");
+    EXPECT_TRUE(Shows("Nothing to load: choose the file with")) << Screen();
+    EXPECT_TRUE(Shows("Tape > Select File For Loading")) << Screen();
     WriteTapeFile("DATA", SavedFile("DATA", 0x3000, Data));
     std::vector<uint8_t> damaged = SavedFile("BAD", 0x4000, Data);
     damaged[damaged.size() - 14] ^= 0xFF;  // a data byte: the checksum no longer fits
@@ -82,7 +86,6 @@ TEST_F(FirmwareTapeTest, LoadFailuresSayWhy)
     const std::vector<uint8_t> before = Memory(0x3000, 5);
     const std::tuple<const char*, const char*, const char*> cases[] = {
         {"DATA", "LOAD OTHER\r", "File not found"},  // the name is checked before any data
-        {"", "LOAD\r", "or load a tape"},            // nothing chosen: the message says how to choose
         {"BAD", "LOAD BAD\r", "Tape error"},
     };
     for (const auto& [file, typed, message] : cases) {
@@ -95,11 +98,28 @@ TEST_F(FirmwareTapeTest, LoadFailuresSayWhy)
         EXPECT_EQ(rows[rows.size() - 2], message) << Screen();
         EXPECT_EQ(Memory(0x3000, 5), before);
     }
-    EXPECT_TRUE(Shows("Nothing to load: choose the file with")) << Screen();
-    EXPECT_TRUE(Shows("Tape > Select File For Loading")) << Screen();
     Select("DATA");  // the cassette still works
     Type("LOAD\r");
     EXPECT_EQ(Memory(0x3000, 5), Data);
+}
+
+// Without a tape and without a chosen file, the "Basic" folder plays the tape: what SAVE put
+// there, LOAD finds by its name, passing over the other files; a name not there is not found.
+TEST_F(FirmwareTapeTest, SaveWithoutATapeThenLoadByName)
+{
+    Type("POKE 2000 11 22 33 44\rSAVE HELLO 2000 4\rPOKE 2000 55 66\rSAVE ANOTHER 2000 2\r");
+    ASSERT_TRUE(fs::exists(Home / "Basic" / "HELLO.bas"));
+    ASSERT_TRUE(fs::exists(Home / "Basic" / "ANOTHER.bas"));
+    Type("LOAD HELLO 3000\r");
+    EXPECT_TRUE(Shows("Loaded HELLO 3000 0004")) << Screen();
+    EXPECT_EQ(Memory(0x3000, 4), (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44}));
+    Type("LOAD ANOTHER 3100\r");  // on round the folder's end
+    EXPECT_TRUE(Shows("Loaded ANOTHER 3100 0002")) << Screen();
+    EXPECT_EQ(Memory(0x3100, 2), (std::vector<uint8_t>{0x55, 0x66}));
+    Type("LOAD NONE\r");
+    const auto rows = Rows();
+    ASSERT_GE(rows.size(), 2u);
+    EXPECT_EQ(rows[rows.size() - 2], "File not found") << Screen();
 }
 
 // With a tape loaded, LOAD name reads on through the tape's files until the name matches, and

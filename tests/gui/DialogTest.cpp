@@ -1,5 +1,6 @@
 // The dialogs and the VF display control under the offscreen platform.
 #include "GuiFixture.h"
+#include "ModalHelper.h"
 
 #include "foundation/IniFile.h"
 #include "gui/KeyCodes.h"
@@ -97,8 +98,35 @@ TEST_F(HomeTest, OptionsDeviceAndBoundIpAreTheChannelsOwn)
     EXPECT_EQ(nb::ReadConfigIni(Home).ReadString("ComPorts", "Device", ""), "/dev/ttyUSB0");
 }
 
+// A first run: no device and no bound address were chosen, so none is stored
+// (the first host port would open for every com port, and a TCP client bound
+// to loopback could reach no other host).
+TEST_F(HomeTest, OptionsFirstRunStoresNoDeviceAndNoBoundIp)
+{
+    WriteText(Home / "Config.Ini", "[ComPorts]\nPort=1\n");
+    nb::TOptionsSettings options;
+    options.Load(nb::ReadConfigIni(Home));
+    nb::Tfoptions window(options, Home);
+    window.show();
+    EXPECT_EQ(window.cmbDevice().currentText(), QString());
+    ASSERT_GT(window.cmbLocalAddr().count(), 0);
+    EXPECT_EQ(window.cmbLocalAddr().currentIndex(), -1);
+    window.accept();
+    EXPECT_EQ(options.ComDevice, "");
+    EXPECT_EQ(options.LocalIP, -1);
+    const nb::TIniFile stored = nb::ReadConfigIni(Home);
+    EXPECT_EQ(stored.ReadString("ComPorts", "Device", "?"), "");
+    EXPECT_EQ(stored.ReadString("TCPIP", "LocalIP", ""), "-1");
+    // Shown again, the window still shows no choice.
+    window.show();
+    EXPECT_EQ(window.cmbDevice().currentText(), QString());
+    EXPECT_EQ(window.cmbLocalAddr().currentIndex(), -1);
+}
+
 TEST_F(HomeTest, RomVersionWindowKeepsItsIndexInConfigIni)
 {
+    for (const char* name : {"Aben14.rom", "SERIES2.A#B", "SERIES2.E#F"})
+        WriteFile(Home / "roms" / name, std::vector<uint8_t>(8192, 0));
     WriteText(Home / "Config.Ini", "[ROM]\nVersion=3\n");
     nb::TfRomVersion window(Home);
     window.show();
@@ -133,6 +161,30 @@ TEST_F(HomeTest, RomVersionWindowMarksVersionsWithMissingImages)
     fs::remove(Home / "Roms" / "cd.rom");
     nb::TfRomVersion without(Home);
     EXPECT_EQ(without.List().item(2)->text(), QStringLiteral("Version 1.91  (missing: cd.rom)"));
+}
+
+// OK on a version that cannot start says what it lacks and keeps the version
+// chosen before; so does Cancel, silently: the next start would end the program.
+TEST_F(HomeTest, RomVersionWindowNeverStoresAVersionThatCannotStart)
+{
+    WriteText(Home / "Config.Ini", "[ROM]\nVersion=2\n");  // 1.91, whose images are there
+    nb::TfRomVersion window(Home);
+    window.show();
+    window.List().setCurrentRow(4);  // 2.00 No Ram Check: ZRT20EF.rom is missing
+    TModalAnswer answer;
+    window.accept();
+    EXPECT_TRUE(answer.Text.startsWith(QStringLiteral("Version 2.00 No Ram Check cannot start: ")))
+        << answer.Text.toStdString();
+    EXPECT_TRUE(answer.Text.contains(QStringLiteral("has no ZRT20EF.rom."))) << answer.Text.toStdString();
+    EXPECT_TRUE(window.isVisible()) << "the window stays for another choice";
+    EXPECT_EQ(window.List().currentRow(), 2);
+    EXPECT_EQ(nb::ReadConfigIni(Home).ReadString("ROM", "Version", ""), "2");
+
+    window.List().setCurrentRow(3);
+    window.reject();
+    EXPECT_EQ(nb::ReadConfigIni(Home).ReadString("ROM", "Version", ""), "2");
+    EXPECT_EQ(window.mjVersion(), 1);
+    EXPECT_EQ(window.mnVersion(), 91);
 }
 
 TEST_F(HomeTest, TapeManagementListsEditsAndSaves)
@@ -173,6 +225,33 @@ TEST_F(HomeTest, TapeManagementListsEditsAndSaves)
     window.Tapes().clearSelection();
     window.SelectClick();
     EXPECT_TRUE(window.Selected().isEmpty());
+}
+
+TEST_F(HomeTest, TapeManagementMakesANewTape)
+{
+    fs::create_directories(Home / "Basic" / "Old");
+    nb::TfTapeMgmt window(Home);
+    window.show();
+    ASSERT_TRUE(window.NewTape(QStringLiteral(" Games ")));
+    EXPECT_TRUE(fs::is_directory(Home / "Basic" / "Games"));
+    EXPECT_EQ(ReadText(Home / "Basic" / "Games" / "_Dir.txt"), "");
+    EXPECT_EQ(window.Tapes().currentItem()->text(), QStringLiteral("Games"));
+    EXPECT_EQ(window.Content().count(), 0);
+    const std::pair<const char*, const char*> refused[] = {
+        {"games", "A tape games exists already"}, {"OLD", "A tape OLD exists already"},
+        {"../up", "'../up' cannot name a tape"}, {"a/b", "'a/b' cannot name a tape"},
+        {".hidden", "'.hidden' cannot name a tape"}, {"", "'' cannot name a tape"},
+    };
+    for (const auto& [name, message] : refused) {
+        TModalAnswer answer;
+        EXPECT_FALSE(window.NewTape(QString::fromLatin1(name))) << name;
+        EXPECT_TRUE(answer.Text.startsWith(QString::fromLatin1(message))) << answer.Text.toStdString();
+    }
+    EXPECT_FALSE(fs::exists(Home / "up"));
+    EXPECT_FALSE(fs::exists(Home / "Basic" / "a"));
+    EXPECT_EQ(window.Tapes().count(), 2);
+    window.SelectClick();
+    EXPECT_EQ(window.Selected(), QStringLiteral("Games"));
 }
 
 TEST_F(HomeTest, PeripheralModulesExcludeEachOther)

@@ -2,11 +2,14 @@
 // Information" and the Disk menu's commands on a machine with the disk controller.
 #include "GuiFixture.h"
 #include "ModalHelper.h"
+#include "RunEvents.h"
 
 #include "disk/DiskDrives.h"
+#include "disk/NBDISCCtrl.h"
 #include "gui/TfDiskMgmt.h"
 #include "gui/TfDrvInfo.h"
 #include "gui/TfNewBrain.h"
+#include "machine/Emulator.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -18,6 +21,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -161,8 +165,8 @@ TEST_F(DiskWindowTest, DriveInformationListsAndTypesLoad)
 
     info->DriveB().click();
     EXPECT_EQ(info->curinfo(), 1);
-    // As found in the folder, letter case kept.
-    EXPECT_EQ(Items(info->ListBox1()), (QStringList{QStringLiteral("GAME.BAS"), QStringLiteral("Intro.bas")}));
+    // As the CP/M directory names them.
+    EXPECT_EQ(Items(info->ListBox1()), (QStringList{QStringLiteral("GAME.BAS"), QStringLiteral("INTRO.BAS")}));
     QString typed;
     QObject::connect(info, &nb::TfDrvInfo::TypeRequested, [&](const QString& Text) { typed = Text; });
     info->ListBox1().setCurrentRow(0);
@@ -173,6 +177,48 @@ TEST_F(DiskWindowTest, DriveInformationListsAndTypesLoad)
 
     Act("ShowDriveContents1").trigger();
     EXPECT_FALSE(info->isVisible());
+}
+
+// The list is the disk's CP/M directory as it is now: what CP/M renamed, erased
+// or made since the disk went in shows, while the window stays open.
+TEST_F(DiskWindowTest, DriveInformationFollowsWhatCpmChanged)
+{
+    Started();
+    ChooseDisks(QString(), QStringLiteral("games"));
+    Act("ShowDriveContents1").trigger();
+    nb::TfDrvInfo* info = Window->DriveInfo();
+    ASSERT_NE(info, nullptr);
+    info->DriveB().click();
+    ASSERT_EQ(Items(info->ListBox1()), (QStringList{QStringLiteral("GAME.BAS"), QStringLiteral("INTRO.BAS")}));
+
+    // A CP/M 2.2 directory entry is 32 bytes: the user number (E5h: unused), the
+    // name and type in 8 + 3 capitals padded with blanks, EX, S1, S2, RC and 16
+    // block numbers. REN rewrites the name, ERA sets the user byte to E5h.
+    nb::TDiskDrives& drives = Window->Emulator().Machine()->Disk()->Drives();
+    auto& disk = drives.DiskBuf[1];
+    const auto directory = static_cast<size_t>(drives.Geometry[1].DirectoryOffset());
+    auto entry = [&](const std::string& NameType) -> uint8_t* {
+        for (size_t at = directory; at < directory + 128 * 32; at += 32)
+            if (disk[at] != 0xE5 && std::equal(NameType.begin(), NameType.end(), disk.begin() + static_cast<long>(at) + 1))
+                return &disk[at];
+        return nullptr;
+    };
+    uint8_t* game = entry("GAME    BAS");
+    uint8_t* intro = entry("INTRO   BAS");
+    ASSERT_TRUE(game && intro);
+    std::copy_n("PLAY    BAS", 11, game + 1);
+    intro[0] = 0xE5;
+    uint8_t* free = nullptr;
+    for (size_t at = directory; at < directory + 128 * 32 && !free; at += 32)
+        if (disk[at] == 0xE5 && &disk[at] != intro)
+            free = &disk[at];
+    ASSERT_NE(free, nullptr);
+    const uint8_t made[32] = {0, 'N', 'E', 'W', ' ', ' ', ' ', ' ', ' ', 'T', 'X', 'T', 0, 0, 0, 1, 100};
+    std::copy_n(made, 32, free);
+
+    EXPECT_TRUE(RunUntil([&] {
+        return Items(info->ListBox1()) == QStringList{QStringLiteral("NEW.TXT"), QStringLiteral("PLAY.BAS")};
+    }, 3000)) << Items(info->ListBox1()).join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(DiskWindowTest, SaveDiskNowAndSaveNewSystem)

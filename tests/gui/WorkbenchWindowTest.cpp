@@ -37,9 +37,11 @@ protected:
     void SetUp() override
     {
         HomeTest::SetUp();
-        WriteText(Home / "Config.Ini", "[OPTIONS]\nShowInst=0\n");
+        PrepareHome();
         Window = std::make_unique<nb::TfNewBrain>(Home);
         Window->show();
+        // The window reads its settings when it is first activated.
+        QCoreApplication::processEvents();
         Window->Start1Click();
         Window->findChild<QAction*>(QStringLiteral("AssemblyDisassembly1"))->trigger();
         Bench = Window->Workbench();
@@ -86,8 +88,20 @@ protected:
     }
     nb::TNBMemory& Memory() { return Window->Emulator().Machine()->Memory(); }
 
+    virtual void PrepareHome() { WriteText(Home / "Config.Ini", "[OPTIONS]\nShowInst=0\n"); }
+
     std::unique_ptr<nb::TfNewBrain> Window;
     nb::Tfrmdis* Bench = nullptr;
+};
+
+// The workbench of a machine with the disk controller (CP/M).
+class CpmWorkbenchTest : public WorkbenchTest {
+protected:
+    void PrepareHome() override
+    {
+        AddDiskSystem();
+        WriteText(Home / "Config.Ini", "[FILE]\nwithCPM=1\n[OPTIONS]\nShowInst=0\n");
+    }
 };
 
 TEST_F(WorkbenchTest, CommentsAndLabelsReachThePagesFileWhenAnotherRangeIsListed)
@@ -126,6 +140,37 @@ TEST_F(WorkbenchTest, CommentsAndLabelsReachThePagesFileWhenAnotherRangeIsListed
     EXPECT_NE(printed.find("E001 76                v     STOP:      HALT                 ; stops here"),
               std::string::npos)
         << printed;
+}
+
+// Comments go to the file of the page they were made on, even after "Mem Page" changed, and
+// leave another page's comments alone.
+TEST_F(WorkbenchTest, CommentsAreSavedUnderThePageTheyWereMadeOn)
+{
+    auto& pages = Child<QComboBox>("cbpAGES");
+    ASSERT_GT(pages.count(), 2);
+    const int other = pages.itemText(1).section(QLatin1Char('_'), 0, 0).toInt();
+    const fs::path otherFile = Home / ("PG_" + std::to_string(other) + ".dbg");
+    WriteText(otherFile, "0=keep me\r\n1=and me\r\n");
+
+    Child<QLineEdit>("edStAddr").setText(QStringLiteral("E000"));
+    Child<QLineEdit>("edLines").setText(QStringLiteral("4"));
+    ClickAndAnswer("btDisassembly");
+    DoubleClickAndType(350, 2, QStringLiteral("on the whole space"));
+
+    pages.setCurrentIndex(1);
+    Child<QLineEdit>("edStAddr").setText(QStringLiteral("0"));
+    EXPECT_EQ(ClickAndAnswer("btDisassembly"), QString()) << "the page's file exists";
+    EXPECT_EQ(Bench->Instructions().GetInstr(1).Comments, "keep me");
+    EXPECT_EQ(ReadText(otherFile), "0=keep me\r\n1=and me\r\n");
+    EXPECT_NE(ReadText(Home / "NoPaging.dbg").find("57345=on the whole space\r\n"), std::string::npos);
+
+    // Closing saves the page's listing into the page's file, not into "NoPaging.dbg".
+    pages.setCurrentIndex(0);
+    Bench->close();
+    const std::string saved = ReadText(otherFile);
+    EXPECT_NE(saved.find("0=keep me\r\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("1=and me\r\n"), std::string::npos) << saved;
+    EXPECT_EQ(ReadText(Home / "NoPaging.dbg").find("keep me"), std::string::npos);
 }
 
 TEST_F(WorkbenchTest, RegisterWindowsDockInAndGoBackToTheMainWindow)
@@ -219,11 +264,28 @@ TEST_F(WorkbenchTest, ObjectIntoMemorySkipsTheLowAddresses)
 {
     Compile(QStringLiteral("  ORG 02F0H\n  DB 11H,22H\n  ORG 7000H\n  LD A,41H\n  RET\n"));
     Memory().SetRom(0x2F0, 0x99);
-    EXPECT_EQ(ClickAndAnswer("btPutMemory"), QStringLiteral("3 bytes put in memory!!!"));
+    // The message says what was left out and why.
+    EXPECT_EQ(ClickAndAnswer("btPutMemory"),
+              QStringLiteral("3 bytes put in memory!!!\n2 bytes for addresses below 0300h were not put: the NewBrain's "
+                             "operating system keeps its variables and stack there. Under the disk configuration "
+                             "(CP/M) programs from 0100h are put."));
     EXPECT_EQ(Memory().GetRom(0x7000), 0x3E);
     EXPECT_EQ(Memory().GetRom(0x7001), 0x41);
     EXPECT_EQ(Memory().GetRom(0x7002), 0xC9);
     EXPECT_EQ(Memory().GetRom(0x2F0), 0x99);
+}
+
+TEST_F(CpmWorkbenchTest, ObjectIntoMemoryTakesTheCpmProgramArea)
+{
+    ASSERT_NE(Window->Emulator().Machine()->Disk(), nullptr);
+    Compile(QStringLiteral("  ORG 0100H\n  LD A,41H\n  RET\n"));
+    EXPECT_EQ(ClickAndAnswer("btPutMemory"), QStringLiteral("3 bytes put in memory!!!"));
+    EXPECT_EQ(Memory().GetRom(0x100), 0x3E);
+    EXPECT_EQ(Memory().GetRom(0x102), 0xC9);
+    Compile(QStringLiteral("  ORG 005CH\n  DB 1\n"));
+    EXPECT_EQ(ClickAndAnswer("btPutMemory"),
+              QStringLiteral("0 bytes put in memory!!!\n1 bytes for addresses below 0100h were not put: CP/M keeps its "
+                             "page zero there (its jumps, the FCB and the command line)."));
 }
 
 TEST_F(WorkbenchTest, ObjectFileLoaderAndPatch)
@@ -320,6 +382,40 @@ TEST_F(WorkbenchTest, SendToZ80OverAPseudoTerminal)
     Child<QLineEdit>("Edit7").setText(QStringLiteral("3"));
     Click("btGetData");
     EXPECT_EQ(ReadText(Home / "NBLapMemDump.txt"), "28672=62\r\n28673=65\r\n28674=201\r\n");
+}
+
+// The link's address fields take hexadecimal too; text that is no number is refused with a
+// message and sends nothing (it used to become address 0).
+TEST_F(WorkbenchTest, LinkFieldsTakeHexadecimalAndRefuseOtherText)
+{
+    linktest::TPtyPair pty;
+    ASSERT_TRUE(pty.Ready());
+    Bench->OpenPort(QString::fromStdString(pty.Near.string()), false);
+    linktest::TReceiver raw(pty, true);
+    Child<QLineEdit>("Edit2").setText(QStringLiteral("$41"));
+    for (const char* refused : {"7000x", "G000h", "70000"}) {
+        Child<QLineEdit>("Edit1").setText(QString::fromLatin1(refused));
+        const QString message = ClickAndAnswer("btSendByte");
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Address '") + QString::fromLatin1(refused)
+                                       + QStringLiteral("' is not a number from 0 to 65535")))
+            << message.toStdString();
+    }
+    Compile(QStringLiteral("  ORG 7000H\n  RET\n"));
+    Child<QLineEdit>("Edit1").setText(QStringLiteral("70000"));
+    EXPECT_TRUE(ClickAndAnswer("btSendProgram").startsWith(QStringLiteral("Address '70000'")));
+    Child<QLineEdit>("Edit6").setText(QStringLiteral("0x7000"));
+    Child<QLineEdit>("Edit7").setText(QStringLiteral("three"));
+    EXPECT_TRUE(ClickAndAnswer("btGetData").startsWith(QStringLiteral("LENGTH BYTES 'three'")));
+
+    std::vector<uint8_t> expected;
+    for (const char* accepted : {"7000h", "$7000", "0x7000", "28672"}) {
+        Child<QLineEdit>("Edit1").setText(QString::fromLatin1(accepted));
+        EXPECT_EQ(Child<QLineEdit>("Edit1").toolTip(), QStringLiteral("7000h"));
+        EXPECT_EQ(ClickAndAnswer("btSendByte"), QString()) << accepted;
+        expected.insert(expected.end(), {0x55, 0x00, 0x70, 0x01, 0x00, 0x41});
+    }
+    // Only the accepted ones reached the line.
+    EXPECT_EQ(raw.ReceivedAtLeast(expected.size()), expected);
 }
 
 }  // namespace

@@ -61,11 +61,12 @@ TEST_F(ChannelFirmwareTest, LprintWritesThePrinterFile)
     EXPECT_TRUE(printed.ends_with("=====================\nHello printer\r\n")) << printed;
 }
 
+// The machine runs on, and the run ends with status 1: a file could not be written.
 TEST_F(ChannelFirmwareTest, UnwritablePrinterFileKeepsTheMachineRunning)
 {
     const fs::path file = Home / "no-folder" / "printed.txt";
     ASSERT_TRUE(Run({"--printer", file.string(), "--type", "LPRINT lost\\rPRINT still here\\r", "--print-screen"},
-                    &Host));
+                    &Host, 1));
     EXPECT_TRUE(Errors.starts_with("printed.txt is invalid try change options!!!\n")) << Errors;
     EXPECT_TRUE(Shows("still here")) << Output;
     EXPECT_FALSE(fs::exists(file.parent_path()));

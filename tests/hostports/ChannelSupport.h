@@ -129,7 +129,8 @@ private:
     QProcess FSocat;
 };
 
-// A listening loopback socket; ReceiveBuffer > 0 makes each accepted peer a slow reader.
+// A listening loopback socket on Port, or on one the system chooses when Port
+// is 0 (Port then says which); ReceiveBuffer > 0 makes each accepted peer a slow reader.
 inline TFd ListenLoopback(uint16_t& Port, int ReceiveBuffer = 0)
 {
     TFd fd(::socket(AF_INET, SOCK_STREAM, 0));
@@ -140,6 +141,7 @@ inline TFd ListenLoopback(uint16_t& Port, int ReceiveBuffer = 0)
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(Port);
     EXPECT_EQ(::bind(fd.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     EXPECT_EQ(::listen(fd.Get(), 4), 0);
     socklen_t length = sizeof address;

@@ -44,12 +44,40 @@ TEST_F(TcpLineTest, ClientSendsToAListener)
     EXPECT_EQ(ReadFd(peer.Get(), 3), "OK\r");
 }
 
-TEST_F(TcpLineTest, ClientWithoutListenerLeavesAMessage)
+// A peer that does not listen yet: the status bar says so, the bytes meanwhile
+// are dropped, and the line calls again, less and less often, until the peer is there.
+TEST_F(TcpLineTest, ClientCallsAgainWithABackOffUntilThePeerListens)
 {
+    uint16_t port = FreePort();
     Options.TcpAddress = "127.0.0.1";
-    Options.TcpPort = std::to_string(FreePort());
+    Options.TcpPort = std::to_string(port);
     Comms.OpenComm(nb::TPCPort::pcpCOM1);
-    EXPECT_NE(Loop.PendingMessage.find("TCP connection to 127.0.0.1"), std::string::npos) << Loop.PendingMessage;
+    EXPECT_TRUE(Loop.PendingMessage.empty()) << Loop.PendingMessage;
+    EXPECT_TRUE(Status.Panel(1).starts_with("TCP: no answer from 127.0.0.1 port " + std::to_string(port)))
+        << Status.Panel(1);
+
+    int calls = 0;
+    Status.OnPanel = [&](int, const std::string& Text) { calls += Text.starts_with("TCP: calling 127.0.0.1") ? 1 : 0; };
+    // A program that sends all the time for a second: the first call again
+    // comes after a quarter second, each next one after twice the wait.
+    PumpUntil([&] {
+        SendByte('a');
+        return false;
+    }, 1000);
+    EXPECT_GE(calls, 1);
+    EXPECT_LE(calls, 3);
+
+    TFd listener = ListenLoopback(port);
+    ASSERT_TRUE(PumpUntil([&] {
+        if (Status.Panel(1).starts_with("TCP peer connected"))
+            return true;
+        SendByte('b');
+        return false;
+    }, 2 * nb::TQtTcpLine::MaxRetryMs)) << Status.Panel(1);
+    TFd peer = AcceptPeer(listener.Get());
+    ASSERT_GE(peer.Get(), 0);
+    SendByte('c');
+    EXPECT_EQ(ReadFd(peer.Get(), 2, 300), "c");
 }
 
 TEST_F(TcpLineTest, ServerOnLoopbackExchangesBothWays)
