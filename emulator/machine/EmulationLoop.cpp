@@ -17,10 +17,6 @@ constexpr double RealHz = 4000000.0;
 constexpr int StepSleepMs = 10;
 constexpr int SteppingThrottleMs = 12;
 
-bool InterruptsEnabled()
-{
-    return raze::_z80_get_reg(raze::Z80_REG_IFF1) == 1;
-}
 
 }  // namespace
 
@@ -105,26 +101,22 @@ void TEmulationLoop::RunSlice()
 {
     if (!FMachine)
         return;
+    FMachine->BeforeSlice();
     if (FValues.bootok && FMachine->Cop().KBEnabled())
         FKeyboard.FeedKey(FMachine->IO(), FMachine->Memory());
 
     if (!FValues.Debugging) {
         FSliceDone = 0;
         FSliceCycles = NextSlice();
-        if (FValues.IntAcknowledged) {
-            FValues.IntAcknowledged = false;
-            if (InterruptsEnabled())
-                raze::_z80_raise_IRQ(0xFF);
-        }
+        if (FValues.IntAcknowledged)
+            RaiseInterrupt();
         raze::_z80_emulate(FSliceCycles);
     } else {
         if (FSliceDone >= FSliceCycles) {
             FSliceCycles = NextSlice();
             if (FValues.IntAcknowledged) {
                 FSliceDone = 0;
-                FValues.IntAcknowledged = false;
-                if (InterruptsEnabled())
-                    raze::_z80_raise_IRQ(0xFF);
+                RaiseInterrupt();
             }
         }
         // The fetch hook stops the core at the first instruction: one runs.
@@ -134,6 +126,14 @@ void TEmulationLoop::RunSlice()
     FCycleTotal += FSliceCycles;
     FCyclesRun += FSliceCycles;
     ControlSpeed();
+}
+
+void TEmulationLoop::RaiseInterrupt()
+{
+    // A level line, held until the OS acknowledges (the port side lowers it):
+    // the CPU takes it whenever interrupts are enabled, at once or after an EI.
+    FValues.IntAcknowledged = false;
+    raze::_z80_raise_IRQ(0xFF);
 }
 
 void TEmulationLoop::ControlSpeed()

@@ -65,6 +65,7 @@ public:
 private:
     void RunTick();
     void ControlSpeed();
+    void RaiseInterrupt();
 
     THostClock& FClock;
     TNbKeyBoard& FKeyboard;

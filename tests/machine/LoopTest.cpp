@@ -76,7 +76,9 @@ TEST_F(LoopTest, UnacknowledgedInterruptIsNotRaisedAgainAtSliceStart)
     RunCycles(1000000);
     EXPECT_EQ(Memory().GetRom(0x4000), 1);
     EXPECT_FALSE(Values().IntAcknowledged);
-    EXPECT_EQ(raze::_z80_get_reg(raze::Z80_REG_IRQL), 0u);  // IF1 is 0: the fetch hook lowered the line
+    // The line stays asserted until the OS acknowledges; with IF1 at 0 the CPU ignores it.
+    EXPECT_NE(raze::_z80_get_reg(raze::Z80_REG_IRQL), 0u);
+    EXPECT_EQ(raze::_z80_get_reg(raze::Z80_REG_IFF1), 0u);
 }
 
 TEST_F(LoopTest, SpeedControlHoldsTheWantedMultiple)
