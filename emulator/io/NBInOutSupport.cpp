@@ -318,7 +318,7 @@ void TNBInOutSupport::WriteVideoAddress(uint8_t Value)
     FScreen.LatchFramePages();
     FScreen.Dev33Page = FScreen.VIdeoPage;
     if (++pn == 1)
-        FScreen.PaintVideo(TVEnabled);
+        FScreen.FrameWritten(TVEnabled);
     FScreen.VIDEOMSB = 0;
     int& frameSkip = FLoop.FrameSkip;
     if (!FLoop.TickEnabled) {
