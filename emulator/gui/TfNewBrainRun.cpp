@@ -12,8 +12,11 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace nb {
 
@@ -158,9 +161,17 @@ void TfNewBrain::ShowTick()
     TNBMachine* machine = FEmulator.Machine();
     if (!machine)
         return;
-    machine->Screen().TimerFrameRate = FTimerFrameRate;
-    if (machine->Screen().FramesPainted != FFramesShown) {
-        FFramesShown = machine->Screen().FramesPainted;
+    TNBScreen& screen = machine->Screen();
+    screen.TimerFrameRate = FTimerFrameRate;
+    // The frame the OS wrote last, at most once per refresh of the monitor (50 to 60 Hz).
+    const QScreen* monitor = this->screen();
+    const double refresh = std::clamp(monitor ? monitor->refreshRate() : 60.0, 50.0, 60.0);
+    if (FSinceFrame.elapsed() >= static_cast<qint64>(1000.0 / refresh)) {
+        FSinceFrame.restart();
+        screen.PaintDueFrame();
+    }
+    if (screen.FramesChanged != FFramesShown) {
+        FFramesShown = screen.FramesChanged;
         FScreen->FrameDrawn();
     }
 }

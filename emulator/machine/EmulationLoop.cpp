@@ -5,6 +5,7 @@
 #include "keyboard/NbKeyBoard.h"
 #include "raze.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -16,6 +17,8 @@ namespace {
 constexpr double RealHz = 4000000.0;
 constexpr int StepSleepMs = 10;
 constexpr int SteppingThrottleMs = 12;
+constexpr double MaxLagMs = 100;  // the most wall time the pacing catches up
+constexpr uint32_t MaxTickMs = 20;  // the most wall time one tick works
 
 
 }  // namespace
@@ -69,12 +72,16 @@ void TEmulationLoop::RunTick()
     }
     if (!FSuspended) {
         if (FValues.Debugging) {
+            FPace.reset();
             if (FValues.DoOne) {
                 FValues.DoOne = false;
                 RunSlice();
             }
             FClock.Sleep(StepSleepMs);
+        } else if (Throttled && FValues.TickEnabled) {
+            RunPaced();
         } else {
+            FPace.reset();
             RunSlice();
         }
     }
@@ -83,8 +90,6 @@ void TEmulationLoop::RunTick()
             FValues.DoOne = true;
         if (FValues.Debugging || !FValues.TickEnabled)
             FValues.ThrottleMs = SteppingThrottleMs;
-        else if (Throttled)
-            FClock.Sleep(FValues.ThrottleMs);
         FTickCount = 0;
     }
     if (OnPaintDebug) {
@@ -136,33 +141,41 @@ void TEmulationLoop::RaiseInterrupt()
     raze::_z80_raise_IRQ(0xFF);
 }
 
+void TEmulationLoop::RunPaced()
+{
+    const uint32_t now = FClock.Milliseconds();
+    if (!FPace || FPace->MHz != FValues.MHz)
+        FPace = TPace{now, FCyclesRun, FValues.MHz};
+    const double cyclesPerMs = FValues.MHz * RealHz / 1000.0;
+    auto due = [&] { return static_cast<double>(FClock.Milliseconds() - FPace->StartMs) * cyclesPerMs; };
+    // A host that falls behind (a busy host, a modal dialog) goes on from
+    // here rather than racing to catch up.
+    const double behind = due() - static_cast<double>(FCyclesRun - FPace->StartCycles);
+    if (behind > MaxLagMs * cyclesPerMs)
+        FPace->StartCycles = FCyclesRun - static_cast<int64_t>(MaxLagMs * cyclesPerMs);
+    // A slice runs when its middle is due, so emulated time stays within half a
+    // slice of wall time; a tick gives up after MaxTickMs of work.
+    while (!FSuspended && FValues.TickEnabled && !FValues.Debugging
+           && static_cast<double>(FCyclesRun - FPace->StartCycles) + PeekSlice() / 2.0 <= due()) {
+        RunSlice();
+        if (FClock.Milliseconds() - now >= MaxTickMs)
+            break;
+    }
+}
+
 void TEmulationLoop::ControlSpeed()
 {
     const uint32_t now = FClock.Milliseconds();
     if (now - FLastSpeedTick <= 1000)
         return;
     FValues.Emuls = static_cast<double>(FCycleTotal) / RealHz;
-    const double diff = FValues.MHz - FValues.Emuls;
-    int step = std::abs(static_cast<int>(std::trunc(diff * 10)) / 2);
-    if (step == 0)
-        step = 1;
-    int& throttle = FValues.ThrottleMs;
-    if (throttle == 0 && step > 1) {
-        FValues.FrameSkip += 1;
-        throttle += 3;
-    }
-    if (std::abs(diff) > 0.09) {
-        if (FValues.Emuls < FValues.MHz) {
-            if (throttle - step > 0)
-                throttle -= step;
-            else if (throttle > 0)
-                throttle -= 1;
-        } else if (FValues.Emuls > FValues.MHz) {
-            throttle += step;
-        }
-    }
     FCycleTotal = 0;
     FLastSpeedTick = now;
+}
+
+int TEmulationLoop::PeekSlice() const
+{
+    return std::min(CopPeriod - FCopElapsed, ClockPeriod - FClockElapsed);
 }
 
 int TEmulationLoop::NextSlice()

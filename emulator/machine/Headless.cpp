@@ -122,6 +122,8 @@ int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream
     config.Module = options.Module;
     emulator.Loop.Values().MHz = options.Speed;
     emulator.Loop.Throttled = !options.Unthrottled;
+    // Only a picture of the end needs the frames painted; --print-screen reads the text.
+    emulator.PaintOnVideoWrites = options.Screenshot || options.Capture;
     emulator.Loop.OnMessage = [&Err](const std::string& Text) { Err << ForTerminal(Text) << "\n"; };
     emulator.Status.OnMessage = emulator.Loop.OnMessage;
     for (const std::string& problem : emulator.Keyboard.LoadKeyMaps(config.Home))
