@@ -137,6 +137,9 @@ void TfNewBrain::thrEmulateTimer()
     FEmulator.Comms.Service();
     FInTick = false;
     ShowTick();
+    // Ahead of the clock the timer sleeps until the next slice is due.
+    if (FTick.isActive())
+        FTick.setInterval(FEmulator.Loop.MsUntilDue());
 }
 
 // While a text is imported the timer is off and the import runs the ticks.

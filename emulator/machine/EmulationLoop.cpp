@@ -19,6 +19,7 @@ constexpr int StepSleepMs = 10;
 constexpr int SteppingThrottleMs = 12;
 constexpr double MaxLagMs = 100;  // the most wall time the pacing catches up
 constexpr uint32_t MaxTickMs = 20;  // the most wall time one tick works
+constexpr int MaxWaitMs = 10;       // the longest wait MsUntilDue advises
 
 
 }  // namespace
@@ -161,6 +162,16 @@ void TEmulationLoop::RunPaced()
         if (FClock.Milliseconds() - now >= MaxTickMs)
             break;
     }
+}
+
+int TEmulationLoop::MsUntilDue()
+{
+    if (!Throttled || !FPace || FSuspended || FValues.Debugging)
+        return 1;
+    const double cyclesPerMs = FPace->MHz * RealHz / 1000.0;
+    const double due = static_cast<double>(FClock.Milliseconds() - FPace->StartMs) * cyclesPerMs;
+    const double wanted = static_cast<double>(FCyclesRun - FPace->StartCycles) + PeekSlice() / 2.0;
+    return std::clamp(static_cast<int>(std::ceil((wanted - due) / cyclesPerMs)), 1, MaxWaitMs);
 }
 
 void TEmulationLoop::ControlSpeed()

@@ -44,6 +44,9 @@ public:
     // every third video-address write.
     void TickWhileStopped();
     void RunSlice();     // one slice of the core
+    // Milliseconds (1 to 10) the owner's timer may wait before the next tick
+    // has work: throttled and ahead of the clock, until the next slice is due.
+    int MsUntilDue();
     int NextSlice();     // the next slice length; sets the interrupt flag(s) due at its end
 
     void SuspendEmul();

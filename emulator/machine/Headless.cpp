@@ -193,7 +193,8 @@ int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream
         if (options.DiskB)
             machine.Disk()->Drives().SetDir2(*options.DiskB);
         // Throttled, the ticks come about every millisecond, as from the
-        // window's timer; unthrottled, back to back.
+        // window's timer, or later while the machine is ahead of the clock;
+        // unthrottled, back to back.
         auto run = [&](int64_t Cycles) {
             const int64_t end = emulator.Loop.CyclesRun() + Cycles;
             auto nextTick = std::chrono::steady_clock::now();
@@ -201,7 +202,8 @@ int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream
                 emulator.Loop.Tick();
                 emulator.Comms.Service();
                 if (!options.Unthrottled) {
-                    nextTick = std::max(nextTick + std::chrono::milliseconds(1), std::chrono::steady_clock::now());
+                    nextTick = std::max(nextTick + std::chrono::milliseconds(emulator.Loop.MsUntilDue()),
+                                        std::chrono::steady_clock::now());
                     std::this_thread::sleep_until(nextTick);
                 }
             }
