@@ -4,7 +4,7 @@
 // The core alone runs ZEXDOC from 0100h in a flat 64 KB RAM with a two-instruction BDOS, as
 // z80bench does; the machine boots the open disk system headless and unthrottled, ZEXDOC is
 // typed at its prompt and runs from drive A with the screen, the interrupts and the COP as in
-// any run. Both are timed in process CPU seconds over the same number of ZEXDOC's cycles; the
+// a headless run (which paints no frames unless it saves a picture). Both are timed in process CPU seconds over the same number of ZEXDOC's cycles; the
 // last line gives both speeds in MHz of the emulated clock and ratio=MACHINE/CORE.
 //
 // usage: machinevscore [CYCLES]
@@ -78,6 +78,8 @@ double MachineMhz(int64_t Cycles)
 {
     cpmbench::TCpmBench bench("zex", ZEXDOC, "ZEXDOC.COM", false);
     nb::TEmulator& emulator = bench.Emulator;
+    // As the headless runner without a picture to save: frames are not painted.
+    emulator.Machine()->Screen().PaintOnVideoWrites = false;
     if (!bench.Boot() || !emulator.Import("ZEXDOC\r"))
         return 0;
     // Timed from its banner on (the CCP loading it takes a moment of emulated time).
