@@ -38,6 +38,7 @@ void TEmulationLoop::ResumeEmul()
 {
     FSuspended = false;
     FValues.TickEnabled = true;
+    FPace.reset();  // the time suspended is not made up
 }
 
 void TEmulationLoop::Tick()
