@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <utility>
 
 namespace nb {
@@ -20,7 +19,6 @@ constexpr int SteppingThrottleMs = 12;
 constexpr double MaxLagMs = 100;  // the most wall time the pacing catches up
 constexpr uint32_t MaxTickMs = 20;  // the most wall time one tick works
 constexpr int MaxWaitMs = 10;       // the longest wait MsUntilDue advises
-
 
 }  // namespace
 
@@ -148,31 +146,38 @@ void TEmulationLoop::RunPaced()
     const uint32_t now = FClock.Milliseconds();
     if (!FPace || FPace->MHz != FValues.MHz)
         FPace = TPace{now, FCyclesRun, FValues.MHz};
-    const double cyclesPerMs = FValues.MHz * RealHz / 1000.0;
-    auto due = [&] { return static_cast<double>(FClock.Milliseconds() - FPace->StartMs) * cyclesPerMs; };
     // A host that falls behind (a busy host, a modal dialog) goes on from
     // here rather than racing to catch up.
-    const double behind = due() - static_cast<double>(FCyclesRun - FPace->StartCycles);
-    if (behind > MaxLagMs * cyclesPerMs)
-        FPace->StartCycles = FCyclesRun - static_cast<int64_t>(MaxLagMs * cyclesPerMs);
+    const double lag = -Lead() - MaxLagMs * CyclesPerMs();
+    if (lag > 0)
+        FPace->StartCycles -= static_cast<int64_t>(lag);
     // A slice runs when its middle is due, so emulated time stays within half a
     // slice of wall time; a tick gives up after MaxTickMs of work.
-    while (!FSuspended && FValues.TickEnabled && !FValues.Debugging
-           && static_cast<double>(FCyclesRun - FPace->StartCycles) + PeekSlice() / 2.0 <= due()) {
+    while (!FSuspended && FValues.TickEnabled && !FValues.Debugging && Lead() <= 0) {
         RunSlice();
         if (FClock.Milliseconds() - now >= MaxTickMs)
             break;
     }
 }
 
+double TEmulationLoop::CyclesPerMs() const
+{
+    return FPace ? std::max(FPace->MHz, 0.0) * RealHz / 1000.0 : 0.0;
+}
+
+double TEmulationLoop::Lead()
+{
+    const double due = static_cast<double>(FClock.Milliseconds() - FPace->StartMs) * CyclesPerMs();
+    return static_cast<double>(FCyclesRun - FPace->StartCycles) + PeekSlice() / 2.0 - due;
+}
+
 int TEmulationLoop::MsUntilDue()
 {
     if (!Throttled || !FPace || FSuspended || FValues.Debugging)
         return 1;
-    const double cyclesPerMs = FPace->MHz * RealHz / 1000.0;
-    const double due = static_cast<double>(FClock.Milliseconds() - FPace->StartMs) * cyclesPerMs;
-    const double wanted = static_cast<double>(FCyclesRun - FPace->StartCycles) + PeekSlice() / 2.0;
-    return std::clamp(static_cast<int>(std::ceil((wanted - due) / cyclesPerMs)), 1, MaxWaitMs);
+    if (CyclesPerMs() <= 0)
+        return MaxWaitMs;
+    return static_cast<int>(std::clamp(std::ceil(Lead() / CyclesPerMs()), 1.0, static_cast<double>(MaxWaitMs)));
 }
 
 void TEmulationLoop::ControlSpeed()

@@ -76,6 +76,10 @@ private:
     void ControlSpeed();
     void RaiseInterrupt();
     int PeekSlice() const;  // the next slice's length, nothing changed
+    double CyclesPerMs() const;  // of the paced stretch
+    // Cycles the machine is ahead of the clock, counting the next slice's
+    // first half as run; at most 0 when that slice is due.
+    double Lead();
 
     // Throttled runs: wall time and cycles at the start of the paced stretch.
     struct TPace {
