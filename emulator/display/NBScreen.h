@@ -16,7 +16,8 @@
 //
 // One object per start of emulation, owned by the machine; the character set,
 // the frame buffer, the loop values, the clock and the status sink are
-// program-wide and outlive it. Painting allocates nothing.
+// program-wide and outlive it. Painting allocates only when the graphics area
+// first appears or changes its size.
 //
 // TVModeReg bits: 0 reverse video; 1 codes 128..255 are characters of their
 // own (clear: reverse copies of 0..127); 3 eight-line characters and 30 rows
