@@ -1,8 +1,8 @@
 ; cassette.asm - cassette blocks through the COP.
 ;
 ; The OS gives the COP a cassette command by writing it to COPCTL: CTWRIT starts writing a
-; block, CTREAD reading one, NULLCOM ends either. The COP notices a new command at the next
-; memory read. Bytes go through COPBF, with the handshake bit COPRDY of COPST: when writing, the
+; block, CTREAD reading one, NULLCOM ends either. The COP notices a new command as it is
+; stored. Bytes go through COPBF, with the handshake bit COPRDY of COPST: when writing, the
 ; COP sets it once it has taken the last byte; when reading, once the next byte can be read
 ; from COPBF. The OS clears the bit before it moves a byte.
 ;
@@ -16,7 +16,7 @@
 
 ; COPCMD: give the COP the cassette command A.
 COPCMD: LD (COPCTL),A
-        LD A,(COPST)            ; the COP looks at COPCTL on a memory read
+        LD A,(COPST)
         RET
 
 ; TWAIT: wait until the COP is ready (it has taken the last byte). Uses A.
@@ -31,7 +31,7 @@ TPUT:   PUSH HL
 TPUT1:  BIT COPRDY,(HL)
         JR Z,TPUT1
         RES COPRDY,(HL)
-        LD (COPBF),A            ; the COP takes it at the next memory read
+        LD (COPBF),A            ; the COP takes it as it is stored
         POP HL
         RET
 

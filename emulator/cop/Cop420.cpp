@@ -117,25 +117,30 @@ void TCop420::FollowTape()
         SetFilename(FTape.GetNextFileName());
 }
 
-bool TCop420::CheckTransfer(uint16_t Addr)
+void TCop420::Written(uint16_t Addr)
 {
     const uint8_t command = FMemory.GetRom(COPCTL);
+    if (!Loading && !Saving && command != ReadCommand && command != WriteCommand) {
+        // Idle: the ready flag stays up.
+        SetCopFlag();
+        return;
+    }
+    bool started = false;
     if (!Loading && command == ReadCommand) {
         Loading = true;
+        started = true;
         OpenComm(true);
         Device = TNBDevice::NBTape1;
     }
     if (!Saving && command == WriteCommand) {
         AbandonRead();
         Saving = true;
-        bithasset = false;
-        rom3d = -1;
+        started = true;
         Device = TNBDevice::NBTape1;
         OpenComm(false);
         Writecomm(0);  // the sync byte the cassette controller sends first
     }
     if (Saving && command == NULLCOM) {
-        bithasset = false;
         CloseComm();
         Saving = false;
     } else if (Loading && command == NULLCOM) {
@@ -147,31 +152,28 @@ bool TCop420::CheckTransfer(uint16_t Addr)
 
     if (KBEnabled()) {
         SetCopFlag();
-        return false;
-    }
-    if (Saving) {
-        if (!bithasset || rom3d == -1) {
-            rom3d = -1;
-            SetCopFlag();
-            bithasset = true;
-        }
-        if (rom3d != -1) {
-            bithasset = false;
+    } else if (Saving) {
+        // The COP takes each byte the OS stores, then is ready for the next.
+        if (Addr == COPBF && !started)
             Writecomm(FMemory.GetRom(COPBF));
-        }
-        return false;
+        if (started || Addr == COPBF)
+            SetCopFlag();
+    } else if (Addr == COPST && !(FMemory.GetRom(COPST) & ReadyFlag)) {
+        // The OS took the ready flag down: the next byte waits in COPBF.
+        FMemory.SetRom(COPBF, ReadComm());
+        if (Loading)
+            RaiseReadFlag();
+        else
+            SetCopFlag();
+    } else if (started) {
+        RaiseReadFlag();
     }
-    // Loading.
-    if (!bithasset || Addr != COPBF) {
-        SetCopFlag();
-        FMemory.SetRom(COPST, FMemory.GetRom(COPST) & ~0x10);
-        bithasset = true;
-    }
-    if (Addr != COPBF)
-        return false;
-    bithasset = false;
-    FMemory.SetRom(COPBF, ReadComm());
-    return true;
+}
+
+void TCop420::RaiseReadFlag()
+{
+    SetCopFlag();
+    FMemory.SetRom(COPST, FMemory.GetRom(COPST) & ~0x10);
 }
 
 void TCop420::OpenComm(bool ToRead)
@@ -431,11 +433,11 @@ void TCop420::SaveState(TStateWriter& W)
     W.Bool(Loading);
     W.U8(static_cast<uint8_t>(Device));
     W.Bool(CommOpened);
-    W.Bool(bithasset);
     W.I64(size);
     W.I64(comcnt);
-    W.I32(rom3d);
     W.Text(FFilename);
+    W.Bool(FOffTape);
+    W.Text(FLastFolderFile);
     W.I64(CommOpened && cf.is_open() ? static_cast<int64_t>(cf.tellg()) : -1);
 }
 
@@ -448,11 +450,11 @@ void TCop420::LoadState(TStateReader& R)
     Saving = false;
     Device = static_cast<TNBDevice>(R.U8());
     const bool opened = R.Bool();
-    bithasset = R.Bool();
     const int64_t fileSize = R.I64();
     const int64_t count = R.I64();
-    rom3d = R.I32();
     FFilename = R.Text();
+    FOffTape = R.Bool();
+    FLastFolderFile = R.Text();
     const int64_t position = R.I64();
     if (opened) {
         // The same file the read had open: the tape's or the named one in Root.

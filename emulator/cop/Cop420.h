@@ -10,10 +10,16 @@
 // One object per start of emulation, owned by the machine; memory, I/O
 // support, tape and status sink are owned elsewhere and outlive it.
 //
-// The machine's read hook calls CheckReady on every CPU data read once the OS
-// has booted; its idle path reads COPCTL once and sets bit 5 of COPST, and
-// allocates nothing. The write hook stores every byte written to COPBF into
-// rom3d.
+// The trap works on the OS's stores, so that data reads need no handler: the
+// machine's write hook calls Written after every CPU store to COPCTL, COPST or
+// COPBF once the OS has booted, and the loop calls Poll at each slice start
+// (the boot, or a map change, can bring a command no store announced). The OS
+// sees the flags in the order of the handshake: a command raises the ready flag
+// (bit 5 of COPST); while writing, each byte stored into COPBF is taken and
+// raises it again; while reading, each time the OS takes the flag down the
+// next byte is put into COPBF and the flag goes up again (bit 4 cleared).
+// While idle the flag stays up. The idle path reads COPCTL and COPST once and
+// allocates nothing.
 //
 // Choices where the OS's protocol leaves a gap:
 // - a read past the end of the file gives the CPU EndOfFileByte (0, as the
@@ -62,20 +68,12 @@ public:
     TCop420(const TCop420&) = delete;
     TCop420& operator=(const TCop420&) = delete;
 
-    // The trap, for the address of every CPU data read after boot. True when
-    // it has just replaced the byte at COPBF, which the hook must read again.
-    bool CheckReady(uint16_t Addr)
-    {
-        // The idle path, inline: no transfer runs and none is to start.
-        if (!Loading && !Saving) {
-            const uint8_t command = FMemory.GetRom(COPCTL);
-            if (command != ReadCommand && command != WriteCommand) {
-                SetCopFlag();
-                return false;
-            }
-        }
-        return CheckTransfer(Addr);
-    }
+    // The trap, after a CPU store to Addr (COPCTL, COPST or COPBF) once booted.
+    void Written(uint16_t Addr);
+    // The trap without a store: starts or ends a transfer the command asks
+    // for, keeps the ready flag up while idle; moves no byte.
+    void Poll() { Written(COPCTL); }
+    static bool IsTrapAddress(uint16_t Addr) { return Addr >= COPCTL && Addr <= COPBF; }
     bool KBEnabled() const { return !Loading && !Saving; }
 
     const std::string& Filename() const { return FFilename; }
@@ -107,6 +105,7 @@ public:
     static constexpr uint16_t COPCTL = 59;
     static constexpr uint16_t COPST = 60;
     static constexpr uint16_t COPBF = 61;
+    static constexpr uint8_t ReadyFlag = 0x20;  // COPST bit 5
     static constexpr uint8_t EndOfFileByte = 0x00;
     // COPCTL commands.
     static constexpr uint8_t ReadCommand = 0x8C;
@@ -125,10 +124,8 @@ public:
     bool Saving = false;
     TNBDevice Device = TNBDevice::NBUnknown;
     bool CommOpened = false;
-    bool bithasset = false;
     int64_t size = 0;
     int64_t comcnt = 0;
-    int rom3d = -1;  // last byte the CPU stored into COPBF; -1 = none pending
 
 private:
     std::optional<std::filesystem::path> FilePath(const std::string& Name) const;
@@ -137,14 +134,15 @@ private:
     // The file Filename stands for: the scratch file, or Root + Filename + CurrentExt.
     std::optional<std::filesystem::path> CurrentFilePath() const;
     bool FileExists(const std::string& Name) const;
-    bool CheckTransfer(uint16_t Addr);
+    // While reading: the ready flag up, bit 4 of COPST down.
+    void RaiseReadFlag();
     void SetName(const std::string& Name);
     // Raises bit 5 of COPST, writing only when it is down.
     void SetCopFlag()
     {
         const uint8_t status = FMemory.GetRom(COPST);
-        if (!(status & 0x20))
-            FMemory.SetRom(COPST, static_cast<uint8_t>(status | 0x20));
+        if (!(status & ReadyFlag))
+            FMemory.SetRom(COPST, static_cast<uint8_t>(status | ReadyFlag));
     }
     void CheckLoadEnd();
     void FinishRead();

@@ -45,6 +45,8 @@ public:
     }
 
     bool Visible() const { return FVisible; }
+    // True while a breakpoint can match: CheckBreak must then see every instruction.
+    bool Armed() const { return FArmed; }
     void SetVisible(bool Visible);
 
     // The breakpoint list (the window's combo box items, in order).

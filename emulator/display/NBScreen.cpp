@@ -179,6 +179,24 @@ TNBScreen::TTextEnd TNBScreen::WalkText(OnLetter&& Letter) const
     return end;
 }
 
+void TNBScreen::FrameWritten(bool TVEnabled)
+{
+    if (PaintOnVideoWrites) {
+        PaintVideo(TVEnabled);
+        return;
+    }
+    FFrameDue = true;
+    FDueTVEnabled = TVEnabled;
+}
+
+bool TNBScreen::PaintDueFrame()
+{
+    if (!FFrameDue)
+        return false;
+    FFrameDue = false;
+    return PaintVideo(FDueTVEnabled);
+}
+
 bool TNBScreen::PaintVideo(bool TVEnabled)
 {
     if (!TVEnabled)
@@ -197,16 +215,49 @@ bool TNBScreen::PaintVideo(bool TVEnabled)
         Char8 = false;
     }
     ++FPS;
-    FSurface.Fill(Bit(0) ? WhiteColor : BlackColor);
     HasText = !PagingOn() || PGStreams.GetVideoNoByAddress(VideoAddr()) >= 0;
 
-    const TTextEnd end = WalkText([this](int cx, int cy, uint8_t ch) { PaintLetter(cx, cy, ch); });
-    if (end.Abandoned)
+    FNextCells.fill(NoCell);
+    const TTextEnd end = WalkText([this](int cx, int cy, uint8_t ch) {
+        FNextCells[static_cast<size_t>(cy * MaxColumns + cx)] = ch;
+    });
+    const uint32_t background = Bit(0) ? WhiteColor : BlackColor;
+    if (end.Abandoned) {
+        FSurface.Fill(background);
+        FDrawn.reset();
+        ++FramesChanged;
         return false;
+    }
     Startofgraph = Printedlines = lengy * end.Rows;
     EndOfText = end.Position - 1;
     Dev33Page = end.Page;
-    paintGraph();
+    const TGraphArea graph = FindGraph();
+
+    // Only what differs from the frame on the surface is drawn again; a change
+    // of layout, colours, glyphs or the overlay draws it all.
+    const TDrawnFrame frame{TVModeReg, WhiteColor, BlackColor, ShowFps, end.Rows, graph};
+    const bool whole = ShowFps || !FDrawn || !(FDrawn->Layout == frame) || FDrawn->Glyphs != FCharSet;
+    bool changed = whole;
+    if (whole) {
+        FSurface.Fill(background);
+        FCells.fill(NoCell);
+        FGraphBytes.clear();
+    }
+    for (int cy = 0; cy < MaxRows; ++cy) {
+        for (int cx = 0; cx < MaxColumns; ++cx) {
+            const size_t i = static_cast<size_t>(cy * MaxColumns + cx);
+            const int16_t ch = FNextCells[i];
+            if (ch == FCells[i])
+                continue;
+            if (ch == NoCell)
+                ClearCell(cx, cy, background);
+            else
+                PaintLetter(cx, cy, static_cast<uint8_t>(ch));
+            FCells[i] = ch;
+            changed = true;
+        }
+    }
+    changed = paintGraph(graph) || changed;
 
     const uint32_t now = FClock.Milliseconds();
     if (now - FPSTick > 999) {
@@ -216,8 +267,17 @@ bool TNBScreen::PaintVideo(bool TVEnabled)
     }
     if (ShowFps)
         DrawOverlay();
+    if (whole)
+        FDrawn = TDrawnState{frame, FCharSet};
     ++FramesPainted;
+    if (changed)
+        ++FramesChanged;
     return true;
+}
+
+void TNBScreen::RepaintWhole()
+{
+    FDrawn.reset();
 }
 
 void TNBScreen::Plot(int x, int y, bool Set)
@@ -226,6 +286,13 @@ void TNBScreen::Plot(int x, int y, bool Set)
     for (int dy = 0; dy < ScaleY; ++dy)
         for (int dx = 0; dx < ScaleX; ++dx)
             FSurface.Set(x * ScaleX + 2 + dx, y * ScaleY + 2 + dy, colour);
+}
+
+void TNBScreen::ClearCell(int cx, int cy, uint32_t Colour)
+{
+    for (int y = 0; y < lengy * ScaleY; ++y)
+        for (int x = 0; x < 8 * ScaleX; ++x)
+            FSurface.Set((8 * cx) * ScaleX + 2 + x, (lengy * cy) * ScaleY + 2 + y, Colour);
 }
 
 void TNBScreen::PaintLetter(int cx, int cy, uint8_t Ch)
@@ -248,8 +315,7 @@ void TNBScreen::PaintLetter(int cx, int cy, uint8_t Ch)
                 Plot(8 * cx + x, lengy * cy + r, (row << x) & 0x80);
             continue;
         }
-        // The whole cell is on the surface: its pixel rows are written straight,
-        // as this runs for every character of every frame.
+        // The whole cell is on the surface: its pixel rows are written straight.
         for (int dy = 0; dy < ScaleY; ++dy) {
             uint32_t* pixel = &FSurface.Pixels[static_cast<size_t>(top + r * ScaleY + dy) * TFrameBuffer::Width
                                                + static_cast<size_t>(left)];
@@ -263,25 +329,25 @@ void TNBScreen::PaintLetter(int cx, int cy, uint8_t Ch)
     Reverse = Bit(0);
 }
 
-void TNBScreen::paintGraph()
+TNBScreen::TGraphArea TNBScreen::FindGraph()
 {
+    TGraphArea area;
     GraphExists = false;
     if (!ValidGraph())
-        return;
+        return area;
     GraphExists = true;
     if (Printedlines > LastPixelLine)
-        return;
+        return area;
     const bool paged = PagingOn();
     int width = paged ? FMemory.GetDirectMem(FGraphPage, FGraphOffset + 31) : Peek(static_cast<uint16_t>(Grst.Memory + 25));
     int lines = paged ? FMemory.GetDirectMem(FGraphPage, FGraphOffset + 34) : Peek(static_cast<uint16_t>(Grst.Memory + 28));
     if (width == 0) {
         GraphExists = false;
-        return;
+        return area;
     }
     int addr = EndOfText;
     GrPage = static_cast<uint8_t>(Dev33Page);
     lines = std::min(lines - lines % 10 + 10, MaxGraphLines);
-    Reverse = Bit(0);
     int skip = 0;
     if (width == 32 || width == 64) {
         skip = width / 8;
@@ -289,18 +355,41 @@ void TNBScreen::paintGraph()
         width += skip;
     }
     if (addr > 0xFFFE)
-        return;
-    int page = GrPage;
-    for (int y = 0; y < lines; ++y) {
-        for (int c = skip; c < width; ++c) {
-            const uint8_t b = paged ? ReadPaged(page, addr) : Peek(static_cast<uint16_t>(addr++));
+        return area;
+    area = {true, paged, width, lines, skip, addr, GrPage};
+    return area;
+}
+
+bool TNBScreen::paintGraph(const TGraphArea& Area)
+{
+    Reverse = Bit(0);
+    if (!Area.Drawn)
+        return false;
+    // Lines below the last pixel line are never drawn.
+    const int lines = std::min(Area.Lines, LastPixelLine + 1 - Printedlines);
+    const size_t count = static_cast<size_t>(std::max(lines, 0)) * static_cast<size_t>(Area.Width - Area.Skip);
+    const bool whole = FGraphBytes.size() != count;
+    if (whole)
+        FGraphBytes.assign(count, 0);
+    bool changed = whole;
+    int page = Area.Page;
+    int addr = Area.Address;
+    size_t i = 0;
+    for (int y = 0; y < Area.Lines; ++y) {
+        for (int c = Area.Skip; c < Area.Width; ++c, ++i) {
+            const uint8_t b = Area.Paged ? ReadPaged(page, addr) : Peek(static_cast<uint16_t>(addr++));
+            if (!whole && FGraphBytes[i] == b)
+                continue;
+            FGraphBytes[i] = b;
+            changed = true;
             // Graphics bytes show their least significant bit on the left.
             for (int k = 7; k >= 0; --k)
                 Plot(8 * c + k, Startofgraph + y, ((b >> k) & 1) != static_cast<int>(Reverse));
         }
         if (++Printedlines >= LastPixelLine + 1)
-            return;
+            break;
     }
+    return changed;
 }
 
 void TNBScreen::DrawOverlayText(int x, int y, const char* Text)

@@ -1,17 +1,23 @@
 // TNBScreen: the NewBrain's screen, drawn from memory as the OS leaves it.
 //
 // The port side sets three video registers (video address, TV mode, the page
-// of the video RAM) and calls PaintVideo on video-address writes; PaintVideo
-// reads the OS's variables and stream tables (NBStream.h), walks the text rows
-// of video memory through the character set, then draws the graphics area that
-// follows the text, into the core's frame buffer. Each emulated pixel (x, y)
+// of the video RAM) and calls FrameWritten on the video-address writes that
+// make a frame. PaintVideo reads the OS's variables and stream tables
+// (NBStream.h), walks the text rows of video memory through the character set,
+// then draws the graphics area that follows the text, into the core's frame
+// buffer. It draws only the character cells and graphics bytes that differ
+// from what the surface shows; a change of layout, colours or glyphs draws the
+// whole frame. With PaintOnVideoWrites every frame is painted as it is written
+// (the picture of each moment of emulated time); without it a frame is only
+// marked due, and the front end paints it at its own rate (PaintDueFrame). Each emulated pixel (x, y)
 // becomes a block of ScaleX x 2 pixels at (x * ScaleX + 2, y * 2 + 2), ScaleX
 // being 2 in 40 columns and 1 in 80. The screen also keeps the VF display's
 // text (PaintLeds, LedText).
 //
 // One object per start of emulation, owned by the machine; the character set,
 // the frame buffer, the loop values, the clock and the status sink are
-// program-wide and outlive it. Painting allocates nothing.
+// program-wide and outlive it. Painting allocates only when the graphics area
+// first appears or changes its size.
 //
 // TVModeReg bits: 0 reverse video; 1 codes 128..255 are characters of their
 // own (clear: reverse copies of 0..127); 3 eight-line characters and 30 rows
@@ -90,11 +96,16 @@ public:
     // Whether there is a graphics area, and its parameters for paintGraph.
     bool ValidGraph();
 
+    // A frame was written: painted now with PaintOnVideoWrites, else marked due.
+    void FrameWritten(bool TVEnabled);
+    // Paints the frame last written, if one is due; false when none was.
+    bool PaintDueFrame();
     // Draws one frame; false when nothing was drawn (TV off, or the video
     // page left memory). TVEnabled: the enable register's TV bit.
     bool PaintVideo(bool TVEnabled);
+    // The next paint draws the whole frame, as on a surface of unknown content.
+    void RepaintWhole();
     void PaintLetter(int cx, int cy, uint8_t Ch);
-    void paintGraph();
     // Loads a ".chr" file from the program folder. A missing file changes
     // nothing; a file shorter than 2561 bytes changes nothing either and says
     // so in status panel 1. True when loaded.
@@ -133,8 +144,13 @@ public:
     uint32_t BlackColor = 0x000000;
     int ScaleX = 2;
     static constexpr int ScaleY = 2;
-    // Frames drawn since creation: the window repaints when it changes.
+    // Frames drawn since creation, and those of them that changed a pixel:
+    // the window repaints when the second changes.
     int FramesPainted = 0;
+    int FramesChanged = 0;
+    // Paint at every frame the OS writes (the tests, a headless picture); the
+    // window and a headless run without one paint only when they need it.
+    bool PaintOnVideoWrites = true;
     // The front end's tick rate, shown by the speed overlay.
     int TimerFrameRate = 0;
     // How the front end puts frames on the monitor, shown by the speed overlay:
@@ -154,8 +170,39 @@ private:
         int Position = 0;   // byte after the last one read
         bool Abandoned = false;
     };
+    // Where paintGraph draws; Drawn false when there is nothing to draw.
+    struct TGraphArea {
+        bool Drawn = false;
+        bool Paged = false;
+        int Width = 0;    // bytes per line, the skipped ones included
+        int Lines = 0;
+        int Skip = 0;     // leading bytes of each line that are not shown
+        int Address = 0;  // the first byte shown (a page offset when paged)
+        int Page = 0;
+        bool operator==(const TGraphArea&) const = default;
+    };
+    // What decides the whole frame: when any of it changes, all is drawn again.
+    struct TDrawnFrame {
+        uint8_t TVMode = 0;
+        uint32_t White = 0, Black = 0;
+        bool Overlay = false;
+        int TextRows = 0;
+        TGraphArea Graph;
+        bool operator==(const TDrawnFrame&) const = default;
+    };
+    struct TDrawnState {
+        TDrawnFrame Layout;
+        TCharSet Glyphs;
+    };
+    static constexpr int MaxRows = 30, MaxColumns = 80;
+    static constexpr int16_t NoCell = -1;  // a cell no character is drawn in
+
     template <class OnLetter>
     TTextEnd WalkText(OnLetter&& Letter) const;
+    TGraphArea FindGraph();
+    // Draws the graphics bytes that changed; true when any did.
+    bool paintGraph(const TGraphArea& Area);
+    void ClearCell(int cx, int cy, uint32_t Colour);
     uint8_t ReadPaged(int& Page, int& Addr) const;
     void Plot(int x, int y, bool Set);
     void DrawOverlay();
@@ -177,6 +224,14 @@ private:
     std::optional<std::array<int, 8>> FFramePages;
     int FGraphPage = 0;    // paged graphics stream: its data page and offset
     int FGraphOffset = 0;
+    bool FFrameDue = false;
+    bool FDueTVEnabled = false;
+    // What the surface shows: the frame's layout and glyphs (none: unknown),
+    // the character of each cell and the graphics bytes.
+    std::optional<TDrawnState> FDrawn;
+    std::array<int16_t, MaxRows * MaxColumns> FCells{};
+    std::array<int16_t, MaxRows * MaxColumns> FNextCells{};
+    std::vector<uint8_t> FGraphBytes;
 };
 
 }  // namespace nb

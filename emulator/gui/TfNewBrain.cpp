@@ -54,6 +54,8 @@ TfNewBrain::TfNewBrain(std::filesystem::path Home, QWidget* Parent)
     setObjectName(QStringLiteral("fNewBrain"));
     setWindowTitle(FCaption);
     FEmulator.Config.Home = FHome;
+    // The window paints at the monitor's rate (ShowTick), not at every frame the OS writes.
+    FEmulator.PaintOnVideoWrites = false;
     // The assembler's folder, and "Progs", where the save dialog starts, are
     // made at start when missing (found without regard to case).
     for (const char* folder : {"ASM", "Progs"}) {
@@ -104,6 +106,7 @@ TfNewBrain::TfNewBrain(std::filesystem::path Home, QWidget* Parent)
 
     FTickRate.start();
     FSincePanels.start();
+    FSinceFrame.start();
     FTick.setTimerType(Qt::PreciseTimer);
     FTick.setInterval(1);
     connect(&FTick, &QTimer::timeout, this, &TfNewBrain::thrEmulateTimer);

@@ -260,6 +260,7 @@ private:
     std::array<bool, 4> FPanelsDirty{};
     bool FInTick = false;
     QElapsedTimer FSincePanels;
+    QElapsedTimer FSinceFrame;  // since the screen was last painted
     QPointer<TfInstructions> FInstructions;
     QPointer<TfDrvInfo> FDrvInfo;
     QPointer<TfCharDesigner> FCharDesigner;

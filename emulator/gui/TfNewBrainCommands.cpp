@@ -410,6 +410,9 @@ void TfNewBrain::CaptureRawScreen1Click()
     TNBMachine* machine = FEmulator.Machine();
     if (!machine)
         return;
+    // The frame the OS wrote last, even when the monitor's refresh has not come yet.
+    if (machine->Screen().PaintDueFrame())
+        FScreen->FrameDrawn();
     std::string message;
     try {
         message = machine->Screen().CaptureToDisk();

@@ -12,8 +12,11 @@
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace nb {
 
@@ -147,6 +150,9 @@ void TfNewBrain::thrEmulateTimer()
     FEmulator.States.AfterTick();
     FInTick = false;
     ShowTick();
+    // Ahead of the clock the timer sleeps until the next slice is due.
+    if (FTick.isActive())
+        FTick.setInterval(FEmulator.Loop.MsUntilDue());
 }
 
 // While a text is imported the timer is off and the import runs the ticks.
@@ -171,9 +177,17 @@ void TfNewBrain::ShowTick()
     TNBMachine* machine = FEmulator.Machine();
     if (!machine)
         return;
-    machine->Screen().TimerFrameRate = FTimerFrameRate;
-    if (machine->Screen().FramesPainted != FFramesShown) {
-        FFramesShown = machine->Screen().FramesPainted;
+    TNBScreen& screen = machine->Screen();
+    screen.TimerFrameRate = FTimerFrameRate;
+    // The frame the OS wrote last, at most once per refresh of the monitor (50 to 60 Hz).
+    const QScreen* monitor = this->screen();
+    const double refresh = std::clamp(monitor ? monitor->refreshRate() : 60.0, 50.0, 60.0);
+    if (FSinceFrame.elapsed() >= static_cast<qint64>(1000.0 / refresh)) {
+        FSinceFrame.restart();
+        screen.PaintDueFrame();
+    }
+    if (screen.FramesChanged != FFramesShown) {
+        FFramesShown = screen.FramesChanged;
         FScreen->FrameDrawn();
     }
 }

@@ -110,7 +110,7 @@ void TNBInOutSupport::NBout(uint8_t Port, uint8_t Value)
         LatchedParOut3 = Value;
         break;
     case 4:
-        FLoop.IntAcknowledged = true;
+        AcknowledgeInterrupt();
         SetClockInt(false);
         break;
     case 5:
@@ -195,9 +195,15 @@ uint8_t TNBInOutSupport::ReadStatus()
     return r;
 }
 
-uint8_t TNBInOutSupport::ReadCopData()
+void TNBInOutSupport::AcknowledgeInterrupt()
 {
     FLoop.IntAcknowledged = true;
+    raze::_z80_lower_IRQ();
+}
+
+uint8_t TNBInOutSupport::ReadCopData()
+{
+    AcknowledgeInterrupt();
     uint8_t r = LastCopCMD == CASSCOM ? 0x01 : 0x00;
     const bool brk = brkpressed;
     if (brk) {
@@ -313,7 +319,7 @@ void TNBInOutSupport::WriteVideoAddress(uint8_t Value)
     FScreen.LatchFramePages();
     FScreen.Dev33Page = FScreen.VIdeoPage;
     if (++pn == 1)
-        FScreen.PaintVideo(TVEnabled);
+        FScreen.FrameWritten(TVEnabled);
     FScreen.VIDEOMSB = 0;
     int& frameSkip = FLoop.FrameSkip;
     if (!FLoop.TickEnabled) {

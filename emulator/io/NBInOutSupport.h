@@ -71,6 +71,8 @@ public:
     uint8_t LatchedParOut3 = 0;
 
 private:
+    // The OS acknowledged the interrupt: the line goes down until the next slice raises it.
+    void AcknowledgeInterrupt();
     uint8_t ReadStatus();             // port 20
     uint8_t ReadCopData();            // port 6
     uint8_t ReadSerialStatus();       // port 22

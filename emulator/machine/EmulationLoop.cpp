@@ -6,8 +6,8 @@
 #include "raze.h"
 #include "state/StateStream.h"
 
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <utility>
 
 namespace nb {
@@ -17,11 +17,9 @@ namespace {
 constexpr double RealHz = 4000000.0;
 constexpr int StepSleepMs = 10;
 constexpr int SteppingThrottleMs = 12;
-
-bool InterruptsEnabled()
-{
-    return raze::_z80_get_reg(raze::Z80_REG_IFF1) == 1;
-}
+constexpr double MaxLagMs = 100;  // the most wall time the pacing catches up
+constexpr uint32_t MaxTickMs = 20;  // the most wall time one tick works
+constexpr int MaxWaitMs = 10;       // the longest wait MsUntilDue advises
 
 }  // namespace
 
@@ -39,6 +37,7 @@ void TEmulationLoop::ResumeEmul()
 {
     FSuspended = false;
     FValues.TickEnabled = true;
+    FPace.reset();  // the time suspended is not made up
 }
 
 void TEmulationLoop::Tick()
@@ -74,6 +73,7 @@ void TEmulationLoop::RunTick()
     }
     if (!FSuspended) {
         if (FValues.Debugging) {
+            FPace.reset();
             if (FValues.DoOne) {
                 FValues.DoOne = false;
                 if (OnBeforeStep)
@@ -81,7 +81,10 @@ void TEmulationLoop::RunTick()
                 RunSlice();
             }
             FClock.Sleep(StepSleepMs);
+        } else if (Throttled && FValues.TickEnabled) {
+            RunPaced();
         } else {
+            FPace.reset();
             RunSlice();
         }
     }
@@ -90,8 +93,6 @@ void TEmulationLoop::RunTick()
             FValues.DoOne = true;
         if (FValues.Debugging || !FValues.TickEnabled)
             FValues.ThrottleMs = SteppingThrottleMs;
-        else if (Throttled)
-            FClock.Sleep(FValues.ThrottleMs);
         FTickCount = 0;
     }
     if (OnPaintDebug) {
@@ -108,17 +109,15 @@ void TEmulationLoop::RunSlice()
 {
     if (!FMachine)
         return;
+    FMachine->BeforeSlice();
     if (FValues.bootok && FMachine->Cop().KBEnabled())
         FKeyboard.FeedKey(FMachine->IO(), FMachine->Memory());
 
     if (!FValues.Debugging) {
         FSliceDone = 0;
         FSliceCycles = NextSlice();
-        if (FValues.IntAcknowledged) {
-            FValues.IntAcknowledged = false;
-            if (InterruptsEnabled())
-                raze::_z80_raise_IRQ(0xFF);
-        }
+        if (FValues.IntAcknowledged)
+            RaiseInterrupt();
         const int ran = raze::_z80_emulate(FSliceCycles);
         // A breakpoint ended the slice early: stepping runs the rest of it, so
         // the next slice and its interrupts come when they would have.
@@ -129,9 +128,7 @@ void TEmulationLoop::RunSlice()
             FSliceCycles = NextSlice();
             if (FValues.IntAcknowledged) {
                 FSliceDone = 0;
-                FValues.IntAcknowledged = false;
-                if (InterruptsEnabled())
-                    raze::_z80_raise_IRQ(0xFF);
+                RaiseInterrupt();
             }
         }
         // The fetch hook stops the core at the first instruction: one runs.
@@ -143,33 +140,66 @@ void TEmulationLoop::RunSlice()
     ControlSpeed();
 }
 
+void TEmulationLoop::RaiseInterrupt()
+{
+    // A level line, held until the OS acknowledges (the port side lowers it):
+    // the CPU takes it whenever interrupts are enabled, at once or after an EI.
+    FValues.IntAcknowledged = false;
+    raze::_z80_raise_IRQ(0xFF);
+}
+
+void TEmulationLoop::RunPaced()
+{
+    const uint32_t now = FClock.Milliseconds();
+    if (!FPace || FPace->MHz != FValues.MHz)
+        FPace = TPace{now, FCyclesRun, FValues.MHz};
+    // A host that falls behind (a busy host, a modal dialog) goes on from
+    // here rather than racing to catch up.
+    const double lag = -Lead() - MaxLagMs * CyclesPerMs();
+    if (lag > 0)
+        FPace->StartCycles -= static_cast<int64_t>(lag);
+    // A slice runs when its middle is due, so emulated time stays within half a
+    // slice of wall time; a tick gives up after MaxTickMs of work.
+    while (!FSuspended && FValues.TickEnabled && !FValues.Debugging && Lead() <= 0) {
+        RunSlice();
+        if (FClock.Milliseconds() - now >= MaxTickMs)
+            break;
+    }
+}
+
+double TEmulationLoop::CyclesPerMs() const
+{
+    return FPace ? std::max(FPace->MHz, 0.0) * RealHz / 1000.0 : 0.0;
+}
+
+double TEmulationLoop::Lead()
+{
+    const double due = static_cast<double>(FClock.Milliseconds() - FPace->StartMs) * CyclesPerMs();
+    return static_cast<double>(FCyclesRun - FPace->StartCycles) + PeekSlice() / 2.0 - due;
+}
+
+int TEmulationLoop::MsUntilDue()
+{
+    if (!Throttled || !FPace || FSuspended || FValues.Debugging)
+        return 1;
+    if (CyclesPerMs() <= 0)
+        return MaxWaitMs;
+    return static_cast<int>(std::clamp(std::ceil(Lead() / CyclesPerMs()), 1.0, static_cast<double>(MaxWaitMs)));
+}
+
 void TEmulationLoop::ControlSpeed()
 {
     const uint32_t now = FClock.Milliseconds();
     if (now - FLastSpeedTick <= 1000)
         return;
     FValues.Emuls = static_cast<double>(FCycleTotal) / RealHz;
-    const double diff = FValues.MHz - FValues.Emuls;
-    int step = std::abs(static_cast<int>(std::trunc(diff * 10)) / 2);
-    if (step == 0)
-        step = 1;
-    int& throttle = FValues.ThrottleMs;
-    if (throttle == 0 && step > 1) {
-        FValues.FrameSkip += 1;
-        throttle += 3;
-    }
-    if (std::abs(diff) > 0.09) {
-        if (FValues.Emuls < FValues.MHz) {
-            if (throttle - step > 0)
-                throttle -= step;
-            else if (throttle > 0)
-                throttle -= 1;
-        } else if (FValues.Emuls > FValues.MHz) {
-            throttle += step;
-        }
-    }
     FCycleTotal = 0;
     FLastSpeedTick = now;
+}
+
+int TEmulationLoop::PeekSlice() const
+{
+    return std::min(CopPeriod - FCopElapsed, ClockPeriod - FClockElapsed);
 }
 
 int TEmulationLoop::NextSlice()

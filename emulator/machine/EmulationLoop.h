@@ -2,9 +2,13 @@
 //
 // Slice lengths follow the interrupt schedule (a COP interrupt every 52000
 // cycles, the 50 Hz clock every 80000); the flag of an event is set at the
-// start of the slice that ends at its due time. The speed is held at MHz times
-// the real 4 MHz by sleeping ThrottleMs after every sixth tick, adjusted once
-// a second. Stepping mode (Debugging) runs one instruction per Step.
+// start of the slice that ends at its due time. Throttled, the speed is held
+// at MHz times the real 4 MHz against the host's clock: a tick runs the slices
+// that are due by then (emulated time stays within half a slice of wall time
+// times MHz from the first tick on) and none while the machine is ahead.
+// Unthrottled, every tick runs one slice and nothing is kept that a later
+// throttled run would have to unwind. Emuls measures the speed once a second.
+// Stepping mode (Debugging) runs one instruction per Step.
 //
 // The owner calls Tick from its timer (a Qt timer, or the headless runner in
 // a loop). The loop state outlives machines: a start keeps the schedule,
@@ -15,6 +19,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace nb {
@@ -41,6 +46,9 @@ public:
     // every third video-address write.
     void TickWhileStopped();
     void RunSlice();     // one slice of the core
+    // Milliseconds (1 to 10) the owner's timer may wait before the next tick
+    // has work: throttled and ahead of the clock, until the next slice is due.
+    int MsUntilDue();
     int NextSlice();     // the next slice length; sets the interrupt flag(s) due at its end
 
     void SuspendEmul();
@@ -60,7 +68,7 @@ public:
     std::function<void()> OnBeforeStep;
     // Paints the debug screen every twelfth tick while set ("Debug Screen On").
     std::function<void()> OnPaintDebug;
-    // False: never sleep to hold the speed (the headless runner's --unthrottled).
+    // False: never wait for the host's clock (the headless runner's --unthrottled).
     bool Throttled = true;
 
     // Emulated cycles of all slices run since construction.
@@ -73,7 +81,22 @@ public:
 
 private:
     void RunTick();
+    void RunPaced();
     void ControlSpeed();
+    void RaiseInterrupt();
+    int PeekSlice() const;  // the next slice's length, nothing changed
+    double CyclesPerMs() const;  // of the paced stretch
+    // Cycles the machine is ahead of the clock, counting the next slice's
+    // first half as run; at most 0 when that slice is due.
+    double Lead();
+
+    // Throttled runs: wall time and cycles at the start of the paced stretch.
+    struct TPace {
+        uint32_t StartMs = 0;
+        int64_t StartCycles = 0;
+        double MHz = 1.0;
+    };
+    std::optional<TPace> FPace;
 
     THostClock& FClock;
     TNbKeyBoard& FKeyboard;

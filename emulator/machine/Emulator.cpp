@@ -22,6 +22,7 @@ void TEmulator::Start()
     FMachine = std::make_unique<TNBMachine>(Config, Loop.Values(), Comms, FClock, Status, CharSet, Surface, Debugger);
     FMachine->Screen().WhiteColor = WhiteColor;
     FMachine->Screen().BlackColor = BlackColor;
+    FMachine->Screen().PaintOnVideoWrites = PaintOnVideoWrites;
     try {
         FMachine->Start();
     } catch (...) {

@@ -53,6 +53,9 @@ public:
     // new screen; the options' foreground and background.
     uint32_t WhiteColor = 0xFFFFFF;
     uint32_t BlackColor = 0x000000;
+    // Given to each new screen: paint every frame the OS writes, or leave it
+    // due for the front end (TNBScreen::PaintOnVideoWrites).
+    bool PaintOnVideoWrites = true;
     TCharSet CharSet{};
     TFrameBuffer Surface;
     TNbKeyBoard Keyboard;

@@ -122,6 +122,8 @@ int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream
     config.Module = options.Module;
     emulator.Loop.Values().MHz = options.Speed;
     emulator.Loop.Throttled = !options.Unthrottled;
+    // Only a picture of the end needs the frames painted; --print-screen reads the text.
+    emulator.PaintOnVideoWrites = options.Screenshot || options.Capture;
     emulator.Loop.OnMessage = [&Err](const std::string& Text) { Err << ForTerminal(Text) << "\n"; };
     emulator.Status.OnMessage = emulator.Loop.OnMessage;
     for (const std::string& problem : emulator.Keyboard.LoadKeyMaps(config.Home))
@@ -203,7 +205,8 @@ int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream
         if (options.DiskB)
             machine.Disk()->Drives().SetDir2(*options.DiskB);
         // Throttled, the ticks come about every millisecond, as from the
-        // window's timer; unthrottled, back to back.
+        // window's timer, or later while the machine is ahead of the clock;
+        // unthrottled, back to back.
         auto run = [&](int64_t Cycles) {
             const int64_t end = emulator.Loop.CyclesRun() + Cycles;
             auto nextTick = std::chrono::steady_clock::now();
@@ -211,7 +214,8 @@ int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream
                 emulator.Loop.Tick();
                 emulator.Comms.Service();
                 if (!options.Unthrottled) {
-                    nextTick = std::max(nextTick + std::chrono::milliseconds(1), std::chrono::steady_clock::now());
+                    nextTick = std::max(nextTick + std::chrono::milliseconds(emulator.Loop.MsUntilDue()),
+                                        std::chrono::steady_clock::now());
                     std::this_thread::sleep_until(nextTick);
                 }
             }

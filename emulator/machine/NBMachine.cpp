@@ -39,7 +39,7 @@ void TNBMachine::Start()
     raze::_z80_add_write(0x0000, 0xFFFF, raze::Z80_MAP_HANDLED, WriteHook);
     raze::_z80_set_in(InHook);
     raze::_z80_set_out(OutHook);
-    raze::_z80_set_fetch_callback(FetchHook);
+    FFetchHooked = false;  // BeforeSlice sets it when breakpoints or stepping need it
     raze::_z80_end_memmap();
     raze::_z80_reset();
     FScreen.LoadCharSet("CharSet2.chr");
@@ -81,19 +81,28 @@ void TNBMachine::LoadState(TStateReader& R)
 
 uint8_t TNBMachine::ReadHook(void* Context, uint16_t Address)
 {
-    auto& m = *static_cast<TNBMachine*>(Context);
-    uint8_t value = m.FMemory.GetRom(Address);
-    if (m.FLoop.bootok && m.FCop.CheckReady(Address))
-        value = m.FMemory.GetRom(Address);
-    return value;
+    return static_cast<TNBMachine*>(Context)->FMemory.GetRom(Address);
 }
 
 void TNBMachine::WriteHook(void* Context, uint16_t Address, uint8_t Value)
 {
     auto& m = *static_cast<TNBMachine*>(Context);
     m.FMemory.SetRom(Address, Value);
-    if (Address == TCop420::COPBF)
-        m.FCop.rom3d = Value;
+    if (TCop420::IsTrapAddress(Address) && m.FLoop.bootok)
+        m.FCop.Written(Address);
+}
+
+void TNBMachine::BeforeSlice()
+{
+    // The fetch hook costs a call per instruction: only breakpoints and
+    // stepping need it.
+    const bool watch = FLoop.Debugging || FDebugger.Armed();
+    if (watch != FFetchHooked) {
+        raze::_z80_set_fetch_callback(watch ? FetchHook : nullptr);
+        FFetchHooked = watch;
+    }
+    if (FLoop.bootok)
+        FCop.Poll();
 }
 
 uint8_t TNBMachine::InHook(void* Context, uint16_t Port)
@@ -124,16 +133,6 @@ void TNBMachine::FetchHook(void* Context, uint16_t Pc)
         loop.StepStopped = true;
         loop.Debugging = true;
         m.FStopAfter = 0;
-    }
-
-    // The interrupt line is level-driven: held while interrupts are enabled
-    // and the OS has not acknowledged, lowered otherwise.
-    const bool lineUp = raze::_z80_get_reg(raze::Z80_REG_IRQL) != 0;
-    if (raze::_z80_get_reg(raze::Z80_REG_IFF1) == 0 || loop.IntAcknowledged) {
-        if (lineUp)
-            raze::_z80_lower_IRQ();
-    } else if (!lineUp) {
-        raze::_z80_raise_IRQ(0xFF);
     }
 
     if (loop.Debugging && !loop.StepStopped) {

@@ -4,7 +4,10 @@
 // them to the Z80 core through the five CPU hooks; the core's single
 // processor is bound to at most one machine at a time.
 //
-// The hooks run for every memory access and instruction: they allocate nothing.
+// The read and write hooks run for every data access, the fetch hook before
+// every instruction while the debugger has breakpoints or steps: they allocate
+// nothing. The interrupt line follows events: the loop raises it at a slice
+// start, the port side lowers it when the OS acknowledges.
 #pragma once
 
 #include "cop/Cop420.h"
@@ -48,6 +51,9 @@ public:
     TCop420& Cop() { return FCop; }
     TTapeInfo& Tape() { return FTape; }
     TNBScreen& Screen() { return FScreen; }
+    // Before each slice: hooks the fetch callback in or out as the debugger
+    // needs it, and lets the COP's trap look at its command.
+    void BeforeSlice();
     // The disk controller; null unless the configuration has it.
     TNBDISCCtrl* Disk() { return FDisk.get(); }
 
@@ -76,6 +82,7 @@ private:
     const TMachineConfig& FConfig;
     TLoopValues& FLoop;
     TNewDebug& FDebugger;
+    bool FFetchHooked = false;
     // The COP comes last: it is freed first and closes its cassette file while
     // the tape, memory and I/O support still exist.
     TTapeInfo FTape;

@@ -362,31 +362,65 @@ TEST_F(CassetteTest, SaveOntoATapeHoldingNonameBasLeavesThatFileAlone)
     EXPECT_EQ(ReadText(tape / "_Dir.txt"), "Noname.bas\r\nSAVED.bas\r\n");
 }
 
-// The trap's per-read rules, called directly as the read hook calls them.
-TEST_F(CassetteTest, OnlyReadsOfCopbfTakeBytes)
+// The trap's rules, called directly as the write hook calls them after a store.
+TEST_F(CassetteTest, EachLoweringOfTheReadyFlagTakesOneByte)
 {
+    using nb::TCop420;
     WriteFile(Basic / "D.bas", {10, 20, 30, 40});
     Emulator.Start();
     Cop().SelectFile("D.bas");
-    Memory().SetRom(nb::TCop420::COPCTL, 0x8C);
-    EXPECT_FALSE(Cop().CheckReady(0x1234));
+    Memory().SetRom(TCop420::COPST, 0x10);
+    Memory().SetRom(TCop420::COPCTL, TCop420::ReadCommand);
+    Cop().Written(TCop420::COPCTL);
     EXPECT_TRUE(Cop().Loading);
-    EXPECT_EQ(Memory().GetRom(nb::TCop420::COPST) & 0x30, 0x20);
-    EXPECT_FALSE(Cop().CheckReady(0x1234));
-    EXPECT_FALSE(Cop().CheckReady(nb::TCop420::COPST));
+    EXPECT_EQ(Memory().GetRom(TCop420::COPST) & 0x30, 0x20);
+    // Stores that leave the flag up, and the poll at a slice start, take nothing.
+    Cop().Written(TCop420::COPST);
+    Cop().Written(TCop420::COPBF);
+    Cop().Poll();
     EXPECT_EQ(Cop().comcnt, 0);
-    EXPECT_TRUE(Cop().CheckReady(nb::TCop420::COPBF));
-    EXPECT_EQ(Memory().GetRom(nb::TCop420::COPBF), 10);
-    EXPECT_TRUE(Cop().CheckReady(nb::TCop420::COPBF));
-    EXPECT_EQ(Memory().GetRom(nb::TCop420::COPBF), 20);
+    for (const uint8_t expected : {10, 20}) {
+        Memory().SetRom(TCop420::COPST, 0x10);  // the OS takes the flag down
+        Cop().Written(TCop420::COPST);
+        EXPECT_EQ(Memory().GetRom(TCop420::COPBF), expected);
+        EXPECT_EQ(Memory().GetRom(TCop420::COPST) & 0x30, 0x20);
+    }
     EXPECT_EQ(Cop().comcnt, 2);
+}
+
+TEST_F(CassetteTest, EachStoreIntoCopbfWritesOneByte)
+{
+    using nb::TCop420;
+    Emulator.Start();
+    Memory().SetRom(TCop420::COPCTL, TCop420::WriteCommand);
+    Cop().Written(TCop420::COPCTL);
+    ASSERT_TRUE(Cop().Saving);
+    EXPECT_EQ(Memory().GetRom(TCop420::COPST) & 0x20, 0x20);
+    Memory().SetRom(TCop420::COPST, 0);
+    Cop().Written(TCop420::COPST);  // the flag stays down until a byte comes
+    Cop().Poll();
+    EXPECT_EQ(Memory().GetRom(TCop420::COPST) & 0x20, 0);
+    for (const uint8_t b : {7, 7, 9}) {
+        Memory().SetRom(TCop420::COPBF, b);
+        Cop().Written(TCop420::COPBF);
+        EXPECT_EQ(Memory().GetRom(TCop420::COPST) & 0x20, 0x20);
+        Memory().SetRom(TCop420::COPST, 0);
+        Cop().Written(TCop420::COPST);
+    }
+    Memory().SetRom(TCop420::COPCTL, TCop420::NULLCOM);
+    Cop().Written(TCop420::COPCTL);
+    EXPECT_FALSE(Cop().Saving);
+    EXPECT_EQ(ReadBytes(Basic / "Noname.bas"), (Bytes{0, 7, 7, 9}));
 }
 
 TEST_F(CassetteTest, IdleTrapKeepsTheReadyFlagUp)
 {
     Emulator.Start();
     Memory().SetRom(nb::TCop420::COPST, 0x00);
-    EXPECT_FALSE(Cop().CheckReady(0x8000));
+    Cop().Written(nb::TCop420::COPST);
+    EXPECT_EQ(Memory().GetRom(nb::TCop420::COPST), 0x20);
+    Memory().SetRom(nb::TCop420::COPST, 0x00);
+    Cop().Poll();
     EXPECT_EQ(Memory().GetRom(nb::TCop420::COPST), 0x20);
     EXPECT_TRUE(Cop().KBEnabled());
 }

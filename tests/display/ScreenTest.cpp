@@ -126,6 +126,36 @@ TEST_F(ScreenTest, GraphicsAreaAfterTheText)
     EXPECT_EQ(Pixel(32, 50), Black);
 }
 
+// A frame drawn over the last one draws only what changed, and shows what drawing it whole shows:
+// a row cut short, a changed character, a changed graphics byte.
+TEST_F(ScreenTest, ChangedCellsAndBytesAloneAreDrawnAgain)
+{
+    Show(0x00, 32);
+    const uint16_t text = Screen().VideoMem();
+    const auto graphics = static_cast<uint16_t>(Screen().EndOfText + 4);  // the first byte shown
+    const std::vector<std::pair<uint16_t, uint8_t>> edits = {
+        {static_cast<uint16_t>(text + 1), 0x00},           // row 0 ends after "A"
+        {static_cast<uint16_t>(text + 2), 'Z'},            // (not the end of the text)
+        {static_cast<uint16_t>(text + Screen().EL() + 1), 'o'},  // "Ho"
+        {graphics, 0x80},                                  // its rightmost pixel instead
+    };
+    for (const auto& [address, value] : edits)
+        Memory().SetRom(address, value);
+    const int changed = Screen().FramesChanged;
+    ASSERT_TRUE(Screen().PaintVideo(true));
+    EXPECT_EQ(Screen().FramesChanged, changed + 1);
+    EXPECT_EQ(Screen().TextRows(), (std::vector<std::string>{"A", "Ho"}));
+    EXPECT_EQ(CellRow(1, 1), "........");  // B and the second A are gone
+    EXPECT_EQ(CellRow(2, 1), "........");
+    EXPECT_EQ(Pixel(32, 20), Black);
+    EXPECT_EQ(Pixel(39, 20), White);
+    const std::vector<uint32_t> drawn = Emulator.Surface.Pixels;
+    Emulator.Surface.Fill(0x123456);
+    Screen().RepaintWhole();
+    ASSERT_TRUE(Screen().PaintVideo(true));
+    EXPECT_TRUE(drawn == Emulator.Surface.Pixels);
+}
+
 TEST_F(ScreenTest, DesignerEditShowsAtTheNextFrame)
 {
     Show(0x00, 0);

@@ -25,6 +25,7 @@ protected:
     {
         FirmwareTest::SetUp();
         Emulator.Config.Home = Home;
+        Emulator.Loop.Throttled = false;  // a slice a tick, on the test's clock
         const auto problems = Emulator.Keyboard.LoadKeyMaps(KEYMAP_DIR);
         EXPECT_TRUE(problems.empty());
         Emulator.Start();

@@ -149,5 +149,31 @@ TEST_F(FirmwareMachineTest, GraphShowsAPictureBelowTheText)
     EXPECT_FALSE(screen.GraphExists);
 }
 
+// Each frame draws only the cells and graphics bytes that changed: after every step the
+// surface is what drawing the whole frame afresh gives.
+TEST_F(FirmwareMachineTest, DrawingWhatChangedGivesTheWholeFramesPicture)
+{
+    nb::TNBScreen& screen = Machine().Screen();
+    const char* steps[] = {"PRINT ONE\r", "GRAPH\r", "PRINT TWO\r", "MODE 80\r", "HELP\r",
+                           "MODE 40\r", "CLS\r", "DUMP 0 400\r"};
+    for (const char* step : steps) {
+        SCOPED_TRACE(step);
+        const int changed = screen.FramesChanged;
+        Type(step);
+        Ticks(10);
+        EXPECT_GT(screen.FramesChanged, changed);
+        ASSERT_TRUE(screen.PaintVideo(true));
+        // The same frame again changes nothing.
+        const int same = screen.FramesChanged;
+        ASSERT_TRUE(screen.PaintVideo(true));
+        EXPECT_EQ(screen.FramesChanged, same);
+        const std::vector<uint32_t> drawn = Emulator.Surface.Pixels;
+        Emulator.Surface.Fill(0x123456);
+        screen.RepaintWhole();
+        ASSERT_TRUE(screen.PaintVideo(true));
+        EXPECT_TRUE(drawn == Emulator.Surface.Pixels);
+    }
+}
+
 }  // namespace
 }  // namespace fwtest

@@ -76,27 +76,42 @@ TEST_F(LoopTest, UnacknowledgedInterruptIsNotRaisedAgainAtSliceStart)
     RunCycles(1000000);
     EXPECT_EQ(Memory().GetRom(0x4000), 1);
     EXPECT_FALSE(Values().IntAcknowledged);
-    EXPECT_EQ(raze::_z80_get_reg(raze::Z80_REG_IRQL), 0u);  // IF1 is 0: the fetch hook lowered the line
+    // The line stays asserted until the OS acknowledges; with IF1 at 0 the CPU ignores it.
+    EXPECT_NE(raze::_z80_get_reg(raze::Z80_REG_IRQL), 0u);
+    EXPECT_EQ(raze::_z80_get_reg(raze::Z80_REG_IFF1), 0u);
 }
 
-TEST_F(LoopTest, SpeedControlHoldsTheWantedMultiple)
+// Throttled, emulated time keeps to wall time times the wanted multiple from the first second,
+// also right after an unthrottled stretch, which leaves nothing to unwind.
+TEST_F(LoopTest, PacingHoldsTheWantedMultipleFromTheFirstSecond)
 {
-    for (double mhz : {1.0, 0.5}) {
+    for (const double mhz : {1.0, 0.5, 2.0, 7.0}) {
         SCOPED_TRACE(mhz);
         TManualClock clock;
         nb::TEmulator emulator(clock);
         emulator.Config.Home = Home;
         emulator.Loop.Values().MHz = mhz;
         emulator.Start();
-        int throttleSeen = 0;
-        // A host minute of 1 ms timer ticks on a host that computes in no time.
-        while (clock.Now < 100000 + 60000) {
+        // Unthrottled first, for as many ticks as a throttled minute has.
+        emulator.Loop.Throttled = false;
+        for (int tick = 0; tick < 60000; ++tick) {
             clock.Now += 1;
             emulator.Loop.Tick();
-            throttleSeen = emulator.Loop.ThrottleMs();
         }
-        EXPECT_NEAR(emulator.Loop.Values().Emuls, mhz, 0.09 + 0.05);
-        EXPECT_GT(throttleSeen, mhz == 1.0 ? 30 : 60);
+        emulator.Loop.Throttled = true;
+        const int64_t startCycles = emulator.Loop.CyclesRun();
+        const uint32_t startMs = clock.Now;
+        // A host minute of 1 ms timer ticks on a host that computes in no time.
+        for (int second = 1; second <= 60; ++second) {
+            while (clock.Now - startMs < 1000u * static_cast<uint32_t>(second)) {
+                clock.Now += 1;
+                emulator.Loop.Tick();
+            }
+            const double emulated = static_cast<double>(emulator.Loop.CyclesRun() - startCycles) / 4000000.0;
+            ASSERT_NEAR(emulated / second, mhz, mhz * 0.01) << "after " << second << " s";
+        }
+        // Measured over just over a second, in whole slices.
+        EXPECT_NEAR(emulator.Loop.Values().Emuls, mhz, mhz * 0.02);
     }
 }
 

@@ -52,6 +52,9 @@ protected:
         for (const auto& [name, fill] : images)
             WriteFile(Home / "roms" / name, std::vector<uint8_t>(8192, fill));
         SetSystemProgram("idle");
+        // Every tick runs a slice: the tests step the machine tick by tick on a clock of their
+        // own; the pacing against the host's clock has tests of its own.
+        Emulator.Loop.Throttled = false;
         Emulator.Config.Home = Home;
     }
     void TearDown() override { fs::remove_all(Home); }

@@ -54,6 +54,22 @@ TEST_F(PortsTest, CopFlagReadsOnceClockFlagUntilAcknowledged)
     EXPECT_EQ(IO().NBIn(20) & 0x20, 0x20);
 }
 
+// Both acknowledgements, OUT 4 and IN 6, take the interrupt line down at once.
+TEST_F(PortsTest, AcknowledgementLowersTheInterruptLine)
+{
+    for (const bool viaCopData : {false, true}) {
+        SCOPED_TRACE(viaCopData);
+        raze::_z80_raise_IRQ(0xFF);
+        Values().IntAcknowledged = false;
+        if (viaCopData)
+            IO().NBIn(6);
+        else
+            IO().NBout(4, 0x00);
+        EXPECT_TRUE(Values().IntAcknowledged);
+        EXPECT_EQ(raze::_z80_get_reg(raze::Z80_REG_IRQL), 0u);
+    }
+}
+
 TEST_F(PortsTest, StatusBitsFromTheEnableRegisters)
 {
     struct Case {

@@ -33,7 +33,7 @@ next:   ld a, (ix + 0)
         ld a, 8Ch               ; start a cassette read
         ld (COPCTL), a
 rbyte:  call ready
-        ld a, (COPBF)           ; each read of COPBF takes one byte
+        ld a, (COPBF)           ; the byte the COP put there when the flag went down
         ld (hl), a
         inc hl
         dec bc
@@ -51,10 +51,10 @@ wbyte:  call ready
         ld a, b
         or c
         jr nz, wbyte
-        call ready              ; the last byte goes out with this handshake
+        call ready              ; the COP has taken the last byte
 stop:   ld a, 0D0h              ; NULLCOM ends the transfer
         ld (COPCTL), a
-        ld a, (COPCTL)          ; the COP sees it at the next read
+        ld a, (COPCTL)
         jr next
 done:   halt
 
