@@ -17,6 +17,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cmath>
 
 namespace nb {
 
@@ -26,6 +27,7 @@ constexpr int VkF7 = 0x76;
 constexpr int VkF8 = 0x77;
 constexpr int VkF9 = 0x78;
 constexpr int VkF10 = 0x79;
+constexpr double MinSpeed = 0.1;  // the slowest Shift+F9 goes, a tenth of the real machine
 constexpr int VkCapsLock = 20;
 
 unsigned HostKeyOf(const QKeyEvent& Event)
@@ -272,7 +274,7 @@ void TfNewBrain::KeyUp(QKeyEvent* Event)
     FEmulator.Keyboard.CharKeyUp(HostKeyOf(*Event));
     TLoopValues& loop = FEmulator.Loop.Values();
     // F9 and F10 alone open the workbench and switch full screen; with Shift
-    // they tune the pause that holds the speed.
+    // they slow the machine down or speed it up by a tenth of the real speed.
     const bool shift = Event->modifiers() & Qt::ShiftModifier;
     switch (vk) {
     case VkF7:
@@ -283,12 +285,12 @@ void TfNewBrain::KeyUp(QKeyEvent* Event)
         loop.FrameSkip += 1;
         break;
     case VkF9:
-        if (shift && loop.ThrottleMs >= 2)
-            loop.ThrottleMs -= 1;
+        if (shift)
+            loop.MHz = std::max(MinSpeed, std::round(loop.MHz * 10 - 1) / 10);
         break;
     case VkF10:
         if (shift)
-            loop.ThrottleMs += 1;
+            loop.MHz = std::round(loop.MHz * 10 + 1) / 10;
         break;
     default:
         break;  // the keyboard does nothing on a release: the held set is what it reads

@@ -246,23 +246,24 @@ TEST_F(WindowTest, KeysReachTheKeyboardAndFunctionKeysTuneTheLoop)
     Key(QEvent::KeyRelease, Qt::Key_Shift);
 
     nb::TLoopValues& loop = emulator.Loop.Values();
-    loop.ThrottleMs = 1;
+    loop.MHz = 0.2;
     loop.FrameSkip = 1;
     // F9 and F10 alone are the workbench and full screen: Shift+F9 and
-    // Shift+F10 tune the pause.
+    // Shift+F10 step the speed by a tenth, never below a tenth.
     constexpr Qt::KeyboardModifiers none = Qt::NoModifier, shift = Qt::ShiftModifier;
     const struct {
         int Key;
         Qt::KeyboardModifiers Modifiers;
-        int Throttle, Skip;
+        double Speed;
+        int Skip;
     } releases[] = {
-        {Qt::Key_F9, shift, 1, 1}, {Qt::Key_F10, shift, 2, 1}, {Qt::Key_F10, shift, 3, 1}, {Qt::Key_F9, shift, 2, 1},
-        {Qt::Key_F10, none, 2, 1}, {Qt::Key_F9, none, 2, 1},   {Qt::Key_F7, none, 2, 1},   {Qt::Key_F8, none, 2, 2},
-        {Qt::Key_F7, none, 2, 1},
+        {Qt::Key_F9, shift, 0.1, 1}, {Qt::Key_F9, shift, 0.1, 1}, {Qt::Key_F10, shift, 0.2, 1},
+        {Qt::Key_F10, shift, 0.3, 1}, {Qt::Key_F10, none, 0.3, 1}, {Qt::Key_F9, none, 0.3, 1},
+        {Qt::Key_F7, none, 0.3, 1},   {Qt::Key_F8, none, 0.3, 2},  {Qt::Key_F7, none, 0.3, 1},
     };
     for (const auto& r : releases) {
         Key(QEvent::KeyRelease, r.Key, {}, r.Modifiers);
-        EXPECT_EQ(loop.ThrottleMs, r.Throttle);
+        EXPECT_DOUBLE_EQ(loop.MHz, r.Speed);
         EXPECT_EQ(loop.FrameSkip, r.Skip);
     }
 }
