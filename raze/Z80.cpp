@@ -28,6 +28,8 @@ void Z80::ClearMap() {
     std::fill(std::begin(fetchPage), std::end(fetchPage), kEmptyPage.data());
     std::fill(std::begin(readers), std::end(readers), &NoRead);
     std::fill(std::begin(writers), std::end(writers), &NoWrite);
+    std::fill(std::begin(readPage), std::end(readPage), nullptr);
+    std::fill(std::begin(writePage), std::end(writePage), nullptr);
     inHandler = NoIn;
     outHandler = NoOut;
     fetchCallback = nullptr;
@@ -49,6 +51,20 @@ bool Z80::AddRead(uint16_t start, uint16_t end, ReadHandler handler) {
 bool Z80::AddWrite(uint16_t start, uint16_t end, WriteHandler handler) {
     if (!PageAligned(start, end)) return false;
     std::fill(writers + (start >> 8), writers + (end >> 8) + 1, handler ? handler : &NoWrite);
+    return true;
+}
+
+bool Z80::MapRead(uint16_t start, uint16_t end, const uint8_t* bytes) {
+    if (!PageAligned(start, end)) return false;
+    for (int page = start >> 8; page <= end >> 8; ++page)
+        readPage[page] = bytes ? bytes + (page << 8) - start : nullptr;
+    return true;
+}
+
+bool Z80::MapWrite(uint16_t start, uint16_t end, uint8_t* bytes) {
+    if (!PageAligned(start, end)) return false;
+    for (int page = start >> 8; page <= end >> 8; ++page)
+        writePage[page] = bytes ? bytes + (page << 8) - start : nullptr;
     return true;
 }
 

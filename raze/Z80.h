@@ -46,6 +46,8 @@ public:
     bool MapFetch(uint16_t start, uint16_t end, const uint8_t* bytes);
     bool AddRead(uint16_t start, uint16_t end, ReadHandler handler);
     bool AddWrite(uint16_t start, uint16_t end, WriteHandler handler);
+    bool MapRead(uint16_t start, uint16_t end, const uint8_t* bytes);
+    bool MapWrite(uint16_t start, uint16_t end, uint8_t* bytes);
     void SetIn(InHandler handler) { inHandler = handler ? handler : NoIn; }
     void SetOut(OutHandler handler) { outHandler = handler ? handler : NoOut; }
     void SetFetchCallback(FetchCallback handler) { fetchCallback = handler; }
@@ -77,8 +79,17 @@ private:
         uint8_t lo = Fetch8();
         return static_cast<uint16_t>(lo | (Fetch8() << 8));
     }
-    uint8_t Read(uint16_t a) { return readers[a >> 8](ctx, a); }
-    void Write(uint16_t a, uint8_t v) { writers[a >> 8](ctx, a, v); }
+    uint8_t Read(uint16_t a) {
+        const uint8_t* page = readPage[a >> 8];
+        return page ? page[a & 0xFF] : readers[a >> 8](ctx, a);
+    }
+    void Write(uint16_t a, uint8_t v) {
+        uint8_t* page = writePage[a >> 8];
+        if (page)
+            page[a & 0xFF] = v;
+        else
+            writers[a >> 8](ctx, a, v);
+    }
     uint16_t Read16(uint16_t a) {
         uint8_t lo = Read(a);
         return static_cast<uint16_t>(lo | (Read(static_cast<uint16_t>(a + 1)) << 8));
@@ -145,6 +156,9 @@ private:
     const uint8_t* fetchPage[256];
     ReadHandler readers[256];
     WriteHandler writers[256];
+    // Pages read or written in place; null where the handler serves the page.
+    const uint8_t* readPage[256];
+    uint8_t* writePage[256];
     InHandler inHandler = NoIn;
     OutHandler outHandler = NoOut;
     FetchCallback fetchCallback = nullptr;

@@ -24,6 +24,12 @@ bool _z80_add_read(uint16_t start, uint16_t end, int method, ReadHandler handler
 bool _z80_add_write(uint16_t start, uint16_t end, int method, WriteHandler handler) {
     return method == Z80_MAP_HANDLED && Processor().AddWrite(start, end, handler);
 }
+bool _z80_map_read(uint16_t start, uint16_t end, const uint8_t* bytes) {
+    return Processor().MapRead(start, end, bytes);
+}
+bool _z80_map_write(uint16_t start, uint16_t end, uint8_t* bytes) {
+    return Processor().MapWrite(start, end, bytes);
+}
 void _z80_set_in(InHandler handler) { Processor().SetIn(handler); }
 void _z80_set_out(OutHandler handler) { Processor().SetOut(handler); }
 void _z80_set_fetch_callback(FetchCallback handler) { Processor().SetFetchCallback(handler); }

@@ -11,6 +11,8 @@
 //   _z80_map_fetch(0x0000, 0x1FFF, slot0Bytes);   // ... one per 8 KB slot
 //   _z80_add_read(0x0000, 0xFFFF, 1, ReadHook);
 //   _z80_add_write(0x0000, 0xFFFF, 1, WriteHook);
+//   _z80_map_read(0x2000, 0x3FFF, ramBytes);      // optional: RAM served in place
+//   _z80_map_write(0x2000, 0x3FFF, ramBytes);
 //   _z80_set_in(InHook); _z80_set_out(OutHook); _z80_set_fetch_callback(FetchHook);
 //   _z80_end_memmap();
 //   _z80_reset();
@@ -19,15 +21,19 @@
 // Callback contracts (any may be left unset):
 //   - Opcode and operand bytes are read straight from the fetch map, never
 //     through the read handler; unmapped fetches give 0xFF.
-//   - Every data read and write goes through the read and write handlers;
-//     without a handler a read gives 0xFF and a write is dropped.
+//   - A data read or write of a page mapped with _z80_map_read or
+//     _z80_map_write uses those bytes in place and calls no handler; every
+//     other page's accesses go through the read and write handlers. Without
+//     a handler a read gives 0xFF and a write is dropped.
 //   - IN and OUT pass the full 16-bit port (B or A in the high byte).
 //   - The fetch callback runs before every instruction with its address.
 //     While halted it runs once per _z80_emulate call, since nothing a halted
 //     processor does could change what it decides.
 //   - Callbacks may call _z80_get_reg, _z80_raise_IRQ, _z80_lower_IRQ,
-//     _z80_stop_emulating and _z80_map_fetch; a fetch map replaced from a
-//     callback takes effect at the next fetch.
+//     _z80_stop_emulating, _z80_map_fetch, _z80_map_read and _z80_map_write;
+//     a map replaced from a callback takes effect at the next access.
+//   - Every register a callback reads with _z80_get_reg is up to date, and a
+//     value it sets with _z80_set_reg is the one the processor goes on with.
 //
 // PC during an instruction's data accesses: the PC has already moved past the
 // opcode and every operand byte, so a read or write handler that asks for
@@ -72,7 +78,8 @@ enum Z80Register : int {
     Z80_REG_MEMPTR = 19,  // the internal address latch (also called WZ)
 };
 
-// The only access method: the handler is called for every access.
+// The access method of _z80_add_read and _z80_add_write: the handler is
+// called for every access to a page not mapped in place.
 constexpr int Z80_MAP_HANDLED = 1;
 
 // The context pointer passed to every callback.
@@ -91,6 +98,13 @@ bool _z80_map_fetch(uint16_t start, uint16_t end, const uint8_t* bytes);
 // method must be Z80_MAP_HANDLED. Returns false when the range is refused.
 bool _z80_add_read(uint16_t start, uint16_t end, int method, ReadHandler handler);
 bool _z80_add_write(uint16_t start, uint16_t end, int method, WriteHandler handler);
+
+// Data reads (writes) in start..end use bytes[address - start] in place, ahead
+// of any handler for the range; bytes == nullptr hands the range back to its
+// handler. Same boundary rule; returns false when the range is refused.
+// _z80_init_memmap removes every such map.
+bool _z80_map_read(uint16_t start, uint16_t end, const uint8_t* bytes);
+bool _z80_map_write(uint16_t start, uint16_t end, uint8_t* bytes);
 
 void _z80_set_in(InHandler handler);
 void _z80_set_out(OutHandler handler);

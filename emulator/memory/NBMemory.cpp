@@ -86,6 +86,29 @@ void TNBMemory::MapFetch(int Slot, const TNBMemChip& Chip) const
     }
 }
 
+void TNBMemory::MapSlot(int Slot, PNBMemChip Chip) const
+{
+    if (Chip)
+        MapFetch(Slot, *Chip);
+    if (!FDrivesCpu)
+        return;
+    const auto start = static_cast<uint16_t>(Slot * PageSize);
+    const auto end = static_cast<uint16_t>(start + PageSize - 1);
+    // Data accesses the memory lets through unchanged go to the chip in place;
+    // a missing chip, ROM and the empty page keep the handlers, which give
+    // 0xFF and drop or filter the write.
+    uint8_t* bytes = Chip ? Chip->Memory.data() : nullptr;
+    const bool writable = Chip && !Chip->IsRom && Chip->Page != EmptyPageNo;
+    raze::_z80_map_read(start, end, FTrapEveryRead ? nullptr : bytes);
+    raze::_z80_map_write(start, end, writable ? bytes : nullptr);
+    // The OS variables the machine watches (ENREG1 and the COP's) share the
+    // first 256 bytes.
+    if (Slot == 0) {
+        raze::_z80_map_read(0x0000, 0x00FF, nullptr);
+        raze::_z80_map_write(0x0000, 0x00FF, nullptr);
+    }
+}
+
 void TNBMemory::SetPageInSlot(int Slot, int Page, bool Alt)
 {
     if (!Expansion())
@@ -98,8 +121,7 @@ void TNBMemory::SetPageInSlot(int Slot, int Page, bool Alt)
     if (chip && Slot < 4 && Alt && !chip->IsRom)
         LastPage = Page;
     if (FPageEnabled && Alt == FAltSet) {
-        if (chip)
-            MapFetch(Slot, *chip);
+        MapSlot(Slot, chip);
         CurSlots[static_cast<size_t>(Slot)] = chip;
     }
 }
@@ -119,8 +141,7 @@ void TNBMemory::SetAltSet(bool Value)
         return;
     const auto& set = FAltSet ? AltSlots : MainSlots;
     for (size_t s = 0; s < set.size(); ++s) {
-        if (set[s])
-            MapFetch(static_cast<int>(s), *set[s]);
+        MapSlot(static_cast<int>(s), set[s]);
         CurSlots[s] = set[s];
     }
 }
