@@ -1,5 +1,5 @@
-// The Z80 processor behind the raze API: registers, the bus tables and the
-// instruction interpreter. raze.h's functions drive one instance of it; tests
+// The Z80 processor behind the raze API: registers and the bus tables; the
+// interpreter is Z80Run. raze.h's functions drive one instance of it; tests
 // may build their own.
 #pragma once
 
@@ -70,86 +70,10 @@ private:
     static uint8_t NoIn(void*, uint16_t) { return 0xFF; }
     static void NoOut(void*, uint16_t, uint8_t) {}
 
-    // Bus access.
-    uint8_t Fetch8() {
-        uint16_t a = s.pc.w++;
-        return fetchPage[a >> 8][a & 0xFF];
-    }
-    uint16_t Fetch16() {
-        uint8_t lo = Fetch8();
-        return static_cast<uint16_t>(lo | (Fetch8() << 8));
-    }
-    uint8_t Read(uint16_t a) {
-        const uint8_t* page = readPage[a >> 8];
-        return page ? page[a & 0xFF] : readers[a >> 8](ctx, a);
-    }
-    void Write(uint16_t a, uint8_t v) {
-        uint8_t* page = writePage[a >> 8];
-        if (page)
-            page[a & 0xFF] = v;
-        else
-            writers[a >> 8](ctx, a, v);
-    }
-    uint16_t Read16(uint16_t a) {
-        uint8_t lo = Read(a);
-        return static_cast<uint16_t>(lo | (Read(static_cast<uint16_t>(a + 1)) << 8));
-    }
-    void Write16(uint16_t a, uint16_t v) {
-        Write(a, static_cast<uint8_t>(v));
-        Write(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v >> 8));
-    }
-    void Push(uint16_t v);
-    uint16_t Pop();
-
-    // Instruction groups; X selects HL (0), IX (1) or IY (2).
-    template <int X> void ExecMain(uint8_t op);
-    template <int X> void ExecIndexed(uint8_t op);
-    template <int X> RegPair& XY();
-    template <int X> uint16_t MemOperand();
-    template <int X, int R> uint8_t& Reg8();
-    template <int C> bool Cond() const;
-    template <int X, int D, int S> void LoadReg();
-    template <int X, int K, int S> void AluReg();
-    template <int C> void JumpRelative();
-    template <int C> void Jump();
-    template <int C> void Call();
-    template <int C> void Return();
-    void Restart(uint16_t address);
-    uint8_t& RegByCode(int code);
-    void ExecCB();
-    void ExecIndexCB(uint16_t address);
-    void ExecED(uint8_t op);
-    void AcceptInterrupt();
-    void RunHalted(int cycles);
-
-    // Arithmetic and logic, each setting the flags as the chip does.
-    void Add8(uint8_t v, uint8_t carry);
-    void Sub8(uint8_t v, uint8_t carry);
-    void Cp8(uint8_t v);
-    void And8(uint8_t v);
-    void Xor8(uint8_t v);
-    void Or8(uint8_t v);
-    void Alu(int kind, uint8_t v);
-    uint8_t Inc8(uint8_t v);
-    uint8_t Dec8(uint8_t v);
-    uint16_t Add16(uint16_t a, uint16_t b);
-    void Adc16(uint16_t v);
-    void Sbc16(uint16_t v);
-    uint8_t Rotate(int kind, uint8_t v);
-    void Bit(int n, uint8_t v, uint8_t xy);
-    void Daa();
-    void SetF(uint8_t f) {
-        s.af.b.l = f;
-        s.q = f;
-    }
-    void BlockLoad(int dir);
-    void BlockCompare(int dir);
-    void BlockIn(int dir);
-    void BlockOut(int dir);
-
+    // Emulate runs a Z80Run over a copy of this state and stores it back;
+    // the copy is handed here around every callback.
+    friend class Z80Run;
     Z80State s;
-    int t = 0;  // T-states run in the current Emulate call
-    uint8_t qPrev = 0;
     bool stopRequested = false;
 
     void* ctx = nullptr;
