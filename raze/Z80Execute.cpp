@@ -522,17 +522,21 @@ int Z80::Emulate(int cycles) {
     return ran;
 }
 
+// Everything that needs a look before an instruction (a stop, HALT, the fetch
+// callback, the interrupt line, the instruction after EI) is tested in one
+// branch, so that a plain instruction pays for one test.
 [[gnu::flatten]] int Z80Run::Run(int cycles) {
-    while (t < cycles && !cpu.stopRequested) {
-        if (s.halted) [[unlikely]] {
-            RunHalted(cycles);
-            continue;
-        }
-        if (fetchCallback) Sync([&] { fetchCallback(cpu.ctx, s.pc.w); });
-        if (s.irqLine | s.eiDelay) [[unlikely]] {
+    while (t < cycles) {
+        if (cpu.stopRequested | s.halted | s.irqLine | s.eiDelay | (fetchCallback != nullptr)) [[unlikely]] {
+            if (cpu.stopRequested) break;
+            if (s.halted) {
+                RunHalted(cycles);
+                continue;
+            }
+            if (fetchCallback) Sync([&] { fetchCallback(cpu.ctx, s.pc.w); });
             if (s.eiDelay) {
                 s.eiDelay = false;
-            } else if (s.iff1) {
+            } else if (s.irqLine && s.iff1) {
                 AcceptInterrupt();
                 continue;
             }
