@@ -70,8 +70,7 @@ private:
     static uint8_t NoIn(void*, uint16_t) { return 0xFF; }
     static void NoOut(void*, uint16_t, uint8_t) {}
 
-    // Emulate runs a Z80Run over a copy of this state and stores it back;
-    // the copy is handed here around every callback.
+    // Emulate runs a Z80Run over this state and these tables.
     friend class Z80Run;
     Z80State s;
     bool stopRequested = false;

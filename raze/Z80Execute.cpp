@@ -517,9 +517,7 @@ template <int X>
 int Z80::Emulate(int cycles) {
     stopRequested = false;
     Z80Run run(*this);
-    int ran = run.Run(cycles);
-    s = run.s;
-    return ran;
+    return run.Run(cycles);
 }
 
 // Everything that needs a look before an instruction (a stop, HALT, the fetch

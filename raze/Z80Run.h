@@ -1,8 +1,8 @@
-// Z80Run: the instruction interpreter. Emulate builds one over a copy of the
-// processor's state, so that the registers and the cycle count live in the
-// run (in host registers, as no memory access can reach them) instead of
-// being reloaded after every byte written; the copy goes back to the
-// processor around each callback and at the end of the run.
+// Z80Run: the instruction interpreter, built by Emulate for one run over the
+// processor's state and bus tables. The registers stay in the processor's
+// state, where every callback sees them as they are: a copy in the run cost
+// more in copies around each handler call than it saved (measured with
+// z80bench --handlers).
 #pragma once
 
 #include "Z80.h"
@@ -17,7 +17,7 @@ public:
     // stop is requested; returns the T-states run.
     int Run(int cycles);
 
-    Z80State s;
+    Z80State& s;
 
 private:
     // Bus access.
@@ -51,14 +51,11 @@ private:
     void Out(uint16_t port, uint8_t v) {
         Sync([&] { cpu.outHandler(cpu.ctx, port, v); });
     }
-    // A callback sees and may change the processor's state (_z80_get_reg,
-    // _z80_set_reg, the interrupt line, a stop, the fetch callback), so the
-    // copy goes back to the processor before it and comes back after it.
+    // A callback may replace the fetch callback (a debugger window run from
+    // one may set a breakpoint).
     template <class Callback>
     void Sync(Callback callback) {
-        cpu.s = s;
         callback();
-        s = cpu.s;
         fetchCallback = cpu.fetchCallback;
     }
     uint16_t Read16(uint16_t a) {
