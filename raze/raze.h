@@ -33,7 +33,10 @@
 //     _z80_stop_emulating, _z80_map_fetch, _z80_map_read and _z80_map_write;
 //     a map replaced from a callback takes effect at the next access.
 //   - Every register a callback reads with _z80_get_reg is up to date, and a
-//     value it sets with _z80_set_reg is the one the processor goes on with.
+//     value it sets with _z80_set_reg is the one the processor goes on with:
+//     the whole processor state (registers, MEMPTR, Q, IFF1/2, halt, EI
+//     delay, the interrupt line) is one structure, current whenever a
+//     callback runs and when _z80_emulate returns.
 //
 // PC during an instruction's data accesses: the PC has already moved past the
 // opcode and every operand byte, so a read or write handler that asks for
