@@ -13,7 +13,7 @@ namespace raze {
 // A halted processor repeats NOPs; nothing it does can change what the fetch
 // callback decides, so the callback runs once and the NOPs are counted in bulk.
 [[gnu::always_inline]] inline void Z80Run::RunHalted(int cycles) {
-    if (fetchCallback) Sync([&] { fetchCallback(cpu.ctx, s.pc.w); });
+    if (cpu.fetchCallback) cpu.fetchCallback(cpu.ctx, s.pc.w);
     if (!s.halted) return;
     if (s.irqLine && s.iff1 && !s.eiDelay) {
         AcceptInterrupt();
@@ -525,13 +525,13 @@ int Z80::Emulate(int cycles) {
 // branch, so that a plain instruction pays for one test.
 [[gnu::flatten]] int Z80Run::Run(int cycles) {
     while (t < cycles) {
-        if (cpu.stopRequested | s.halted | s.irqLine | s.eiDelay | (fetchCallback != nullptr)) [[unlikely]] {
+        if (cpu.stopRequested | s.halted | s.irqLine | s.eiDelay | (cpu.fetchCallback != nullptr)) [[unlikely]] {
             if (cpu.stopRequested) break;
             if (s.halted) {
                 RunHalted(cycles);
                 continue;
             }
-            if (fetchCallback) Sync([&] { fetchCallback(cpu.ctx, s.pc.w); });
+            if (cpu.fetchCallback) cpu.fetchCallback(cpu.ctx, s.pc.w);
             if (s.eiDelay) {
                 s.eiDelay = false;
             } else if (s.irqLine && s.iff1) {

@@ -1,7 +1,7 @@
 // Z80Run: the instruction interpreter, built by Emulate for one run over the
 // processor's state and bus tables. The registers stay in the processor's
-// state, where every callback sees them as they are: a copy in the run cost
-// more in copies around each handler call than it saved (measured with
+// state, where every callback sees them as they are: a copy in the run, handed
+// back around each callback, cost more than it saved (measured with
 // z80bench --handlers).
 #pragma once
 
@@ -11,7 +11,7 @@ namespace raze {
 
 class Z80Run {
 public:
-    explicit Z80Run(Z80& processor) : s(processor.s), cpu(processor), fetchCallback(processor.fetchCallback) {}
+    explicit Z80Run(Z80& processor) : s(processor.s), cpu(processor) {}
 
     // Runs whole instructions until `cycles` T-states have been used or a
     // stop is requested; returns the T-states run.
@@ -31,33 +31,17 @@ private:
     }
     uint8_t Read(uint16_t a) {
         const uint8_t* page = cpu.readPage[a >> 8];
-        if (page) return page[a & 0xFF];
-        uint8_t v;
-        Sync([&] { v = cpu.readers[a >> 8](cpu.ctx, a); });
-        return v;
+        return page ? page[a & 0xFF] : cpu.readers[a >> 8](cpu.ctx, a);
     }
     void Write(uint16_t a, uint8_t v) {
         uint8_t* page = cpu.writePage[a >> 8];
         if (page)
             page[a & 0xFF] = v;
         else
-            Sync([&] { cpu.writers[a >> 8](cpu.ctx, a, v); });
+            cpu.writers[a >> 8](cpu.ctx, a, v);
     }
-    uint8_t In(uint16_t port) {
-        uint8_t v;
-        Sync([&] { v = cpu.inHandler(cpu.ctx, port); });
-        return v;
-    }
-    void Out(uint16_t port, uint8_t v) {
-        Sync([&] { cpu.outHandler(cpu.ctx, port, v); });
-    }
-    // A callback may replace the fetch callback (a debugger window run from
-    // one may set a breakpoint).
-    template <class Callback>
-    void Sync(Callback callback) {
-        callback();
-        fetchCallback = cpu.fetchCallback;
-    }
+    uint8_t In(uint16_t port) { return cpu.inHandler(cpu.ctx, port); }
+    void Out(uint16_t port, uint8_t v) { cpu.outHandler(cpu.ctx, port, v); }
     uint16_t Read16(uint16_t a) {
         uint8_t lo = Read(a);
         return static_cast<uint16_t>(lo | (Read(static_cast<uint16_t>(a + 1)) << 8));
@@ -117,7 +101,6 @@ private:
 
 
     Z80& cpu;
-    FetchCallback fetchCallback;
     int t = 0;  // T-states run so far
     uint8_t qPrev = 0;
 };
