@@ -13,7 +13,7 @@ namespace raze {
 // A halted processor repeats NOPs; nothing it does can change what the fetch
 // callback decides, so the callback runs once and the NOPs are counted in bulk.
 [[gnu::always_inline]] inline void Z80Run::RunHalted(int cycles) {
-    if (cpu.fetchCallback) cpu.fetchCallback(cpu.ctx, s.pc.w);
+    if (cpu.fetchCallback) Callback([&] { cpu.fetchCallback(cpu.ctx, pc); });
     if (!s.halted) return;
     if (s.irqLine && s.iff1 && !s.eiDelay) {
         AcceptInterrupt();
@@ -29,27 +29,27 @@ namespace raze {
 [[gnu::always_inline]] inline void Z80Run::AcceptInterrupt() {
     if (s.halted) {
         s.halted = false;
-        ++s.pc.w;
+        ++pc;
     }
     s.iff1 = s.iff2 = 0;
     s.q = 0;
     ++s.rCount;
-    Push(s.pc.w);
+    Push(pc);
     switch (s.im) {
     case 2:
-        s.pc.w = Read16(static_cast<uint16_t>((s.i << 8) | s.irqVector));
+        pc = Read16(static_cast<uint16_t>((s.i << 8) | s.irqVector));
         t += 19;
         break;
     case 1:
-        s.pc.w = 0x38;
+        pc = 0x38;
         t += 13;
         break;
     default:  // the byte on the bus is taken as an RST
-        s.pc.w = s.irqVector & 0x38;
+        pc = s.irqVector & 0x38;
         t += 13;
         break;
     }
-    s.wz.w = s.pc.w;
+    s.wz.w = pc;
 }
 
 [[gnu::always_inline]] inline void Z80Run::Push(uint16_t v) {
@@ -129,7 +129,7 @@ template <int X, int D, int S>
 inline void Z80Run::LoadReg() {
     if constexpr (D == 6 && S == 6) {  // HALT
         s.halted = true;
-        --s.pc.w;
+        --pc;
         t += 4;
     } else if constexpr (S == 6) {
         Reg8<0, D>() = Read(MemOperand<X>());
@@ -159,8 +159,8 @@ template <int C>
 inline void Z80Run::JumpRelative() {
     auto d = static_cast<int8_t>(Fetch8());
     if (C < 0 || Cond<(C < 0 ? 0 : C)>()) {
-        s.pc.w = static_cast<uint16_t>(s.pc.w + d);
-        s.wz.w = s.pc.w;
+        pc = static_cast<uint16_t>(pc + d);
+        s.wz.w = pc;
         t += 12;
     } else {
         t += 7;
@@ -170,7 +170,7 @@ inline void Z80Run::JumpRelative() {
 template <int C>
 inline void Z80Run::Jump() {
     s.wz.w = Fetch16();
-    if (Cond<C>()) s.pc.w = s.wz.w;
+    if (Cond<C>()) pc = s.wz.w;
     t += 10;
 }
 
@@ -178,8 +178,8 @@ template <int C>
 inline void Z80Run::Call() {
     s.wz.w = Fetch16();
     if (Cond<C>()) {
-        Push(s.pc.w);
-        s.pc.w = s.wz.w;
+        Push(pc);
+        pc = s.wz.w;
         t += 17;
     } else {
         t += 10;
@@ -189,7 +189,7 @@ inline void Z80Run::Call() {
 template <int C>
 inline void Z80Run::Return() {
     if (Cond<C>()) {
-        s.pc.w = s.wz.w = Pop();
+        pc = s.wz.w = Pop();
         t += 11;
     } else {
         t += 5;
@@ -197,8 +197,8 @@ inline void Z80Run::Return() {
 }
 
 inline void Z80Run::Restart(uint16_t address) {
-    Push(s.pc.w);
-    s.pc.w = s.wz.w = address;
+    Push(pc);
+    pc = s.wz.w = address;
     t += 11;
 }
 
@@ -268,7 +268,7 @@ template <int X>
     case 0x10: {                                                                // DJNZ e
         auto d = static_cast<int8_t>(Fetch8());
         if (--s.bc.b.h) {
-            s.pc.w = s.wz.w = static_cast<uint16_t>(s.pc.w + d);
+            pc = s.wz.w = static_cast<uint16_t>(pc + d);
             t += 13;
         } else {
             t += 8;
@@ -410,13 +410,13 @@ template <int X>
     case 0xC0: Return<0>(); break;                                              // RET NZ
     case 0xC1: s.bc.w = Pop(); t += 10; break;                                  // POP BC
     case 0xC2: Jump<0>(); break;                                                // JP NZ,nn
-    case 0xC3: s.pc.w = s.wz.w = Fetch16(); t += 10; break;                     // JP nn
+    case 0xC3: pc = s.wz.w = Fetch16(); t += 10; break;                     // JP nn
     case 0xC4: Call<0>(); break;                                                // CALL NZ,nn
     case 0xC5: Push(s.bc.w); t += 11; break;                                    // PUSH BC
     case 0xC6: Add8(Fetch8(), 0); t += 7; break;                                // ADD A,n
     case 0xC7: Restart(0x00); break;                                            // RST 00h
     case 0xC8: Return<1>(); break;                                              // RET Z
-    case 0xC9: s.pc.w = s.wz.w = Pop(); t += 10; break;                         // RET
+    case 0xC9: pc = s.wz.w = Pop(); t += 10; break;                         // RET
     case 0xCA: Jump<1>(); break;                                                // JP Z,nn
     case 0xCB:                                                                  // CB prefix
         if constexpr (X == 0) {
@@ -429,8 +429,8 @@ template <int X>
     case 0xCC: Call<1>(); break;                                                // CALL Z,nn
     case 0xCD:                                                                  // CALL nn
         s.wz.w = Fetch16();
-        Push(s.pc.w);
-        s.pc.w = s.wz.w;
+        Push(pc);
+        pc = s.wz.w;
         t += 17;
         break;
     case 0xCE: Add8(Fetch8(), s.af.b.l & FC); t += 7; break;                    // ADC A,n
@@ -487,7 +487,7 @@ template <int X>
     case 0xE6: And8(Fetch8()); t += 7; break;                                   // AND n
     case 0xE7: Restart(0x20); break;                                            // RST 20h
     case 0xE8: Return<5>(); break;                                              // RET PE
-    case 0xE9: s.pc.w = xy.w; t += 4; break;                                    // JP (HL)
+    case 0xE9: pc = xy.w; t += 4; break;                                    // JP (HL)
     case 0xEA: Jump<5>(); break;                                                // JP PE,nn
     case 0xEB: std::swap(s.de.w, s.hl.w); t += 4; break;                        // EX DE,HL (never IX)
     case 0xEC: Call<5>(); break;                                                // CALL PE,nn
@@ -531,7 +531,7 @@ int Z80::Emulate(int cycles) {
                 RunHalted(cycles);
                 continue;
             }
-            if (cpu.fetchCallback) cpu.fetchCallback(cpu.ctx, s.pc.w);
+            if (cpu.fetchCallback) Callback([&] { cpu.fetchCallback(cpu.ctx, pc); });
             if (s.eiDelay) {
                 s.eiDelay = false;
             } else if (s.irqLine && s.iff1) {
@@ -544,6 +544,7 @@ int Z80::Emulate(int cycles) {
         ++s.rCount;
         ExecMain<0>(Fetch8());
     }
+    s.pc.w = pc;
     return t;
 }
 
@@ -692,7 +693,7 @@ int Z80::Emulate(int cycles) {
         }
         case 5:                                                                 // RETN, RETI
             s.iff1 = s.iff2;
-            s.pc.w = s.wz.w = Pop();
+            pc = s.wz.w = Pop();
             t += 14;
             return;
         case 6:                                                                 // IM 0/1/2
@@ -740,7 +741,7 @@ int Z80::Emulate(int cycles) {
     // FUSE vectors expect (later research finds bits 3 and 5 taken from PC
     // in that cycle; no NewBrain software could tell).
     auto repeat = [this] {
-        s.pc.w = static_cast<uint16_t>(s.pc.w - 2);
+        pc = static_cast<uint16_t>(pc - 2);
         t += 5;
     };
     switch (op) {
@@ -757,7 +758,7 @@ int Z80::Emulate(int cycles) {
         BlockLoad(op == 0xB0 ? 1 : -1);
         if (s.bc.w) {
             repeat();
-            s.wz.w = static_cast<uint16_t>(s.pc.w + 1);
+            s.wz.w = static_cast<uint16_t>(pc + 1);
         }
         break;
     case 0xB1:                                                                  // CPIR
@@ -765,7 +766,7 @@ int Z80::Emulate(int cycles) {
         BlockCompare(op == 0xB1 ? 1 : -1);
         if (s.bc.w && !(s.af.b.l & FZ)) {
             repeat();
-            s.wz.w = static_cast<uint16_t>(s.pc.w + 1);
+            s.wz.w = static_cast<uint16_t>(pc + 1);
         }
         break;
     case 0xB2:                                                                  // INIR

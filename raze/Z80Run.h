@@ -11,7 +11,7 @@ namespace raze {
 
 class Z80Run {
 public:
-    explicit Z80Run(Z80& processor) : s(processor.s), cpu(processor) {}
+    explicit Z80Run(Z80& processor) : s(processor.s), cpu(processor), pc(processor.s.pc.w) {}
 
     // Runs whole instructions until `cycles` T-states have been used or a
     // stop is requested; returns the T-states run.
@@ -22,7 +22,7 @@ public:
 private:
     // Bus access.
     uint8_t Fetch8() {
-        uint16_t a = s.pc.w++;
+        uint16_t a = pc++;
         return cpu.fetchPage[a >> 8][a & 0xFF];
     }
     uint16_t Fetch16() {
@@ -31,17 +31,35 @@ private:
     }
     uint8_t Read(uint16_t a) {
         const uint8_t* page = cpu.readPage[a >> 8];
-        return page ? page[a & 0xFF] : cpu.readers[a >> 8](cpu.ctx, a);
+        if (page) return page[a & 0xFF];
+        uint8_t v;
+        Callback([&] { v = cpu.readers[a >> 8](cpu.ctx, a); });
+        return v;
     }
     void Write(uint16_t a, uint8_t v) {
         uint8_t* page = cpu.writePage[a >> 8];
         if (page)
             page[a & 0xFF] = v;
         else
-            cpu.writers[a >> 8](cpu.ctx, a, v);
+            Callback([&] { cpu.writers[a >> 8](cpu.ctx, a, v); });
     }
-    uint8_t In(uint16_t port) { return cpu.inHandler(cpu.ctx, port); }
-    void Out(uint16_t port, uint8_t v) { cpu.outHandler(cpu.ctx, port, v); }
+    uint8_t In(uint16_t port) {
+        uint8_t v;
+        Callback([&] { v = cpu.inHandler(cpu.ctx, port); });
+        return v;
+    }
+    void Out(uint16_t port, uint8_t v) {
+        Callback([&] { cpu.outHandler(cpu.ctx, port, v); });
+    }
+    // PC lives in the run, where no byte written through a page pointer can
+    // reach it, so it can stay in a host register; a callback sees it in the
+    // processor's state and may change it there.
+    template <class F>
+    void Callback(F call) {
+        s.pc.w = pc;
+        call();
+        pc = s.pc.w;
+    }
     uint16_t Read16(uint16_t a) {
         uint8_t lo = Read(a);
         return static_cast<uint16_t>(lo | (Read(static_cast<uint16_t>(a + 1)) << 8));
@@ -101,6 +119,7 @@ private:
 
 
     Z80& cpu;
+    uint16_t pc;
     int t = 0;  // T-states run so far
     uint8_t qPrev = 0;
 };
