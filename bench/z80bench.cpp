@@ -1,8 +1,8 @@
-// z80bench: runs a CP/M .COM program on the raze core, the way the emulator
-// drives it (opcodes through the fetch map, data through handler functions),
-// and prints its speed.
+// z80bench: runs a CP/M .COM program on the raze core and prints its speed.
+// Opcodes come through the fetch map and data from RAM mapped in place, or,
+// with --handlers, through handler functions on every data access.
 //
-//   z80bench --cpm FILE.COM
+//   z80bench [--handlers] --cpm FILE.COM
 //
 // BDOS functions 2 (character in E) and 9 (string at DE up to '$') are served
 // at 0x0005; the program ends when it jumps to 0x0000. As in CP/M, 0x0005
@@ -58,14 +58,16 @@ void OnOut(void* c, uint16_t port, uint8_t) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3 || std::strcmp(argv[1], "--cpm") != 0) {
-        std::fprintf(stderr, "usage: z80bench --cpm FILE.COM\n");
+    const bool handlers = argc == 4 && std::strcmp(argv[1], "--handlers") == 0;
+    if (argc != 3 + handlers || std::strcmp(argv[1 + handlers], "--cpm") != 0) {
+        std::fprintf(stderr, "usage: z80bench [--handlers] --cpm FILE.COM\n");
         return 2;
     }
-    std::ifstream file(argv[2], std::ios::binary);
+    const char* name = argv[2 + handlers];
+    std::ifstream file(name, std::ios::binary);
     std::vector<uint8_t> program((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (!file.is_open() || program.empty() || program.size() > 0xFE00 - 0x100) {
-        std::fprintf(stderr, "z80bench: cannot load %s\n", argv[2]);
+        std::fprintf(stderr, "z80bench: cannot load %s\n", name);
         return 2;
     }
 
@@ -88,6 +90,10 @@ int main(int argc, char** argv) {
     _z80_map_fetch(0x0000, 0xFFFF, m.ram);
     _z80_add_read(0x0000, 0xFFFF, Z80_MAP_HANDLED, ReadRam);
     _z80_add_write(0x0000, 0xFFFF, Z80_MAP_HANDLED, WriteRam);
+    if (!handlers) {
+        _z80_map_read(0x0000, 0xFFFF, m.ram);
+        _z80_map_write(0x0000, 0xFFFF, m.ram);
+    }
     _z80_set_out(OnOut);
     _z80_end_memmap();
     _z80_reset();

@@ -28,6 +28,8 @@ void Z80::ClearMap() {
     std::fill(std::begin(fetchPage), std::end(fetchPage), kEmptyPage.data());
     std::fill(std::begin(readers), std::end(readers), &NoRead);
     std::fill(std::begin(writers), std::end(writers), &NoWrite);
+    std::fill(std::begin(readPage), std::end(readPage), nullptr);
+    std::fill(std::begin(writePage), std::end(writePage), nullptr);
     inHandler = NoIn;
     outHandler = NoOut;
     fetchCallback = nullptr;
@@ -52,10 +54,26 @@ bool Z80::AddWrite(uint16_t start, uint16_t end, WriteHandler handler) {
     return true;
 }
 
+bool Z80::MapRead(uint16_t start, uint16_t end, const uint8_t* bytes) {
+    if (!PageAligned(start, end)) return false;
+    for (int page = start >> 8; page <= end >> 8; ++page)
+        readPage[page] = bytes ? bytes + (page << 8) - start : nullptr;
+    return true;
+}
+
+bool Z80::MapWrite(uint16_t start, uint16_t end, uint8_t* bytes) {
+    if (!PageAligned(start, end)) return false;
+    for (int page = start >> 8; page <= end >> 8; ++page)
+        writePage[page] = bytes ? bytes + (page << 8) - start : nullptr;
+    return true;
+}
+
 void Z80::Reset() {
     bool line = s.irqLine;
     uint8_t vector = s.irqVector;
+    uint64_t steps = s.steps;
     s = Z80State{};
+    s.steps = steps;
     s.af.w = 0xFFFF;
     s.sp.w = 0xFFFF;
     // The interrupt line belongs to the devices, not to the processor.

@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "Z80.h"
+#include "Z80Run.h"
 
 namespace raze {
 
@@ -37,7 +37,7 @@ constexpr FlagTables kFlags = [] {
     return t;
 }();
 
-inline void Z80::Add8(uint8_t v, uint8_t carry) {
+inline void Z80Run::Add8(uint8_t v, uint8_t carry) {
     uint8_t a = s.af.b.h;
     unsigned r = a + v + carry;
     auto res = static_cast<uint8_t>(r);
@@ -46,7 +46,7 @@ inline void Z80::Add8(uint8_t v, uint8_t carry) {
     s.af.b.h = res;
 }
 
-inline void Z80::Sub8(uint8_t v, uint8_t carry) {
+inline void Z80Run::Sub8(uint8_t v, uint8_t carry) {
     uint8_t a = s.af.b.h;
     unsigned r = a - v - carry;
     auto res = static_cast<uint8_t>(r);
@@ -56,7 +56,7 @@ inline void Z80::Sub8(uint8_t v, uint8_t carry) {
 }
 
 // CP takes bits 3 and 5 from the operand, not from the difference.
-inline void Z80::Cp8(uint8_t v) {
+inline void Z80Run::Cp8(uint8_t v) {
     uint8_t a = s.af.b.h;
     unsigned r = a - v;
     auto res = static_cast<uint8_t>(r);
@@ -64,23 +64,23 @@ inline void Z80::Cp8(uint8_t v) {
                               ((a ^ v ^ res) & FH) | ((((a ^ v) & (a ^ res)) >> 5) & FPV)));
 }
 
-inline void Z80::And8(uint8_t v) {
+inline void Z80Run::And8(uint8_t v) {
     s.af.b.h &= v;
     SetF(static_cast<uint8_t>(kFlags.sz53p[s.af.b.h] | FH));
 }
 
-inline void Z80::Xor8(uint8_t v) {
+inline void Z80Run::Xor8(uint8_t v) {
     s.af.b.h ^= v;
     SetF(kFlags.sz53p[s.af.b.h]);
 }
 
-inline void Z80::Or8(uint8_t v) {
+inline void Z80Run::Or8(uint8_t v) {
     s.af.b.h |= v;
     SetF(kFlags.sz53p[s.af.b.h]);
 }
 
 // ADD, ADC, SUB, SBC, AND, XOR, OR, CP in opcode order (bits 3-5).
-inline void Z80::Alu(int kind, uint8_t v) {
+inline void Z80Run::Alu(int kind, uint8_t v) {
     switch (kind) {
     case 0: Add8(v, 0); break;
     case 1: Add8(v, s.af.b.l & FC); break;
@@ -93,21 +93,21 @@ inline void Z80::Alu(int kind, uint8_t v) {
     }
 }
 
-inline uint8_t Z80::Inc8(uint8_t v) {
+inline uint8_t Z80Run::Inc8(uint8_t v) {
     auto r = static_cast<uint8_t>(v + 1);
     SetF(static_cast<uint8_t>((s.af.b.l & FC) | kFlags.sz53[r] | (r == 0x80 ? FPV : 0) |
                               ((r & 0x0F) == 0 ? FH : 0)));
     return r;
 }
 
-inline uint8_t Z80::Dec8(uint8_t v) {
+inline uint8_t Z80Run::Dec8(uint8_t v) {
     auto r = static_cast<uint8_t>(v - 1);
     SetF(static_cast<uint8_t>((s.af.b.l & FC) | FN | kFlags.sz53[r] | (r == 0x7F ? FPV : 0) |
                               ((r & 0x0F) == 0x0F ? FH : 0)));
     return r;
 }
 
-inline uint16_t Z80::Add16(uint16_t a, uint16_t b) {
+inline uint16_t Z80Run::Add16(uint16_t a, uint16_t b) {
     unsigned r = a + b;
     s.wz.w = static_cast<uint16_t>(a + 1);
     SetF(static_cast<uint8_t>((s.af.b.l & (FS | FZ | FPV)) | ((r >> 16) & FC) | ((r >> 8) & F35) |
@@ -115,7 +115,7 @@ inline uint16_t Z80::Add16(uint16_t a, uint16_t b) {
     return static_cast<uint16_t>(r);
 }
 
-inline void Z80::Adc16(uint16_t v) {
+inline void Z80Run::Adc16(uint16_t v) {
     uint16_t hl = s.hl.w;
     unsigned r = hl + v + (s.af.b.l & FC);
     s.wz.w = static_cast<uint16_t>(hl + 1);
@@ -124,7 +124,7 @@ inline void Z80::Adc16(uint16_t v) {
     s.hl.w = static_cast<uint16_t>(r);
 }
 
-inline void Z80::Sbc16(uint16_t v) {
+inline void Z80Run::Sbc16(uint16_t v) {
     uint16_t hl = s.hl.w;
     unsigned r = hl - v - (s.af.b.l & FC);
     s.wz.w = static_cast<uint16_t>(hl + 1);
@@ -134,7 +134,7 @@ inline void Z80::Sbc16(uint16_t v) {
 }
 
 // RLC, RRC, RL, RR, SLA, SRA, SLL, SRL in opcode order (bits 3-5 of a CB code).
-inline uint8_t Z80::Rotate(int kind, uint8_t v) {
+inline uint8_t Z80Run::Rotate(int kind, uint8_t v) {
     uint8_t r;
     uint8_t c;
     switch (kind) {
@@ -153,12 +153,12 @@ inline uint8_t Z80::Rotate(int kind, uint8_t v) {
 
 // Bits 3 and 5 come from `xy`: the operand for registers, the high byte of
 // MEMPTR for (HL) and of the effective address for (IX+d).
-inline void Z80::Bit(int n, uint8_t v, uint8_t xy) {
+inline void Z80Run::Bit(int n, uint8_t v, uint8_t xy) {
     uint8_t r = v & (1 << n);
     SetF(static_cast<uint8_t>((s.af.b.l & FC) | FH | (xy & F35) | (r ? (r & FS) : (FZ | FPV))));
 }
 
-inline void Z80::Daa() {
+inline void Z80Run::Daa() {
     uint8_t a = s.af.b.h;
     uint8_t f = s.af.b.l;
     uint8_t add = 0;

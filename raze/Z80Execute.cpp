@@ -3,8 +3,8 @@
 // T-states follow the Zilog data book; the undocumented behaviour (flag bits 3
 // and 5, MEMPTR, SLL, IXH/IXL, the DDCB register copies, OUT (C),0) follows
 // "The Undocumented Z80 Documented" (Sean Young) and the FUSE test vectors.
-#include "Z80.h"
 #include "Z80Alu.h"
+#include "Z80Run.h"
 
 #include <utility>
 
@@ -12,60 +12,66 @@ namespace raze {
 
 // A halted processor repeats NOPs; nothing it does can change what the fetch
 // callback decides, so the callback runs once and the NOPs are counted in bulk.
-void Z80::RunHalted(int cycles) {
-    if (fetchCallback) fetchCallback(ctx, s.pc.w);
+[[gnu::always_inline]] inline void Z80Run::RunHalted(int cycles) {
+    if (cpu.fetchCallback) Callback([&] { cpu.fetchCallback(cpu.ctx, pc); });
     if (!s.halted) return;
     if (s.irqLine && s.iff1 && !s.eiDelay) {
+        if (cpu.stopAtStep == s.steps && s.steps != 0) {
+            cpu.stopAtStep = 0;
+            cpu.stopRequested = true;
+            return;
+        }
         AcceptInterrupt();
         return;
     }
     s.eiDelay = false;
     s.q = 0;
-    int nops = stopRequested ? 1 : (cycles - t + 3) / 4;
+    int nops = cpu.stopRequested ? 1 : (cycles - t + 3) / 4;
     t += 4 * nops;
     s.rCount = static_cast<uint8_t>(s.rCount + nops);
 }
 
-void Z80::AcceptInterrupt() {
+[[gnu::always_inline]] inline void Z80Run::AcceptInterrupt() {
+    ++s.steps;
     if (s.halted) {
         s.halted = false;
-        ++s.pc.w;
+        ++pc;
     }
     s.iff1 = s.iff2 = 0;
     s.q = 0;
     ++s.rCount;
-    Push(s.pc.w);
+    Push(pc);
     switch (s.im) {
     case 2:
-        s.pc.w = Read16(static_cast<uint16_t>((s.i << 8) | s.irqVector));
+        pc = Read16(static_cast<uint16_t>((s.i << 8) | s.irqVector));
         t += 19;
         break;
     case 1:
-        s.pc.w = 0x38;
+        pc = 0x38;
         t += 13;
         break;
     default:  // the byte on the bus is taken as an RST
-        s.pc.w = s.irqVector & 0x38;
+        pc = s.irqVector & 0x38;
         t += 13;
         break;
     }
-    s.wz.w = s.pc.w;
+    s.wz.w = pc;
 }
 
-inline void Z80::Push(uint16_t v) {
+[[gnu::always_inline]] inline void Z80Run::Push(uint16_t v) {
     s.sp.w = static_cast<uint16_t>(s.sp.w - 1);
     Write(s.sp.w, static_cast<uint8_t>(v >> 8));
     s.sp.w = static_cast<uint16_t>(s.sp.w - 1);
     Write(s.sp.w, static_cast<uint8_t>(v));
 }
 
-inline uint16_t Z80::Pop() {
+[[gnu::always_inline]] inline uint16_t Z80Run::Pop() {
     uint8_t lo = Read(s.sp.w++);
     return static_cast<uint16_t>(lo | (Read(s.sp.w++) << 8));
 }
 
 template <int X>
-inline RegPair& Z80::XY() {
+inline RegPair& Z80Run::XY() {
     if constexpr (X == 0)
         return s.hl;
     else if constexpr (X == 1)
@@ -76,7 +82,7 @@ inline RegPair& Z80::XY() {
 
 // (HL), or (IX+d)/(IY+d) with its displacement fetched here.
 template <int X>
-inline uint16_t Z80::MemOperand() {
+inline uint16_t Z80Run::MemOperand() {
     if constexpr (X == 0) {
         return s.hl.w;
     } else {
@@ -88,7 +94,7 @@ inline uint16_t Z80::MemOperand() {
 
 // Register by its 3-bit code; under a DD/FD prefix H and L are the index halves.
 template <int X, int R>
-inline uint8_t& Z80::Reg8() {
+inline uint8_t& Z80Run::Reg8() {
     if constexpr (R == 0) return s.bc.b.h;
     if constexpr (R == 1) return s.bc.b.l;
     if constexpr (R == 2) return s.de.b.h;
@@ -99,7 +105,7 @@ inline uint8_t& Z80::Reg8() {
     return s.af.b.h;
 }
 
-uint8_t& Z80::RegByCode(int code) {
+[[gnu::always_inline]] inline uint8_t& Z80Run::RegByCode(int code) {
     switch (code) {
     case 0: return s.bc.b.h;
     case 1: return s.bc.b.l;
@@ -112,7 +118,7 @@ uint8_t& Z80::RegByCode(int code) {
 }
 
 template <int C>
-inline bool Z80::Cond() const {
+inline bool Z80Run::Cond() const {
     uint8_t f = s.af.b.l;
     if constexpr (C == 0) return !(f & FZ);
     if constexpr (C == 1) return f & FZ;
@@ -126,10 +132,10 @@ inline bool Z80::Cond() const {
 
 // LD r,r' (40h-7Fh); with a memory operand the other register is the real H or L.
 template <int X, int D, int S>
-inline void Z80::LoadReg() {
+inline void Z80Run::LoadReg() {
     if constexpr (D == 6 && S == 6) {  // HALT
         s.halted = true;
-        --s.pc.w;
+        --pc;
         t += 4;
     } else if constexpr (S == 6) {
         Reg8<0, D>() = Read(MemOperand<X>());
@@ -145,7 +151,7 @@ inline void Z80::LoadReg() {
 
 // ADD/ADC/SUB/SBC/AND/XOR/OR/CP with a register or memory operand (80h-BFh).
 template <int X, int K, int S>
-inline void Z80::AluReg() {
+inline void Z80Run::AluReg() {
     if constexpr (S == 6) {
         Alu(K, Read(MemOperand<X>()));
         t += X ? 15 : 7;
@@ -156,11 +162,11 @@ inline void Z80::AluReg() {
 }
 
 template <int C>
-inline void Z80::JumpRelative() {
+inline void Z80Run::JumpRelative() {
     auto d = static_cast<int8_t>(Fetch8());
     if (C < 0 || Cond<(C < 0 ? 0 : C)>()) {
-        s.pc.w = static_cast<uint16_t>(s.pc.w + d);
-        s.wz.w = s.pc.w;
+        pc = static_cast<uint16_t>(pc + d);
+        s.wz.w = pc;
         t += 12;
     } else {
         t += 7;
@@ -168,18 +174,18 @@ inline void Z80::JumpRelative() {
 }
 
 template <int C>
-inline void Z80::Jump() {
+inline void Z80Run::Jump() {
     s.wz.w = Fetch16();
-    if (Cond<C>()) s.pc.w = s.wz.w;
+    if (Cond<C>()) pc = s.wz.w;
     t += 10;
 }
 
 template <int C>
-inline void Z80::Call() {
+inline void Z80Run::Call() {
     s.wz.w = Fetch16();
     if (Cond<C>()) {
-        Push(s.pc.w);
-        s.pc.w = s.wz.w;
+        Push(pc);
+        pc = s.wz.w;
         t += 17;
     } else {
         t += 10;
@@ -187,18 +193,18 @@ inline void Z80::Call() {
 }
 
 template <int C>
-inline void Z80::Return() {
+inline void Z80Run::Return() {
     if (Cond<C>()) {
-        s.pc.w = s.wz.w = Pop();
+        pc = s.wz.w = Pop();
         t += 11;
     } else {
         t += 5;
     }
 }
 
-inline void Z80::Restart(uint16_t address) {
-    Push(s.pc.w);
-    s.pc.w = s.wz.w = address;
+inline void Z80Run::Restart(uint16_t address) {
+    Push(pc);
+    pc = s.wz.w = address;
     t += 11;
 }
 
@@ -212,15 +218,25 @@ inline void Z80::Restart(uint16_t address) {
     case (base) + 6: FN<X, A, 6>(); break; \
     case (base) + 7: FN<X, A, 7>(); break;
 
-// A prefixed instruction runs out of line so that the unprefixed switch can
-// inline into the run loop.
-template <int X>
-[[gnu::noinline]] void Z80::ExecIndexed(uint8_t op) {
-    ExecMain<X>(op);
+// DD and FD: each prefix takes 4 T-states and an R step; in a chain of them
+// only the last selects IX or IY for the instruction that follows.
+[[gnu::always_inline]] inline void Z80Run::ExecIndexed(uint8_t prefix) {
+    uint8_t op;
+    for (;;) {
+        t += 4;
+        ++s.rCount;
+        op = Fetch8();
+        if (op != 0xDD && op != 0xFD) break;
+        prefix = op;
+    }
+    if (prefix == 0xDD)
+        ExecMain<1>(op);
+    else
+        ExecMain<2>(op);
 }
 
 template <int X>
-[[gnu::always_inline]] inline void Z80::ExecMain(uint8_t op) {
+[[gnu::always_inline]] inline void Z80Run::ExecMain(uint8_t op) {
     RegPair& xy = XY<X>();
     uint8_t& a = s.af.b.h;
     constexpr int kIndexed = X ? 8 : 0;  // extra T-states of (IX+d) over (HL)
@@ -258,7 +274,7 @@ template <int X>
     case 0x10: {                                                                // DJNZ e
         auto d = static_cast<int8_t>(Fetch8());
         if (--s.bc.b.h) {
-            s.pc.w = s.wz.w = static_cast<uint16_t>(s.pc.w + d);
+            pc = s.wz.w = static_cast<uint16_t>(pc + d);
             t += 13;
         } else {
             t += 8;
@@ -400,13 +416,13 @@ template <int X>
     case 0xC0: Return<0>(); break;                                              // RET NZ
     case 0xC1: s.bc.w = Pop(); t += 10; break;                                  // POP BC
     case 0xC2: Jump<0>(); break;                                                // JP NZ,nn
-    case 0xC3: s.pc.w = s.wz.w = Fetch16(); t += 10; break;                     // JP nn
+    case 0xC3: pc = s.wz.w = Fetch16(); t += 10; break;                     // JP nn
     case 0xC4: Call<0>(); break;                                                // CALL NZ,nn
     case 0xC5: Push(s.bc.w); t += 11; break;                                    // PUSH BC
     case 0xC6: Add8(Fetch8(), 0); t += 7; break;                                // ADD A,n
     case 0xC7: Restart(0x00); break;                                            // RST 00h
     case 0xC8: Return<1>(); break;                                              // RET Z
-    case 0xC9: s.pc.w = s.wz.w = Pop(); t += 10; break;                         // RET
+    case 0xC9: pc = s.wz.w = Pop(); t += 10; break;                         // RET
     case 0xCA: Jump<1>(); break;                                                // JP Z,nn
     case 0xCB:                                                                  // CB prefix
         if constexpr (X == 0) {
@@ -419,8 +435,8 @@ template <int X>
     case 0xCC: Call<1>(); break;                                                // CALL Z,nn
     case 0xCD:                                                                  // CALL nn
         s.wz.w = Fetch16();
-        Push(s.pc.w);
-        s.pc.w = s.wz.w;
+        Push(pc);
+        pc = s.wz.w;
         t += 17;
         break;
     case 0xCE: Add8(Fetch8(), s.af.b.l & FC); t += 7; break;                    // ADC A,n
@@ -430,7 +446,7 @@ template <int X>
     case 0xD2: Jump<2>(); break;                                                // JP NC,nn
     case 0xD3: {                                                                // OUT (n),A
         uint8_t n = Fetch8();
-        outHandler(ctx, static_cast<uint16_t>((a << 8) | n), a);
+        Out(static_cast<uint16_t>((a << 8) | n), a);
         s.wz.w = static_cast<uint16_t>(((n + 1) & 0xFF) | (a << 8));
         t += 11;
         break;
@@ -450,12 +466,15 @@ template <int X>
     case 0xDB: {                                                                // IN A,(n)
         auto port = static_cast<uint16_t>((a << 8) | Fetch8());
         s.wz.w = static_cast<uint16_t>(port + 1);
-        a = inHandler(ctx, port);
+        a = In(port);
         t += 11;
         break;
     }
     case 0xDC: Call<3>(); break;                                                // CALL C,nn
-    case 0xDD: t += 4; ++s.rCount; ExecIndexed<1>(Fetch8()); break;                // IX prefix
+    case 0xDD:                                                                  // IX prefix
+    case 0xFD:                                                                  // IY prefix
+        if constexpr (X == 0) ExecIndexed(op);  // ExecIndexed takes the whole chain
+        break;
     case 0xDE: Sub8(Fetch8(), s.af.b.l & FC); t += 7; break;                    // SBC A,n
     case 0xDF: Restart(0x18); break;                                            // RST 18h
     case 0xE0: Return<4>(); break;                                              // RET PO
@@ -474,7 +493,7 @@ template <int X>
     case 0xE6: And8(Fetch8()); t += 7; break;                                   // AND n
     case 0xE7: Restart(0x20); break;                                            // RST 20h
     case 0xE8: Return<5>(); break;                                              // RET PE
-    case 0xE9: s.pc.w = xy.w; t += 4; break;                                    // JP (HL)
+    case 0xE9: pc = xy.w; t += 4; break;                                    // JP (HL)
     case 0xEA: Jump<5>(); break;                                                // JP PE,nn
     case 0xEB: std::swap(s.de.w, s.hl.w); t += 4; break;                        // EX DE,HL (never IX)
     case 0xEC: Call<5>(); break;                                                // CALL PE,nn
@@ -494,7 +513,6 @@ template <int X>
     case 0xFA: Jump<7>(); break;                                                // JP M,nn
     case 0xFB: s.iff1 = s.iff2 = 1; s.eiDelay = true; t += 4; break;            // EI
     case 0xFC: Call<7>(); break;                                                // CALL M,nn
-    case 0xFD: t += 4; ++s.rCount; ExecIndexed<2>(Fetch8()); break;                // IY prefix
     case 0xFE: Cp8(Fetch8()); t += 7; break;                                    // CP n
     case 0xFF: Restart(0x38); break;                                            // RST 38h
     }
@@ -503,18 +521,33 @@ template <int X>
 #undef RAZE_ROW
 
 int Z80::Emulate(int cycles) {
-    t = 0;
     stopRequested = false;
-    while (t < cycles && !stopRequested) {
-        if (s.halted) [[unlikely]] {
-            RunHalted(cycles);
-            continue;
-        }
-        if (fetchCallback) fetchCallback(ctx, s.pc.w);
-        if (s.irqLine | s.eiDelay) [[unlikely]] {
+    Z80Run run(*this);
+    return run.Run(cycles);
+}
+
+// Everything that needs a look before an instruction (a stop, a step to stop at, HALT, the fetch
+// callback, the interrupt line, the instruction after EI) is tested in one
+// branch, so that a plain instruction pays for one test.
+[[gnu::flatten]] int Z80Run::Run(int cycles) {
+    while (t < cycles) {
+        if (cpu.stopRequested | s.halted | s.irqLine | s.eiDelay | (cpu.fetchCallback != nullptr) |
+            (cpu.stopAtStep != 0)) [[unlikely]] {
+            if (cpu.stopRequested) break;
+            // A halted processor idles on at its stop: the interrupt that ends
+            // the HALT is where the next step begins (RunHalted stops there).
+            if (cpu.stopAtStep == s.steps && s.steps != 0 && !s.halted) {
+                cpu.stopAtStep = 0;
+                break;
+            }
+            if (s.halted) {
+                RunHalted(cycles);
+                continue;
+            }
+            if (cpu.fetchCallback) Callback([&] { cpu.fetchCallback(cpu.ctx, pc); });
             if (s.eiDelay) {
                 s.eiDelay = false;
-            } else if (s.iff1) {
+            } else if (s.irqLine && s.iff1) {
                 AcceptInterrupt();
                 continue;
             }
@@ -522,13 +555,15 @@ int Z80::Emulate(int cycles) {
         qPrev = s.q;
         s.q = 0;
         ++s.rCount;
+        ++s.steps;
         ExecMain<0>(Fetch8());
     }
+    s.pc.w = pc;
     return t;
 }
 
 // CB xx: rotates and shifts, BIT, RES, SET on a register or (HL).
-void Z80::ExecCB() {
+[[gnu::always_inline]] inline void Z80Run::ExecCB() {
     ++s.rCount;
     uint8_t op = Fetch8();
     int code = op & 7;
@@ -556,7 +591,7 @@ void Z80::ExecCB() {
 
 // DD CB d xx / FD CB d xx: the operation on (IX+d); all but BIT also copy the
 // result into the register the low three bits name.
-void Z80::ExecIndexCB(uint16_t address) {
+[[gnu::always_inline]] inline void Z80Run::ExecIndexCB(uint16_t address) {
     uint8_t op = Fetch8();  // not an opcode fetch: R does not count it
     int n = (op >> 3) & 7;
     uint8_t v = Read(address);
@@ -575,7 +610,7 @@ void Z80::ExecIndexCB(uint16_t address) {
     t += 19;
 }
 
-void Z80::BlockLoad(int dir) {
+[[gnu::always_inline]] inline void Z80Run::BlockLoad(int dir) {
     uint8_t v = Read(s.hl.w);
     Write(s.de.w, v);
     s.hl.w = static_cast<uint16_t>(s.hl.w + dir);
@@ -586,7 +621,7 @@ void Z80::BlockLoad(int dir) {
     t += 16;
 }
 
-void Z80::BlockCompare(int dir) {
+[[gnu::always_inline]] inline void Z80Run::BlockCompare(int dir) {
     uint8_t v = Read(s.hl.w);
     auto r = static_cast<uint8_t>(s.af.b.h - v);
     s.hl.w = static_cast<uint16_t>(s.hl.w + dir);
@@ -599,9 +634,9 @@ void Z80::BlockCompare(int dir) {
     t += 16;
 }
 
-void Z80::BlockIn(int dir) {
+[[gnu::always_inline]] inline void Z80Run::BlockIn(int dir) {
     s.wz.w = static_cast<uint16_t>(s.bc.w + dir);
-    uint8_t v = inHandler(ctx, s.bc.w);
+    uint8_t v = In(s.bc.w);
     Write(s.hl.w, v);
     --s.bc.b.h;
     s.hl.w = static_cast<uint16_t>(s.hl.w + dir);
@@ -612,11 +647,11 @@ void Z80::BlockIn(int dir) {
     t += 16;
 }
 
-void Z80::BlockOut(int dir) {
+[[gnu::always_inline]] inline void Z80Run::BlockOut(int dir) {
     uint8_t v = Read(s.hl.w);
     --s.bc.b.h;
     s.wz.w = static_cast<uint16_t>(s.bc.w + dir);
-    outHandler(ctx, s.bc.w, v);
+    Out(s.bc.w, v);
     s.hl.w = static_cast<uint16_t>(s.hl.w + dir);
     unsigned k = v + s.hl.b.l;
     uint8_t b = s.bc.b.h;
@@ -625,7 +660,7 @@ void Z80::BlockOut(int dir) {
     t += 16;
 }
 
-void Z80::ExecED(uint8_t op) {
+[[gnu::always_inline]] inline void Z80Run::ExecED(uint8_t op) {
     static constexpr RegPair Z80State::* kPairs[4] = {&Z80State::bc, &Z80State::de, &Z80State::hl,
                                                        &Z80State::sp};
     uint8_t& a = s.af.b.h;
@@ -634,7 +669,7 @@ void Z80::ExecED(uint8_t op) {
         RegPair& rr = s.*kPairs[(op >> 4) & 3];
         switch (op & 7) {
         case 0: {                                                               // IN r,(C)
-            uint8_t v = inHandler(ctx, s.bc.w);
+            uint8_t v = In(s.bc.w);
             s.wz.w = static_cast<uint16_t>(s.bc.w + 1);
             if (code != 6) RegByCode(code) = v;                                 // IN (C) sets flags only
             SetF(static_cast<uint8_t>((s.af.b.l & FC) | kFlags.sz53p[v]));
@@ -642,7 +677,7 @@ void Z80::ExecED(uint8_t op) {
             return;
         }
         case 1:                                                                 // OUT (C),r; OUT (C),0
-            outHandler(ctx, s.bc.w, code == 6 ? 0 : RegByCode(code));
+            Out(s.bc.w, code == 6 ? 0 : RegByCode(code));
             s.wz.w = static_cast<uint16_t>(s.bc.w + 1);
             t += 12;
             return;
@@ -672,7 +707,7 @@ void Z80::ExecED(uint8_t op) {
         }
         case 5:                                                                 // RETN, RETI
             s.iff1 = s.iff2;
-            s.pc.w = s.wz.w = Pop();
+            pc = s.wz.w = Pop();
             t += 14;
             return;
         case 6:                                                                 // IM 0/1/2
@@ -720,7 +755,7 @@ void Z80::ExecED(uint8_t op) {
     // FUSE vectors expect (later research finds bits 3 and 5 taken from PC
     // in that cycle; no NewBrain software could tell).
     auto repeat = [this] {
-        s.pc.w = static_cast<uint16_t>(s.pc.w - 2);
+        pc = static_cast<uint16_t>(pc - 2);
         t += 5;
     };
     switch (op) {
@@ -737,7 +772,7 @@ void Z80::ExecED(uint8_t op) {
         BlockLoad(op == 0xB0 ? 1 : -1);
         if (s.bc.w) {
             repeat();
-            s.wz.w = static_cast<uint16_t>(s.pc.w + 1);
+            s.wz.w = static_cast<uint16_t>(pc + 1);
         }
         break;
     case 0xB1:                                                                  // CPIR
@@ -745,7 +780,7 @@ void Z80::ExecED(uint8_t op) {
         BlockCompare(op == 0xB1 ? 1 : -1);
         if (s.bc.w && !(s.af.b.l & FZ)) {
             repeat();
-            s.wz.w = static_cast<uint16_t>(s.pc.w + 1);
+            s.wz.w = static_cast<uint16_t>(pc + 1);
         }
         break;
     case 0xB2:                                                                  // INIR

@@ -11,6 +11,8 @@
 //   _z80_map_fetch(0x0000, 0x1FFF, slot0Bytes);   // ... one per 8 KB slot
 //   _z80_add_read(0x0000, 0xFFFF, 1, ReadHook);
 //   _z80_add_write(0x0000, 0xFFFF, 1, WriteHook);
+//   _z80_map_read(0x2000, 0x3FFF, ramBytes);      // optional: RAM served in place
+//   _z80_map_write(0x2000, 0x3FFF, ramBytes);
 //   _z80_set_in(InHook); _z80_set_out(OutHook); _z80_set_fetch_callback(FetchHook);
 //   _z80_end_memmap();
 //   _z80_reset();
@@ -19,15 +21,22 @@
 // Callback contracts (any may be left unset):
 //   - Opcode and operand bytes are read straight from the fetch map, never
 //     through the read handler; unmapped fetches give 0xFF.
-//   - Every data read and write goes through the read and write handlers;
-//     without a handler a read gives 0xFF and a write is dropped.
+//   - A data read or write of a page mapped with _z80_map_read or
+//     _z80_map_write uses those bytes in place and calls no handler; every
+//     other page's accesses go through the read and write handlers. Without
+//     a handler a read gives 0xFF and a write is dropped.
 //   - IN and OUT pass the full 16-bit port (B or A in the high byte).
 //   - The fetch callback runs before every instruction with its address.
 //     While halted it runs once per _z80_emulate call, since nothing a halted
 //     processor does could change what it decides.
 //   - Callbacks may call _z80_get_reg, _z80_raise_IRQ, _z80_lower_IRQ,
-//     _z80_stop_emulating and _z80_map_fetch; a fetch map replaced from a
-//     callback takes effect at the next fetch.
+//     _z80_stop_emulating, _z80_map_fetch, _z80_map_read and _z80_map_write;
+//     a map replaced from a callback takes effect at the next access.
+//   - Every register a callback reads with _z80_get_reg is up to date, and a
+//     value it sets with _z80_set_reg is the one the processor goes on with:
+//     the whole processor state (registers, MEMPTR, Q, IFF1/2, halt, EI
+//     delay, the interrupt line) is one structure, current whenever a
+//     callback runs and when _z80_emulate returns.
 //
 // PC during an instruction's data accesses: the PC has already moved past the
 // opcode and every operand byte, so a read or write handler that asks for
@@ -74,7 +83,8 @@ enum Z80Register : int {
     Z80_REG_MEMPTR = 19,  // the internal address latch (also called WZ)
 };
 
-// The only access method: the handler is called for every access.
+// The access method of _z80_add_read and _z80_add_write: the handler is
+// called for every access to a page not mapped in place.
 constexpr int Z80_MAP_HANDLED = 1;
 
 // The context pointer passed to every callback.
@@ -93,6 +103,13 @@ bool _z80_map_fetch(uint16_t start, uint16_t end, const uint8_t* bytes);
 // method must be Z80_MAP_HANDLED. Returns false when the range is refused.
 bool _z80_add_read(uint16_t start, uint16_t end, int method, ReadHandler handler);
 bool _z80_add_write(uint16_t start, uint16_t end, int method, WriteHandler handler);
+
+// Data reads (writes) in start..end use bytes[address - start] in place, ahead
+// of any handler for the range; bytes == nullptr hands the range back to its
+// handler. Same boundary rule; returns false when the range is refused.
+// _z80_init_memmap removes every such map.
+bool _z80_map_read(uint16_t start, uint16_t end, const uint8_t* bytes);
+bool _z80_map_write(uint16_t start, uint16_t end, uint8_t* bytes);
 
 void _z80_set_in(InHandler handler);
 void _z80_set_out(OutHandler handler);
@@ -131,5 +148,16 @@ void _z80_set_reg(int reg, uint32_t value);
 constexpr std::size_t Z80_STATE_BYTES = 37;
 std::vector<uint8_t> _z80_save_state();
 bool _z80_load_state(std::span<const uint8_t> bytes);
+
+// Instructions run and interrupts taken since the processor was made (a reset
+// keeps the count): a replay from a saved state stops at a given step. A
+// halted processor's NOPs are not counted.
+uint64_t _z80_steps();
+void _z80_set_steps(uint64_t steps);
+// The next _z80_emulate calls return as soon as the count reaches `step`,
+// before anything else runs (0: no such stop); a halted processor idles on
+// and returns before the interrupt that would end its HALT. The stop is used
+// up once the run returns there.
+void _z80_stop_at_step(uint64_t step);
 
 }  // namespace raze

@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-serialport-dev qt6-multimedia-dev
   libgtest-dev zlib1g-dev
   python3 pasmo sdcc z80dasm cpmtools sox socat xvfb xauth x11-utils imagemagick desktop-file-utils poppler-utils
-  libz80ex-dev
+  libz80ex-dev simh
   libcli11-dev man-db groff-base
   clang libclang-rt-14-dev
 )

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,20 @@ inline TChildRun RunChild(const std::string& Program, const std::vector<std::str
               static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.Status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return run;
+}
+
+// A copy of Program with the files beside it (the patterns it reads) in
+// Folder; the copy keeps what the program writes beside itself (calibrated
+// patterns) out of the build's program folder. Returns the copy's path.
+inline std::string CopyBeside(const std::string& Program, const std::filesystem::path& Folder)
+{
+    namespace fs = std::filesystem;
+    fs::create_directories(Folder);
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(Program).parent_path())) {
+        if (entry.is_regular_file())
+            fs::copy_file(entry.path(), Folder / entry.path().filename(), fs::copy_options::overwrite_existing);
+    }
+    return (Folder / fs::path(Program).filename()).string();
 }
 
 }  // namespace nbbench

@@ -79,7 +79,7 @@ int main(int argc, char** argv)
             const double audioMinutes = static_cast<double>(samples) / program.Rate / 60;
             const double fullRateMinutes = static_cast<double>(samples) / FullRate / 60;
             const nbbench::TChildRun run = nbbench::RunChild(
-                program.Path, {"--headless", wav.string(), "-o", (dir / "bench.out").string()});
+                nbbench::CopyBeside(program.Path, dir / "programs"), {"--headless", wav.string(), "-o", (dir / "bench.out").string()});
             std::printf("%-10s rate=%d audio=%.1f min  file=%.1f MB  wall=%.2f s  cpu=%.2f s  speed=%.1f audio-min/wall-s  "
                         "%.1f audio-min/cpu-s  (%.1f min of %d Hz per wall-s)  peak_rss=%.1f MB  exit=%d\n",
                         program.Name, program.Rate, audioMinutes, static_cast<double>(fs::file_size(wav)) / 1e6,

@@ -27,7 +27,7 @@ namespace {
 
 struct TProgram {
     const char* Name;
-    const char* Path;
+    std::string Path;
     double AudioSeconds = 0;
     double Wall = 0;
     int Exact = 0;
@@ -72,6 +72,8 @@ int main(int argc, char** argv)
         });
     const fs::path dir = fs::temp_directory_path() / ("scribetable_" + std::to_string(getpid()));
     fs::create_directories(dir);
+    for (TProgram& p : programs)
+        p.Path = nbbench::CopyBeside(p.Path, dir / "programs");
     const std::vector<std::vector<uint8_t>> blocks = nbtest::SampleProgram();
 
     std::printf("PROGRAM --headless REC.wav: exact / partly / not (exact! = right file, but exit status not 0)\n\n");
@@ -91,7 +93,7 @@ int main(int argc, char** argv)
             for (TProgram& p : programs) {
                 const fs::path out = dir / "rec.bas";
                 fs::remove(out);
-                fs::remove_all(dir / "wavs");
+                fs::remove_all(dir / "programs" / "wavs");
                 const nbbench::TChildRun run = nbbench::RunChild(p.Path, {"--headless", wav.string(), "-o", out.string()});
                 const char* verdict = Verdict(ReadAll(out), blocks, run.Status);
                 std::printf(" %s |", verdict);

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -27,6 +26,20 @@ bool Matches(const TInstr& Entry, std::span<const uint8_t> Memory, size_t Offset
     return true;
 }
 
+// Two upper-case hex digits of Byte at Out. A listing has a line per
+// instruction, so these are written by hand rather than through printf.
+void PutHex(char* Out, uint8_t Byte) {
+    static constexpr char Digits[] = "0123456789ABCDEF";
+    Out[0] = Digits[Byte >> 4];
+    Out[1] = Digits[Byte & 0x0F];
+}
+
+void AppendHex(std::string& Text, uint8_t Byte) {
+    char Hex[2];
+    PutHex(Hex, Byte);
+    Text.append(Hex, 2);
+}
+
 std::string FillPlaceholders(const TInstr& Entry, std::span<const uint8_t> Memory, size_t Offset) {
     int Operands[4];
     int Count = 0;
@@ -35,16 +48,15 @@ std::string FillPlaceholders(const TInstr& Entry, std::span<const uint8_t> Memor
 
     std::string Text;
     int Next = 0;
-    char Hex[8];
     for (const char* C = Entry.Pattern; *C;) {
-        if (std::strncmp(C, "####", 4) == 0 && Next + 1 < Count) {
-            std::snprintf(Hex, sizeof Hex, "%02X%02X", Memory[Offset + Operands[Next + 1]], Memory[Offset + Operands[Next]]);
-            Text += Hex;
+        const bool Pair = C[0] == '#' && C[1] == '#';
+        if (Pair && C[2] == '#' && C[3] == '#' && Next + 1 < Count) {
+            AppendHex(Text, Memory[Offset + Operands[Next + 1]]);
+            AppendHex(Text, Memory[Offset + Operands[Next]]);
             Next += 2;
             C += 4;
-        } else if (std::strncmp(C, "##", 2) == 0 && Next < Count) {
-            std::snprintf(Hex, sizeof Hex, "%02X", Memory[Offset + Operands[Next]]);
-            Text += Hex;
+        } else if (Pair && Next < Count) {
+            AppendHex(Text, Memory[Offset + Operands[Next]]);
             Next += 1;
             C += 2;
         } else {
@@ -54,28 +66,41 @@ std::string FillPlaceholders(const TInstr& Entry, std::span<const uint8_t> Memor
     return Text;
 }
 
+// The table entry of the instruction at Offset; -1 when none matches.
+int MatchingEntry(std::span<const uint8_t> Memory, size_t Offset) {
+    for (int Index : EntriesByFirstByte()[Memory[Offset]])
+        if (Matches(InstructionTable[Index], Memory, Offset)) return Index;
+    return -1;
+}
+
+// The bytes the instruction at Offset takes, without its text.
+int InstructionLength(std::span<const uint8_t> Memory, size_t Offset) {
+    if (Offset >= Memory.size()) return 1;
+    const int Index = MatchingEntry(Memory, Offset);
+    return Index < 0 ? 1 : InstrLength(InstructionTable[Index]);
+}
+
 }  // namespace
 
 TDecodedInstr DecodeInstruction(std::span<const uint8_t> Memory, size_t Offset) {
     if (Offset >= Memory.size()) return {-1, 1, "DB 00"};
-    for (int Index : EntriesByFirstByte()[Memory[Offset]]) {
+    const int Index = MatchingEntry(Memory, Offset);
+    if (Index >= 0) {
         const TInstr& Entry = InstructionTable[Index];
-        if (Matches(Entry, Memory, Offset)) return {Index, InstrLength(Entry), FillPlaceholders(Entry, Memory, Offset)};
+        return {Index, InstrLength(Entry), FillPlaceholders(Entry, Memory, Offset)};
     }
-    char Text[8];
-    std::snprintf(Text, sizeof Text, "DB %02X", Memory[Offset]);
+    std::string Text = "DB ";
+    AppendHex(Text, Memory[Offset]);
     return {-1, 1, Text};
 }
 
 TString16 FormatListingLine(std::span<const uint8_t> Memory, size_t Offset, uint16_t Address, const TDecodedInstr& Instr) {
     std::string Line(25, ' ');
-    char Hex[8];
-    std::snprintf(Hex, sizeof Hex, "%04X", Address);
-    Line.replace(0, 4, Hex);
+    PutHex(&Line[0], static_cast<uint8_t>(Address >> 8));
+    PutHex(&Line[2], static_cast<uint8_t>(Address));
     for (int B = 0; B < Instr.Length; ++B) {
         const uint8_t Byte = Offset + B < Memory.size() ? Memory[Offset + B] : 0;
-        std::snprintf(Hex, sizeof Hex, "%02X", Byte);
-        Line.replace(5 + 3 * B, 2, Hex);
+        PutHex(&Line[static_cast<size_t>(5 + 3 * B)], Byte);
         Line[20 + B] = Byte < 32 ? '.' : static_cast<char>(Byte);
     }
     Line += Instr.Text;
@@ -107,7 +132,7 @@ void TZ80Disassembler::Disasm(std::span<const uint8_t> P, int Start, int nMaxROM
 
     // Pass 1 counts, so that the listing is one allocation the debugger can index.
     int Count = 0;
-    for (size_t R = First; R < End; R += DecodeInstruction(P, R).Length) {
+    for (size_t R = First; R < End; R += static_cast<size_t>(InstructionLength(P, R))) {
         Progress(1, R);
         ++Count;
     }

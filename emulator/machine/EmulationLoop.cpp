@@ -119,8 +119,13 @@ void TEmulationLoop::RunSlice()
         if (FValues.IntAcknowledged)
             RaiseInterrupt();
         const int ran = raze::_z80_emulate(FSliceCycles);
-        // A breakpoint ended the slice early: stepping runs the rest of it, so
-        // the next slice and its interrupts come when they would have.
+        if (FMachine->ReachedStop()) {
+            FValues.Debugging = true;
+            FValues.StepStopped = true;
+        }
+        // A breakpoint or the replay's stop ended the slice early: stepping
+        // runs the rest of it, so the next slice and its interrupts come when
+        // they would have.
         if (FValues.Debugging)
             FSliceDone = ran;
     } else {

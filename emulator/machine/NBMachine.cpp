@@ -33,6 +33,7 @@ void TNBMachine::Start()
     raze::_z80_set_context(this);
     raze::_z80_init_memmap();
     FMemory.Fpath = FConfig.RomFolder();
+    // The cassette trap runs on every data read (ReadHook).
     if (!FMemory.LoadMem())
         FMemory.Init();
     raze::_z80_add_read(0x0000, 0xFFFF, raze::Z80_MAP_HANDLED, ReadHook);
@@ -42,6 +43,7 @@ void TNBMachine::Start()
     FFetchHooked = false;  // BeforeSlice sets it when breakpoints or stepping need it
     raze::_z80_end_memmap();
     raze::_z80_reset();
+    raze::_z80_set_steps(0);
     FScreen.LoadCharSet("CharSet2.chr");
     FRomSetHash = FMemory.RomSetHash();
 }
@@ -50,7 +52,7 @@ void TNBMachine::SaveState(TStateWriter& W)
 {
     W.Part("Z80 ");
     W.Bytes(raze::_z80_save_state());
-    W.I64(static_cast<int64_t>(FInstructions));
+    W.I64(static_cast<int64_t>(raze::_z80_steps()));
     FMemory.SaveState(W);
     FIO.SaveState(W);
     FTape.SaveState(W);
@@ -66,8 +68,8 @@ void TNBMachine::LoadState(TStateReader& R)
     R.Part("Z80 ");
     if (!raze::_z80_load_state(R.Bytes()))
         throw TStateError("the processor's state in the file cannot be used");
-    FInstructions = static_cast<uint64_t>(R.I64());
-    FStopAfter = 0;
+    raze::_z80_set_steps(static_cast<uint64_t>(R.I64()));
+    StopAfter(0);
     FMemory.LoadState(R);
     FIO.LoadState(R);
     FTape.LoadState(R);
@@ -105,6 +107,25 @@ void TNBMachine::BeforeSlice()
         FCop.Poll();
 }
 
+uint64_t TNBMachine::Instructions() const
+{
+    return raze::_z80_steps();
+}
+
+void TNBMachine::StopAfter(uint64_t Count)
+{
+    FStopAfter = Count;
+    raze::_z80_stop_at_step(Count);
+}
+
+bool TNBMachine::ReachedStop()
+{
+    if (FStopAfter == 0 || raze::_z80_steps() != FStopAfter)
+        return false;
+    StopAfter(0);
+    return true;
+}
+
 uint8_t TNBMachine::InHook(void* Context, uint16_t Port)
 {
     return static_cast<TNBMachine*>(Context)->FIO.NBIn(static_cast<uint8_t>(Port));
@@ -125,15 +146,6 @@ void TNBMachine::FetchHook(void* Context, uint16_t Pc)
     loop.TickEnabled = false;
 
     m.FDebugger.CheckBreak(Pc);
-    if (++m.FInstructions == m.FStopAfter) [[unlikely]] {
-        // A halted processor idles to the end of the slice, as it did when
-        // the run was first made; told to stop it would idle for 4 cycles.
-        if (raze::_z80_get_reg(raze::Z80_REG_HALTED) == 0)
-            raze::_z80_stop_emulating();
-        loop.StepStopped = true;
-        loop.Debugging = true;
-        m.FStopAfter = 0;
-    }
 
     if (loop.Debugging && !loop.StepStopped) {
         raze::_z80_stop_emulating();

@@ -59,12 +59,14 @@ public:
 
     // The ROM set as Start found it (TNBMemory::RomSetHash).
     uint64_t RomSetHash() const { return FRomSetHash; }
-    // The instructions begun since Start (the fetch hook's calls): where in
-    // its run the machine is, for the step back's replay.
-    uint64_t Instructions() const { return FInstructions; }
+    // The instructions run and interrupts taken since Start (the processor's
+    // step count): where in its run the machine is, for the step back's replay.
+    uint64_t Instructions() const;
     // Enters stepping mode once instruction Count has run, as a breakpoint
     // there would; 0 for never.
-    void StopAfter(uint64_t Count) { FStopAfter = Count; }
+    void StopAfter(uint64_t Count);
+    // After a slice: true, once, when it ended at the StopAfter count.
+    bool ReachedStop();
 
     // The state file's part of the machine: the processor, then each device
     // in its own part (see their SaveState). A state is loaded into a freshly
@@ -94,7 +96,6 @@ private:
     // folders before anything else of the machine goes.
     std::unique_ptr<TNBDISCCtrl> FDisk;
     uint64_t FRomSetHash = 0;
-    uint64_t FInstructions = 0;
     uint64_t FStopAfter = 0;
 };
 

@@ -87,6 +87,29 @@ void TNBMemory::MapFetch(int Slot, const TNBMemChip& Chip) const
     }
 }
 
+void TNBMemory::MapSlot(int Slot, PNBMemChip Chip) const
+{
+    if (Chip)
+        MapFetch(Slot, *Chip);
+    if (!FDrivesCpu)
+        return;
+    const auto start = static_cast<uint16_t>(Slot * PageSize);
+    const auto end = static_cast<uint16_t>(start + PageSize - 1);
+    // Data accesses the memory lets through unchanged go to the chip in place;
+    // a missing chip, ROM and the empty page keep the handlers, which give
+    // 0xFF and drop or filter the write.
+    uint8_t* bytes = Chip ? Chip->Memory.data() : nullptr;
+    const bool writable = Chip && !Chip->IsRom && Chip->Page != EmptyPageNo;
+    raze::_z80_map_read(start, end, bytes);
+    raze::_z80_map_write(start, end, writable ? bytes : nullptr);
+    // The OS variables the machine watches (ENREG1 and the COP's) share the
+    // first 256 bytes.
+    if (Slot == 0) {
+        raze::_z80_map_read(0x0000, 0x00FF, nullptr);
+        raze::_z80_map_write(0x0000, 0x00FF, nullptr);
+    }
+}
+
 void TNBMemory::SetPageInSlot(int Slot, int Page, bool Alt)
 {
     if (!Expansion())
@@ -99,8 +122,7 @@ void TNBMemory::SetPageInSlot(int Slot, int Page, bool Alt)
     if (chip && Slot < 4 && Alt && !chip->IsRom)
         LastPage = Page;
     if (FPageEnabled && Alt == FAltSet) {
-        if (chip)
-            MapFetch(Slot, *chip);
+        MapSlot(Slot, chip);
         CurSlots[static_cast<size_t>(Slot)] = chip;
     }
 }
@@ -120,8 +142,7 @@ void TNBMemory::SetAltSet(bool Value)
         return;
     const auto& set = FAltSet ? AltSlots : MainSlots;
     for (size_t s = 0; s < set.size(); ++s) {
-        if (set[s])
-            MapFetch(static_cast<int>(s), *set[s]);
+        MapSlot(static_cast<int>(s), set[s]);
         CurSlots[s] = set[s];
     }
 }
@@ -186,7 +207,10 @@ void TNBMemory::LoadState(TStateReader& R)
     }();
     for (int slot = 0; slot < 8; ++slot) {
         const PNBMemChip chip = CurSlots[static_cast<size_t>(slot)];
-        MapFetch(slot, chip ? *chip : Floating);
+        if (!chip)
+            MapFetch(slot, Floating);
+        // The CPU's data go where the slots now point, not where they pointed.
+        MapSlot(slot, chip);
     }
 }
 

@@ -4,8 +4,8 @@
 // Expansion Interface Module switches between the two) and the current set,
 // through which every CPU data access goes.
 //
-// The machine's memory object keeps the Z80 core's opcode-fetch map in step
-// with the current set (DrivesCpu); a short-lived object, as used for saving a
+// The machine's memory object keeps the Z80 core's opcode-fetch map and its
+// in-place data maps in step with the current set (DrivesCpu); a short-lived object, as used for saving a
 // memory map, does the same slot work without touching the core.
 //
 // Filling the pages (the built-in configurations and memory map files) is in
@@ -152,6 +152,9 @@ private:
     bool FdcWindowWritable() const { return !Expansion() && FConfig.WithCPM; }
     bool Expansion() const { return FForceExpansion || FConfig.WithExpansion; }
     void MapFetch(int Slot, const TNBMemChip& Chip) const;
+    // Points the core's fetch map (when Chip is non-null) and its in-place
+    // data maps for the slot at the chip.
+    void MapSlot(int Slot, PNBMemChip Chip) const;
     void LoadModulePages(TPerif Module);
 
     const TMachineConfig& FConfig;
@@ -164,7 +167,6 @@ private:
     bool FForceExpansion = false;
     // Index 0 is page -1 (the empty page); index p + 1 is page p.
     std::array<std::unique_ptr<TNBMemChip>, 257> NBPages;
-
 };
 
 }  // namespace nb

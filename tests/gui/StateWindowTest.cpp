@@ -104,7 +104,11 @@ TEST_F(StateWindowTest, BackInTheDebuggerGoesBeforeTheLastInstruction)
     nb::TfNewDebug& debug = Window->Debugger();
     auto button = [&debug](const char* Name) { return debug.findChild<QToolButton*>(QString::fromLatin1(Name)); };
     ASSERT_NE(button("SpeedButtonB"), nullptr);
-    button("SpeedButtonD")->click();
+    // Stopped at the interrupt's entry, where the processor is not halted and
+    // every step runs an instruction (at the prompt it idles in HALT).
+    Window->Emulator().Debugger.SetBreakpoints({"0038"});
+    ASSERT_TRUE(RunUntil([&] { return Window->Emulator().Debugger.Stepping(); }));
+    Window->Emulator().Debugger.SetBreakpoints({});
     RunUntil([] { return false; }, 100);
     const auto stopped = raze::_z80_save_state();
     const uint64_t count = Window->Emulator().Machine()->Instructions();

@@ -302,5 +302,57 @@ TEST_F(MemoryTest, ReadOfEnReg1OutsideTheRomInstructionIsUntouched)
     EXPECT_EQ(memory.GetDirectMem(5, 0x24), 0x41);
 }
 
+// The core reads and writes RAM slots in place; ROM, the empty page and the
+// first 256 bytes (the OS variables the machine traps) keep the handlers.
+TEST_F(MemoryTest, TheCpuUsesRamInPlaceAndTheHandlersWhereTheMemoryFilters)
+{
+    std::vector<uint8_t> ef(8192, 0x20);
+    WriteFile(Home / "roms" / "ef1x.rom", ef);
+    struct Bus {
+        TNBMemory* Memory;
+        std::vector<uint16_t> Reads, Writes;
+    };
+    raze::_z80_init_memmap();
+    TNBMemory memory(Config(), true);
+    memory.Init();
+    Bus bus{&memory, {}, {}};
+    raze::_z80_set_context(&bus);
+    raze::_z80_add_read(0x0000, 0xFFFF, raze::Z80_MAP_HANDLED, [](void* c, uint16_t a) {
+        auto& b = *static_cast<Bus*>(c);
+        b.Reads.push_back(a);
+        return b.Memory->GetRom(a);
+    });
+    raze::_z80_add_write(0x0000, 0xFFFF, raze::Z80_MAP_HANDLED, [](void* c, uint16_t a, uint8_t v) {
+        auto& b = *static_cast<Bus*>(c);
+        b.Writes.push_back(a);
+        b.Memory->SetRom(a, v);
+    });
+    raze::_z80_end_memmap();
+    raze::_z80_reset();
+    const uint8_t program[] = {
+        0x3E, 0x5A,        // LD A,5Ah
+        0x32, 0x00, 0x20,  // LD (2000h),A: RAM, in place
+        0x32, 0x00, 0xE0,  // LD (E000h),A: ROM, through the handler, dropped
+        0x32, 0x00, 0x80,  // LD (8000h),A: no chip, through the handler
+        0x32, 0x3D, 0x00,  // LD (003Dh),A: the COP's buffer, through the handler
+        0x3A, 0x01, 0x20,  // LD A,(2001h): RAM, in place
+        0x3A, 0x24, 0x00,  // LD A,(0024h): ENREG1, through the handler
+        0x76,              // HALT
+    };
+    for (size_t i = 0; i < sizeof program; ++i)
+        memory.SetRom(static_cast<uint16_t>(0x0100 + i), program[i]);
+    memory.SetRom(0x2001, 0x33);
+    raze::_z80_set_reg(raze::Z80_REG_PC, 0x0100);
+    raze::_z80_emulate(7 + 4 * 13 + 2 * 13);
+    EXPECT_EQ(memory.GetRom(0x2000), 0x5A);
+    EXPECT_EQ(memory.GetRom(0xE000), 0x20);
+    EXPECT_EQ(memory.GetRom(0x003D), 0x5A);
+    EXPECT_EQ(bus.Writes, (std::vector<uint16_t>{0xE000, 0x8000, 0x003D}));
+    EXPECT_EQ(bus.Reads, (std::vector<uint16_t>{0x0024}));
+
+    raze::_z80_init_memmap();
+    raze::_z80_set_context(nullptr);
+}
+
 }  // namespace
 }  // namespace nbtest

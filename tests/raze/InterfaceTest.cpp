@@ -221,6 +221,36 @@ TEST_F(CoreInterface, ASavedStateKeepsTheEiDelayAndThePendingInterrupt) {
     EXPECT_EQ(_z80_get_reg(Z80_REG_PC), 0x0038u);  // refused: nothing changed
 }
 
+TEST_F(CoreInterface, PagesMappedInPlaceBypassTheHandlersUntilHandedBack) {
+    static std::array<uint8_t, 0x200> direct{};
+    direct.fill(0x00);
+    direct[0x0180] = 0x77;
+    Load(0x4180, {0x11});
+    Load(0x0000, {0x3A, 0x80, 0x41,   // LD A,(4180h): from the direct bytes
+                  0x32, 0x81, 0x41,   // LD (4181h),A: into them
+                  0x32, 0x00, 0x50,   // LD (5000h),A: another page, through the handler
+                  0xD3, 0x00,         // OUT (0),A: hands 4100h-41FFh back
+                  0x3A, 0x80, 0x41}); // LD A,(4180h): through the handler again
+    ASSERT_TRUE(_z80_map_read(0x4000, 0x41FF, direct.data()));
+    ASSERT_TRUE(_z80_map_write(0x4000, 0x41FF, direct.data()));
+    _z80_set_out([](void*, uint16_t, uint8_t) {
+        _z80_map_read(0x4100, 0x41FF, nullptr);
+        _z80_map_write(0x4100, 0x41FF, nullptr);
+    });
+    bus.pcAtRead.clear();
+    _z80_emulate(13 + 13 + 13 + 11);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_AF) >> 8, 0x77u);
+    EXPECT_EQ(direct[0x0181], 0x77);
+    EXPECT_EQ(bus.ram[0x4181], 0x00);
+    EXPECT_EQ(bus.ram[0x5000], 0x77);
+    EXPECT_TRUE(bus.pcAtRead.empty());
+    _z80_emulate(13);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_AF) >> 8, 0x11u);
+    EXPECT_EQ(bus.pcAtRead.size(), 1u);
+    EXPECT_FALSE(_z80_map_read(0x4000, 0x40FE, direct.data()));
+    EXPECT_FALSE(_z80_map_write(0x4001, 0x40FF, direct.data()));
+}
+
 TEST_F(CoreInterface, RangesOffPageBoundariesAreRefused) {
     EXPECT_FALSE(_z80_map_fetch(0x0010, 0x00FF, bus.ram.data()));
     EXPECT_FALSE(_z80_add_read(0x0000, 0x0FFE, Z80_MAP_HANDLED, nullptr));
