@@ -202,6 +202,8 @@ inline void Z80::Restart(uint16_t address) {
     t += 11;
 }
 
+// The opcode tables keep one instruction, its timing and its mnemonic per line.
+// clang-format off
 #define RAZE_ROW(base, FN, A)        \
     case (base) + 0: FN<X, A, 0>(); break; \
     case (base) + 1: FN<X, A, 1>(); break; \
@@ -761,5 +763,7 @@ void Z80::ExecED(uint8_t op) {
     default: t += 8; break;                                                     // undefined: NOP NOP
     }
 }
+
+// clang-format on
 
 }  // namespace raze
