@@ -4,7 +4,6 @@
 #include "cop/TapeInfo.h"
 #include "foundation/HostFiles.h"
 #include "foundation/StatusSink.h"
-#include "io/NBInOutSupport.h"
 
 #include <algorithm>
 #include <charconv>
@@ -27,7 +26,7 @@ const std::string ScratchName = "Noname";
 
 }  // namespace
 
-TCop420::TCop420(TNBMemory& Memory, TNBInOutSupport& IO, TTapeInfo& Tape, fs::path Home, TStatusSink& Status)
+TCop420::TCop420(TNBMemory& Memory, TCopInterruptLine& IO, TTapeInfo& Tape, fs::path Home, TStatusSink& Status)
     : FMemory(Memory), FIO(IO), FTape(Tape), FHome(std::move(Home)), FStatus(Status), FFilename("NoName")
 {
     DeleteScratchFiles();

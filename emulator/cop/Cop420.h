@@ -29,6 +29,7 @@
 // - a missing "NotFound" file ends the read at once and says so in panel 1.
 #pragma once
 
+#include "cop/CopInterruptLine.h"
 #include "memory/NBMemory.h"
 
 #include <cstdint>
@@ -39,7 +40,6 @@
 
 namespace nb {
 
-class TNBInOutSupport;
 class TTapeInfo;
 class TStatusSink;
 
@@ -49,7 +49,7 @@ class TCop420 {
 public:
     // Sets the name "NoName" and deletes the scratch files "Noname.bas" and
     // "Noname.bin" from the "Basic" folder.
-    TCop420(TNBMemory& Memory, TNBInOutSupport& IO, TTapeInfo& Tape, std::filesystem::path Home,
+    TCop420(TNBMemory& Memory, TCopInterruptLine& IO, TTapeInfo& Tape, std::filesystem::path Home,
             TStatusSink& Status);
     // Closes the cassette file as the end of emulation does.
     ~TCop420();
@@ -137,7 +137,7 @@ private:
     void DeleteScratchFiles();
 
     TNBMemory& FMemory;
-    TNBInOutSupport& FIO;
+    TCopInterruptLine& FIO;
     TTapeInfo& FTape;
     std::filesystem::path FHome;
     TStatusSink& FStatus;
