@@ -208,6 +208,8 @@ inline void Z80Run::Restart(uint16_t address) {
     t += 11;
 }
 
+// The opcode tables keep one instruction, its timing and its mnemonic per line.
+// clang-format off
 #define RAZE_ROW(base, FN, A)        \
     case (base) + 0: FN<X, A, 0>(); break; \
     case (base) + 1: FN<X, A, 1>(); break; \
@@ -796,5 +798,7 @@ int Z80::Emulate(int cycles) {
     default: t += 8; break;                                                     // undefined: NOP NOP
     }
 }
+
+// clang-format on
 
 }  // namespace raze

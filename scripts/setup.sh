@@ -9,7 +9,7 @@ PACKAGES=(
   python3 pasmo sdcc z80dasm cpmtools sox socat xvfb xauth x11-utils imagemagick desktop-file-utils poppler-utils
   libz80ex-dev simh
   libcli11-dev man-db groff-base
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-format
 )
 
 # One query for all packages; a package dpkg has never seen is missing too.

@@ -4,7 +4,6 @@
 #include "cop/TapeInfo.h"
 #include "foundation/HostFiles.h"
 #include "foundation/StatusSink.h"
-#include "io/NBInOutSupport.h"
 #include "state/StateStream.h"
 
 #include <algorithm>
@@ -30,7 +29,7 @@ const std::string ScratchName = "Noname";
 
 }  // namespace
 
-TCop420::TCop420(TNBMemory& Memory, TNBInOutSupport& IO, TTapeInfo& Tape, fs::path Home, TStatusSink& Status)
+TCop420::TCop420(TNBMemory& Memory, TCopInterruptLine& IO, TTapeInfo& Tape, fs::path Home, TStatusSink& Status)
     : FMemory(Memory), FIO(IO), FTape(Tape), FHome(std::move(Home)), FStatus(Status), FFilename("NoName")
 {
     DeleteScratchFiles();

@@ -39,6 +39,7 @@
 //   reads on through a tape; a completed save starts the round again.
 #pragma once
 
+#include "cop/CopInterruptLine.h"
 #include "memory/NBMemory.h"
 
 #include <cstdint>
@@ -49,7 +50,6 @@
 
 namespace nb {
 
-class TNBInOutSupport;
 class TStateReader;
 class TStateWriter;
 class TTapeInfo;
@@ -61,7 +61,7 @@ class TCop420 {
 public:
     // Sets the name "NoName" and deletes the scratch files "Noname.bas" and
     // "Noname.bin" from the "Basic" folder.
-    TCop420(TNBMemory& Memory, TNBInOutSupport& IO, TTapeInfo& Tape, std::filesystem::path Home,
+    TCop420(TNBMemory& Memory, TCopInterruptLine& IO, TTapeInfo& Tape, std::filesystem::path Home,
             TStatusSink& Status);
     // Closes the cassette file as the end of emulation does.
     ~TCop420();
@@ -156,7 +156,7 @@ private:
     std::optional<std::filesystem::path> NextFolderFile();
 
     TNBMemory& FMemory;
-    TNBInOutSupport& FIO;
+    TCopInterruptLine& FIO;
     TTapeInfo& FTape;
     std::filesystem::path FHome;
     TStatusSink& FStatus;

@@ -8,6 +8,7 @@
 // are owned elsewhere and outlive it.
 #pragma once
 
+#include "cop/CopInterruptLine.h"
 #include "hostports/PCPort.h"
 
 #include <cstdint>
@@ -27,7 +28,7 @@ class THostClock;
 struct TLoopValues;
 struct TMachineConfig;
 
-class TNBInOutSupport {
+class TNBInOutSupport final : public TCopInterruptLine {
 public:
     TNBInOutSupport(TNBMemory& Memory, TNBScreen& Screen, TCop420& Cop, TdmCommd& Comms,
                     TLoopValues& Loop, const TMachineConfig& Config, THostClock& Clock);
@@ -39,7 +40,7 @@ public:
     void NBout(uint8_t Port, uint8_t Value);
 
     bool CopInt() const { return FCopInt; }
-    void SetCopInt(bool Value) { FCopInt = Value; }
+    void SetCopInt(bool Value) override { FCopInt = Value; }
     bool ClockInt() const { return FClockInt; }
     void SetClockInt(bool Value) { FClockInt = Value; }
 

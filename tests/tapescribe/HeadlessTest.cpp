@@ -42,12 +42,36 @@ std::string Quoted(const fs::path& Path)
     return quoted;
 }
 
-std::string Tapescribe() { return TAPESCRIBE_PROGRAM; }
+// The programs keep what calibration learns in "wavs" beside themselves, so
+// the tests run copies in a folder of their own, never the build's programs.
+fs::path ProgramCopies()
+{
+    static const fs::path folder = [] {
+        const fs::path copies = fs::temp_directory_path() / ("scribe_programs_" + std::to_string(getpid()));
+        fs::remove_all(copies);
+        fs::create_directories(copies);
+        for (const auto& entry : fs::directory_iterator(fs::path(TAPESCRIBE_PROGRAM).parent_path()))
+            if (entry.path().extension() == ".txt")
+                fs::copy_file(entry.path(), copies / entry.path().filename());
+        for (const fs::path program : {TAPESCRIBE_PROGRAM, EDGESCRIBE_PROGRAM, RUNSCRIBE_PROGRAM})
+            fs::copy_file(program, copies / program.filename());
+        return copies;
+    }();
+    return folder;
+}
+
+class TRemoveProgramCopies : public ::testing::Environment {
+public:
+    void TearDown() override { fs::remove_all(fs::temp_directory_path() / ("scribe_programs_" + std::to_string(getpid()))); }
+};
+const auto* const RemoveProgramCopies = ::testing::AddGlobalTestEnvironment(new TRemoveProgramCopies);
 
 std::string ProgramPath(const std::string& Name)
 {
-    return Name == "tapescribe" ? TAPESCRIBE_PROGRAM : Name == "edgescribe" ? EDGESCRIBE_PROGRAM : RUNSCRIBE_PROGRAM;
+    return (ProgramCopies() / Name).string();
 }
+
+std::string Tapescribe() { return ProgramPath("tapescribe"); }
 
 std::vector<uint8_t> ReadBytes(const fs::path& Path)
 {
@@ -67,11 +91,6 @@ protected:
     void TearDown() override
     {
         fs::remove_all(FDir);
-        // Calibration stores its patterns with the recording, in the program's folder.
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(fs::path(TAPESCRIBE_PROGRAM).parent_path() / "wavs", ec))
-            if (entry.path().filename().string().starts_with(FDir.filename().string()))
-                fs::remove(entry.path(), ec);
     }
     fs::path Dir() const { return FDir; }
     // A unique recording name, so patterns stored per recording never meet.

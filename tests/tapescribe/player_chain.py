@@ -17,6 +17,7 @@ recording ('broken') is not reported with exit status 1 and a problem line,
 with nothing but whole blocks written."""
 import math
 import random
+import shutil
 import struct
 import subprocess
 import sys
@@ -244,6 +245,15 @@ def main():
     work = Path(sys.argv[1])
     work.mkdir(parents=True, exist_ok=True)
     programs = dict(zip(('tapescribe', 'edgescribe', 'runscribe'), sys.argv[2:5]))
+    # The programs keep what they learn from a recording in "wavs" beside
+    # themselves: copies in the work folder keep the build's program folder clean.
+    home = work / 'programs'
+    shutil.rmtree(home, ignore_errors=True)
+    home.mkdir()
+    for name, exe in programs.items():
+        for beside in Path(exe).parent.glob('*.txt'):
+            shutil.copy2(beside, home)
+        programs[name] = str(shutil.copy2(exe, home / name))
     kinds = sys.argv[5:] or list(KINDS)
     failed = 0
     for kind in kinds:
