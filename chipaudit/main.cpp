@@ -2,7 +2,7 @@
 // it opens its window on the emulator's roms folder; with file names it prints
 // the same lines and opens no window.
 #include "CommandLine.h"
-#include "TfChipAudit.h"
+#include "ChipAuditWindow.h"
 
 #include <QApplication>
 
@@ -14,7 +14,7 @@ int main(int argc, char** argv)
         return nb::ChipAuditCommandLine(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("chipaudit"));
-    nb::TfChipAudit window(nb::TfChipAudit::DefaultRomFolder());
+    nb::TChipAuditWindow window(nb::TChipAuditWindow::DefaultRomFolder());
     window.show();
     return QApplication::exec();
 }

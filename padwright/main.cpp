@@ -1,6 +1,6 @@
 // padwright: edits the emulator's key maps. The emulator starts it with its
 // tools folder as the current folder; the key maps are in the folder above.
-#include "TfPadwright.h"
+#include "PadwrightWindow.h"
 #include "cli/Program.h"
 #include "foundation/HostFiles.h"
 #include "foundation/ProgramHome.h"
@@ -27,7 +27,7 @@ int main(int argc, char** argv)
         const std::filesystem::path exe = nb::ExecutableFolder(argv[0]);
         const std::filesystem::path tools = nb::ToolsFolder(exe);
         // A key map that is no plain file, or far too large, is not edited (nor replaced).
-        nb::TfPadwright window(tools == exe ? std::filesystem::current_path() : tools);
+        nb::TPadwrightWindow window(tools == exe ? std::filesystem::current_path() : tools);
         window.show();
         return QApplication::exec();
     } catch (const std::runtime_error& e) {

@@ -4,7 +4,7 @@
 // the expansion module and runs the 64 KB system. The folder goes when the bench ends.
 #pragma once
 
-#include "disk/NBDISCCtrl.h"
+#include "disk/DiskController.h"
 #include "foundation/HostClock.h"
 #include "machine/Emulator.h"
 

@@ -9,9 +9,9 @@
 #include <filesystem>
 
 struct TAsmContext {
-    TDSAsmLabels LocalLabels;   // the file being assembled, and "DOLLAR"
-    TDSAsmLabels GlobalTable;   // GLOBAL names; in a project all exported labels
-    TDSAsmLabels SymbolLabels;  // loaded from a project's symbol file
+    TLabelTable LocalLabels;   // the file being assembled, and "DOLLAR"
+    TLabelTable GlobalTable;   // GLOBAL names; in a project all exported labels
+    TLabelTable SymbolLabels;  // loaded from a project's symbol file
     TNBParser Parser{LocalLabels};
     std::filesystem::path AsmFolder;  // INCLUDE names are resolved inside this folder
 

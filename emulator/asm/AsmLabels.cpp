@@ -15,7 +15,7 @@ constexpr size_t SignificantChars = 6;
 
 }  // namespace
 
-std::string TDSAsmLabels::NormaliseName(std::string_view Name) {
+std::string TLabelTable::NormaliseName(std::string_view Name) {
     std::string Result;
     Result.reserve(Name.size());
     for (char C : Name)
@@ -26,14 +26,14 @@ std::string TDSAsmLabels::NormaliseName(std::string_view Name) {
     return Result;
 }
 
-std::string TDSAsmLabels::Key(std::string_view NormalisedName) { return asmtext::UpperCase(NormalisedName); }
+std::string TLabelTable::Key(std::string_view NormalisedName) { return asmtext::UpperCase(NormalisedName); }
 
-const TDSAsmLabels::TEntry* TDSAsmLabels::Find(std::string_view Name) const {
+const TLabelTable::TEntry* TLabelTable::Find(std::string_view Name) const {
     auto It = FIndex.find(Key(NormaliseName(Name)));
     return It == FIndex.end() ? nullptr : &FEntries[It->second];
 }
 
-void TDSAsmLabels::AddLabel(std::string_view Lbs, int32_t Value) {
+void TLabelTable::AddLabel(std::string_view Lbs, int32_t Value) {
     std::string Name = NormaliseName(Lbs);
     if (Name.find('=') != std::string::npos) {
         std::cerr << Name << " : ERROR\n";
@@ -46,29 +46,29 @@ void TDSAsmLabels::AddLabel(std::string_view Lbs, int32_t Value) {
         FEntries[It->second].Value = Value;
 }
 
-int32_t TDSAsmLabels::GetLabel(std::string_view LBS) const {
+int32_t TLabelTable::GetLabel(std::string_view LBS) const {
     const TEntry* Entry = Find(LBS);
     return Entry ? Entry->Value : LabelNotFound;
 }
 
-std::string TDSAsmLabels::GetLabelStr(std::string_view LBS) const {
+std::string TLabelTable::GetLabelStr(std::string_view LBS) const {
     return asmtext::Hex4(GetLabel(LBS));
 }
 
-bool TDSAsmLabels::LabelExists(std::string_view Lbs) const { return Find(Lbs) != nullptr; }
+bool TLabelTable::LabelExists(std::string_view Lbs) const { return Find(Lbs) != nullptr; }
 
-void TDSAsmLabels::Clear() {
+void TLabelTable::Clear() {
     FEntries.clear();
     FIndex.clear();
 }
 
-std::string TDSAsmLabels::Text() const {
+std::string TLabelTable::Text() const {
     std::string Result;
     for (const TEntry& Entry : FEntries) Result += Entry.Name + "=" + std::to_string(Entry.Value) + "\n";
     return Result;
 }
 
-void TDSAsmLabels::SetText(std::string_view Text) {
+void TLabelTable::SetText(std::string_view Text) {
     Clear();
     while (!Text.empty()) {
         size_t End = Text.find('\n');

@@ -1,4 +1,4 @@
-// TDSAsmLabels: one table of assembler symbols, kept as "name=value" entries in the order they
+// TLabelTable: one table of assembler symbols, kept as "name=value" entries in the order they
 // were first defined. Names are compared without regard to case and are significant to six
 // characters (unless they hold an operator, which marks an expression rather than a name).
 #pragma once
@@ -11,7 +11,7 @@
 
 constexpr int32_t LabelNotFound = -99999;
 
-class TDSAsmLabels {
+class TLabelTable {
 public:
     // Stores Value under the name (":" removed, normalised). A name holding "=" is not stored.
     void AddLabel(std::string_view Lbs, int32_t Value);

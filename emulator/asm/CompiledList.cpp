@@ -64,7 +64,7 @@ bool TCompiledList::LabelKnown(std::string_view Name) const {
 }
 
 int32_t TCompiledList::LabelValue(std::string_view Name) const {
-    for (const TDSAsmLabels* Table : {&FContext.LocalLabels, &FContext.GlobalTable, &FContext.SymbolLabels})
+    for (const TLabelTable* Table : {&FContext.LocalLabels, &FContext.GlobalTable, &FContext.SymbolLabels})
         if (Table->LabelExists(Name)) return Table->GetLabel(Name);
     return LabelNotFound;
 }
@@ -184,7 +184,7 @@ void TCompiledList::CompileLine() {
             DefineLineLabel();
             TCmpInst& Rec = NewRecord(CMDIDX);
             EncodeInstruction(Rec);
-            if (CheckAtPass2) Rec.Status = TCStatus::csCMDPASS2;
+            if (CheckAtPass2) Rec.Status = TCompileStatus::csCMDPASS2;
             SetDollar(GetDollar() + Rec.ByteCnt);
         }
     }
@@ -195,7 +195,7 @@ void TCompiledList::WarnOnNameClash(std::string_view Name) {
     std::string Written;
     for (char C : asmtext::TrimView(Name))
         if (C != ':') Written += C;
-    const std::string Key = asmtext::UpperCase(TDSAsmLabels::NormaliseName(Written));
+    const std::string Key = asmtext::UpperCase(TLabelTable::NormaliseName(Written));
     auto [It, Added] = FNamesWritten.try_emplace(Key, Written);
     if (!Added && !asmtext::EqualNoCase(It->second, Written))
         WarningMsg("Label [" + Written + "] is the label [" + It->second +
@@ -221,15 +221,15 @@ void TCompiledList::DoPass2(bool IsLinking) {
     for (TCmpInst* Rec : FItems) {
         CurLine = Rec->OrigLine;
         CurFile = Rec->OrigFile;
-        if (Rec->Status == TCStatus::csCMDOK) continue;
+        if (Rec->Status == TCompileStatus::csCMDOK) continue;
         FParts.PartCMD = Rec->Instruct;
         FParts.PartArg1 = Rec->Label1Exp;
         FParts.PartArg2 = Rec->Label2Exp;
         SetDollar(Rec->Addr);
-        if (Rec->Status == TCStatus::csCMDONLY) {
+        if (Rec->Status == TCompileStatus::csCMDONLY) {
             InfoMsg(PassName + ": Get Command Variable --> " + Rec->OrigCmd, true);
             Pass2Instruction(*Rec, PassName, IsLinking);
-        } else if (Rec->Status == TCStatus::csCMDPASS2) {
+        } else if (Rec->Status == TCompileStatus::csCMDPASS2) {
             InfoMsg(PassName + ": Replace Variable --> " + Rec->OrigCmd, true);
             if (asmsyntax::IsDirective(Rec->Instruct))
                 Pass2Data(*Rec, PassName, IsLinking);
@@ -245,7 +245,7 @@ void TCompiledList::Pass2Instruction(TCmpInst& Rec, const std::string& PassName,
     std::string Missing;
     switch (FillOperand(Rec, Missing)) {
     case TFill::Done:
-        Rec.Status = TCStatus::csCMDOK;
+        Rec.Status = TCompileStatus::csCMDOK;
         break;
     case TFill::OutOfRange:
         ErrorMsg("ERROR Relative Command Out Of Range [-126..129]");
@@ -270,7 +270,7 @@ void TCompiledList::Pass2Data(TCmpInst& Rec, const std::string& PassName, bool I
         } else if (Rec.CMDIDX == DirCodeEQU) {
             SetLabel(Rec.Label2Exp, Value);
         }
-        Rec.Status = TCStatus::csCMDOK;
+        Rec.Status = TCompileStatus::csCMDOK;
     } else if (Value != LabelNotFound) {
         ErrorMsg(PassName + ":Expression [" + Rec.Label1Exp + "] is invalid. OPIDX=" + std::to_string(Rec.CMDIDX));
     } else if (!IsLinking && IsProject) {

@@ -20,7 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
-enum class TCStatus { csNew, csCMDONLY, csCMDPASS2, csCMDOK, csCMDERROR };
+enum class TCompileStatus { csNew, csCMDONLY, csCMDPASS2, csCMDOK, csCMDERROR };
 
 // Directive codes kept in TCmpInst::CMDIDX of data records.
 constexpr int32_t DirCodeDEFM = 0;
@@ -42,7 +42,7 @@ struct TCmpInst {
     TSharedText Label2Exp;
     bool HasLabel = false;
     TSharedText Comments;
-    TCStatus Status = TCStatus::csNew;
+    TCompileStatus Status = TCompileStatus::csNew;
 };
 
 // The pieces SplitLine finds in one source line.

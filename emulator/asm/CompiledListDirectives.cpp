@@ -151,10 +151,10 @@ TCmpInst& TCompiledList::NewRecord(int32_t Code) {
 }
 
 void TCompiledList::AppendDataByte(uint8_t Byte, int32_t Code) {
-    if (!FDataRecord || FDataRecord->ByteCnt >= 4 || FDataRecord->Status == TCStatus::csCMDPASS2)
+    if (!FDataRecord || FDataRecord->ByteCnt >= 4 || FDataRecord->Status == TCompileStatus::csCMDPASS2)
         FDataRecord = &NewRecord(Code);
     FDataRecord->Bytes[FDataRecord->ByteCnt++] = Byte;
-    FDataRecord->Status = TCStatus::csCMDOK;
+    FDataRecord->Status = TCompileStatus::csCMDOK;
     SetDollar(GetDollar() + 1);
 }
 
@@ -165,7 +165,7 @@ void TCompiledList::AppendPlaceholder(int32_t Code, int Width, const std::string
         FDataRecord->Bytes[FDataRecord->ByteCnt++] = 0;
         SetDollar(GetDollar() + 1);
     }
-    FDataRecord->Status = TCStatus::csCMDPASS2;
+    FDataRecord->Status = TCompileStatus::csCMDPASS2;
     FDataRecord->Label1Exp = Expr;
     FDataRecord->Label2Exp = Name;
 }
@@ -229,7 +229,7 @@ void TCompiledList::DirEqu() {
         return;
     }
     FDataRecord = &NewRecord(DirCodeEQU);
-    FDataRecord->Status = TCStatus::csCMDPASS2;
+    FDataRecord->Status = TCompileStatus::csCMDPASS2;
     FDataRecord->Label1Exp = Trim(FParts.PartArg2);
     FDataRecord->Label2Exp = Name;
 }

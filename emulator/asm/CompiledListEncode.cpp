@@ -169,8 +169,8 @@ void TCompiledList::EncodeInstruction(TCmpInst& Rec) {
     std::string Missing;
     const TFill Fill = FillOperand(Rec, Missing);
     if (Fill == TFill::OutOfRange) InfoMsg("ERROR Relative Command Out Of Range [-126..129]", true);
-    Rec.Status = Fill == TFill::Done ? TCStatus::csCMDOK : TCStatus::csCMDONLY;
-    if (CheckAtPass2) Rec.Status = TCStatus::csCMDPASS2;
+    Rec.Status = Fill == TFill::Done ? TCompileStatus::csCMDOK : TCompileStatus::csCMDONLY;
+    if (CheckAtPass2) Rec.Status = TCompileStatus::csCMDPASS2;
 }
 
 void TCompiledList::Pass2BitCommand(TCmpInst& Rec) {
@@ -204,7 +204,7 @@ void TCompiledList::Pass2BitCommand(TCmpInst& Rec) {
             Rec.Bytes[3] = Entry.Opcode[3];
         }
         Rec.CMDIDX = P.Index + 1;
-        Rec.Status = TCStatus::csCMDOK;
+        Rec.Status = TCompileStatus::csCMDOK;
         return;
     }
     ErrorMsg("Error: " + Rec.Instruct + " CMD not found --> " + Rec.OrigCmd);

@@ -164,7 +164,7 @@ bool Tokenize(const std::string& Text, std::vector<TToken>& Tokens) {
 // Evaluates a token range by splitting at the loosest operator outside parentheses.
 class TTreeEvaluator {
 public:
-    TTreeEvaluator(const std::vector<TToken>& Tokens, const TDSAsmLabels& Labels) : FTokens(Tokens), FLabels(Labels) {}
+    TTreeEvaluator(const std::vector<TToken>& Tokens, const TLabelTable& Labels) : FTokens(Tokens), FLabels(Labels) {}
 
     bool Failed = false;
     bool NotFound = false;
@@ -327,7 +327,7 @@ private:
     }
 
     const std::vector<TToken>& FTokens;
-    const TDSAsmLabels& FLabels;
+    const TLabelTable& FLabels;
 };
 
 bool Balanced(const std::vector<TToken>& Tokens) {

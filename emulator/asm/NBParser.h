@@ -15,7 +15,7 @@
 class TNBParser {
 public:
     // Identifiers and [bracketed] names are looked up in Labels (the local label table).
-    explicit TNBParser(const TDSAsmLabels& Labels) : FLabels(Labels) {}
+    explicit TNBParser(const TLabelTable& Labels) : FLabels(Labels) {}
 
     // True when the expression evaluates without error, every name is known and the result is
     // above -1,000,000; Value is the result truncated toward zero. On failure Value is
@@ -23,5 +23,5 @@ public:
     bool Evaluate(std::string_view Expr, int32_t& Value) const;
 
 private:
-    const TDSAsmLabels& FLabels;
+    const TLabelTable& FLabels;
 };

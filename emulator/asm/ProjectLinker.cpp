@@ -63,7 +63,7 @@ bool TProjectLinker::DoLink(const std::string& lnkFiles, const std::filesystem::
 
     FContext.LocalLabels.Clear();
     for (const auto& File : AsmFiles) {
-        const TDSAsmLabels& Globals = File->GlobalLabels;
+        const TLabelTable& Globals = File->GlobalLabels;
         for (size_t I = 0; I < Globals.Count(); ++I) {
             const int32_t Value = Globals.Value(I);
             if (Value != LabelNotFound || !FContext.GlobalTable.LabelExists(Globals.Name(I)))

@@ -27,8 +27,8 @@ public:
     explicit TAsmFile(TAsmContext& Context);
 
     TCompiledList Compiler;
-    TDSAsmLabels AsmLabels;
-    TDSAsmLabels GlobalLabels;
+    TLabelTable AsmLabels;
+    TLabelTable GlobalLabels;
     std::filesystem::path FileName;
 };
 

@@ -1,7 +1,7 @@
 // The debugger's memo lists: the open streams and the memory search.
-#include "debug/NewDebug.h"
+#include "debug/Debugger.h"
 
-#include "display/NBStream.h"
+#include "display/StreamWalker.h"
 #include "memory/NBMemory.h"
 
 #include <algorithm>
@@ -46,10 +46,10 @@ std::vector<uint8_t> SearchPattern(const std::string& Text)
 
 }  // namespace
 
-std::vector<std::string> TNewDebug::Streams(TNBMemory& Memory)
+std::vector<std::string> TDebugger::Streams(TNBMemory& Memory)
 {
     // A walker of its own: the screen's keeps its current stream.
-    TNBPGStreamManipulation streams(Memory);
+    TPagedStreamWalker streams(Memory);
     std::vector<std::string> lines;
     streams.First();
     do {
@@ -65,7 +65,7 @@ std::vector<std::string> TNewDebug::Streams(TNBMemory& Memory)
     return lines;
 }
 
-std::vector<std::string> TNewDebug::Search(const TNBMemory& Memory, const std::string& Text)
+std::vector<std::string> TDebugger::Search(const TNBMemory& Memory, const std::string& Text)
 {
     if (Text.empty())
         return {};

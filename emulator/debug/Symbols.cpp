@@ -16,7 +16,7 @@ void TSymbols::Load(const std::filesystem::path& File)
     } catch (const std::runtime_error& e) {
         throw std::runtime_error(std::string("Cannot read the symbols file: ") + e.what());
     }
-    TDSAsmLabels labels;
+    TLabelTable labels;
     labels.SetText(text);
     std::unordered_map<uint16_t, std::string> names;
     for (size_t i = 0; i < labels.Count(); ++i) {

@@ -34,7 +34,7 @@ public:
     std::optional<uint16_t> AddressOf(std::string_view Name) const;
 
 private:
-    TDSAsmLabels FLabels;
+    TLabelTable FLabels;
     std::unordered_map<uint16_t, std::string> FNames;
 };
 

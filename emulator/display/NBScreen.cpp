@@ -76,7 +76,7 @@ uint16_t TNBScreen::Word(uint16_t Address) const
 uint8_t TNBScreen::TV0() const { return Peek(TV0Addr); }
 uint8_t TNBScreen::PLLEN() const { return Peek(PLLENAddr); }
 uint8_t TNBScreen::PZLEN() const { return Peek(PZLENAddr); }
-uint8_t TNBScreen::TV4() const { return Peek(TNBPGStreamManipulation::TV4Addr); }
+uint8_t TNBScreen::TV4() const { return Peek(TPagedStreamWalker::TV4Addr); }
 uint16_t TNBScreen::VideoAddr() const { return Word(TVRAMAddr); }
 uint16_t TNBScreen::VIDEOTOP() const { return Word(VIDEOTOPAddr); }
 uint16_t TNBScreen::VideoBase() const { return Word(VideoBaseAddr); }

@@ -3,7 +3,7 @@
 // The port side sets three video registers (video address, TV mode, the page
 // of the video RAM) and calls FrameWritten on the video-address writes that
 // make a frame. PaintVideo reads the OS's variables and stream tables
-// (NBStream.h), walks the text rows of video memory through the character set,
+// (StreamWalker.h), walks the text rows of video memory through the character set,
 // then draws the graphics area that follows the text, into the core's frame
 // buffer. It draws only the character cells and graphics bytes that differ
 // from what the surface shows; a change of layout, colours or glyphs draws the
@@ -26,7 +26,7 @@
 
 #include "display/CharSet.h"
 #include "display/FrameBuffer.h"
-#include "display/NBStream.h"
+#include "display/StreamWalker.h"
 
 #include <array>
 #include <cstdint>
@@ -159,8 +159,8 @@ public:
     // The lines of the speed overlay ("Show F.P.S."), top to bottom.
     std::vector<std::string> OverlayLines() const;
 
-    TNBStreamManipulation Streams;
-    TNBPGStreamManipulation PGStreams;
+    TStreamWalker Streams;
+    TPagedStreamWalker PGStreams;
     TNBStream Grst;
 
 private:

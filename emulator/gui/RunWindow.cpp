@@ -1,7 +1,7 @@
 #include "gui/RunWindow.h"
 
 #include "foundation/StopSignals.h"
-#include "gui/TfNewBrain.h"
+#include "gui/MainWindow.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -54,7 +54,7 @@ int RunWindow(int& Argc, char** Argv, const std::filesystem::path& Home, bool St
     if (QStyleFactory::keys().contains(QStringLiteral("Fusion"), Qt::CaseInsensitive))
         QApplication::setStyle(QStringLiteral("Fusion"));
 
-    TfNewBrain window(Home);
+    TMainWindow window(Home);
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     window.move(screen.center() - window.rect().center());
     window.show();

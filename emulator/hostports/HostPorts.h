@@ -1,5 +1,5 @@
 // What the host lends the machine's serial and printer channels: a line (a
-// serial device or a TCP connection) and the system printer. TdmCommd calls
+// serial device or a TCP connection) and the system printer. THostChannels calls
 // only these interfaces; the Qt adapters behind them live in QtHostPorts, so
 // the machine and its tests build without Qt.
 #pragma once

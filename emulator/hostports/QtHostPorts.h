@@ -1,5 +1,5 @@
 // TQtHostPorts: the host's serial devices, TCP and system printer through Qt,
-// for TdmCommd. The window runs Qt's event loop between ticks; the headless
+// for THostChannels. The window runs Qt's event loop between ticks; the headless
 // runner has none and asks for PumpEvents, so Service lets the sockets work.
 #pragma once
 

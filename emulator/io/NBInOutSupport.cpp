@@ -1,11 +1,11 @@
 #include "io/NBInOutSupport.h"
 
 #include "cop/Cop420.h"
-#include "disk/NBDISCCtrl.h"
+#include "disk/DiskController.h"
 #include "foundation/HostClock.h"
 #include "foundation/HostFiles.h"
 #include "foundation/LoopValues.h"
-#include "hostports/PCComms.h"
+#include "hostports/HostChannels.h"
 #include "display/NBScreen.h"
 #include "memory/NBMemory.h"
 #include "raze.h"
@@ -51,7 +51,7 @@ uint8_t ReverseBits(uint8_t v)
 
 }  // namespace
 
-TNBInOutSupport::TNBInOutSupport(TNBMemory& Memory, TNBScreen& Screen, TCop420& Cop, TdmCommd& Comms,
+TNBInOutSupport::TNBInOutSupport(TNBMemory& Memory, TNBScreen& Screen, TCop420& Cop, THostChannels& Comms,
                                  TLoopValues& Loop, const TMachineConfig& Config, THostClock& Clock)
     : FMemory(Memory), FScreen(Screen), FCop(Cop), FComms(Comms), FLoop(Loop), FConfig(Config), FClock(Clock)
 {

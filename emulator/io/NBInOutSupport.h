@@ -22,19 +22,19 @@ class TNBScreen;
 class TStateReader;
 class TStateWriter;
 class TCop420;
-class TNBDISCCtrl;
-class TdmCommd;
+class TDiskController;
+class THostChannels;
 class THostClock;
 struct TLoopValues;
 struct TMachineConfig;
 
 class TNBInOutSupport final : public TCopInterruptLine {
 public:
-    TNBInOutSupport(TNBMemory& Memory, TNBScreen& Screen, TCop420& Cop, TdmCommd& Comms,
+    TNBInOutSupport(TNBMemory& Memory, TNBScreen& Screen, TCop420& Cop, THostChannels& Comms,
                     TLoopValues& Loop, const TMachineConfig& Config, THostClock& Clock);
 
     // The disk controller that port 255 drives; null in a machine without one.
-    void SetDiskController(TNBDISCCtrl* Disk) { FDisk = Disk; }
+    void SetDiskController(TDiskController* Disk) { FDisk = Disk; }
 
     uint8_t NBIn(uint8_t Port);
     void NBout(uint8_t Port, uint8_t Value);
@@ -91,11 +91,11 @@ private:
     TNBMemory& FMemory;
     TNBScreen& FScreen;
     TCop420& FCop;
-    TdmCommd& FComms;
+    THostChannels& FComms;
     TLoopValues& FLoop;
     const TMachineConfig& FConfig;
     THostClock& FClock;
-    TNBDISCCtrl* FDisk = nullptr;
+    TDiskController* FDisk = nullptr;
     // The development file device (port 33): two separate channels.
     std::ifstream FDevIn;
     std::ofstream FDevOut;

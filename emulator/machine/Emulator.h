@@ -7,7 +7,7 @@
 #include "machine/EmulationLoop.h"
 #include "machine/NBMachine.h"
 #include "hostports/OptionsSettings.h"
-#include "hostports/PCComms.h"
+#include "hostports/HostChannels.h"
 #include "foundation/StatusSink.h"
 #include "display/CharSet.h"
 #include "display/FrameBuffer.h"
@@ -62,9 +62,9 @@ public:
     TEmulationLoop Loop;
     // The options window's settings, read by the host channels when they open.
     TOptionsSettings Options;
-    TdmCommd Comms;
+    THostChannels Comms;
     // The debugger outlives machines; each new machine checks its breakpoints.
-    TNewDebug Debugger{Loop.Values()};
+    TDebugger Debugger{Loop.Values()};
     // Save states, the rewind ring and the step back of this machine.
     TMachineStates States{*this};
 

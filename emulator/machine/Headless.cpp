@@ -137,7 +137,7 @@ int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream
         // A "Config.Ini" that cannot be read: every setting takes its default.
         Err << "emulator: " << ForTerminal(e.what()) << "; the settings' defaults are used\n";
     }
-    TNewDebug& debugger = emulator.Debugger;
+    TDebugger& debugger = emulator.Debugger;
     try {
         if (options.Symbols)
             debugger.LoadSymbols(*options.Symbols);
@@ -263,7 +263,7 @@ int RunHeadless(const TEmulatorOptions& options, std::ostream& Out, std::ostream
             WritePng(*options.Screenshot, TFrameBuffer::Width, TFrameBuffer::Height, emulator.Surface.Pixels);
         if (options.Capture)
             Out << screen.CaptureToDisk() << "\n";
-        if (TNBDISCCtrl* disk = emulator.Machine()->Disk()) {
+        if (TDiskController* disk = emulator.Machine()->Disk()) {
             if (options.SaveDisk)
                 disk->Drives().WriteDisk(*options.SaveDisk);
             disk->Drives().SetDirs({"", ""});

@@ -6,8 +6,8 @@
 
 namespace nb {
 
-TNBMachine::TNBMachine(const TMachineConfig& Config, TLoopValues& Loop, TdmCommd& Comms, THostClock& Clock,
-                       TStatusSink& Status, TCharSet& CharSet, TFrameBuffer& Surface, TNewDebug& Debugger)
+TNBMachine::TNBMachine(const TMachineConfig& Config, TLoopValues& Loop, THostChannels& Comms, THostClock& Clock,
+                       TStatusSink& Status, TCharSet& CharSet, TFrameBuffer& Surface, TDebugger& Debugger)
     : FConfig(Config),
       FLoop(Loop),
       FDebugger(Debugger),
@@ -16,7 +16,7 @@ TNBMachine::TNBMachine(const TMachineConfig& Config, TLoopValues& Loop, TdmCommd
       FMemory(Config, true),
       FIO(FMemory, FScreen, FCop, Comms, Loop, Config, Clock),
       FCop(FMemory, FIO, FTape, Config.Home, Status),
-      FDisk(Config.WithCPM ? std::make_unique<TNBDISCCtrl>(FMemory, Config, Status) : nullptr)
+      FDisk(Config.WithCPM ? std::make_unique<TDiskController>(FMemory, Config, Status) : nullptr)
 {
     FIO.SetDiskController(FDisk.get());
 }

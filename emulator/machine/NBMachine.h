@@ -12,8 +12,8 @@
 
 #include "cop/Cop420.h"
 #include "cop/TapeInfo.h"
-#include "debug/NewDebug.h"
-#include "disk/NBDISCCtrl.h"
+#include "debug/Debugger.h"
+#include "disk/DiskController.h"
 #include "display/NBScreen.h"
 #include "io/NBInOutSupport.h"
 #include "memory/NBMemory.h"
@@ -24,7 +24,7 @@
 namespace nb {
 
 struct TLoopValues;
-class TdmCommd;
+class THostChannels;
 class THostClock;
 class TStatusSink;
 class TStateReader;
@@ -34,8 +34,8 @@ class TNBMachine {
 public:
     // CharSet and Surface are the program-wide character set and frame buffer;
     // Debugger checks the breakpoints before every instruction.
-    TNBMachine(const TMachineConfig& Config, TLoopValues& Loop, TdmCommd& Comms, THostClock& Clock,
-               TStatusSink& Status, TCharSet& CharSet, TFrameBuffer& Surface, TNewDebug& Debugger);
+    TNBMachine(const TMachineConfig& Config, TLoopValues& Loop, THostChannels& Comms, THostClock& Clock,
+               TStatusSink& Status, TCharSet& CharSet, TFrameBuffer& Surface, TDebugger& Debugger);
     // Unbinds the Z80 core, which then sees no memory and no ports.
     ~TNBMachine();
     TNBMachine(const TNBMachine&) = delete;
@@ -55,7 +55,7 @@ public:
     // needs it, and lets the COP's trap look at its command.
     void BeforeSlice();
     // The disk controller; null unless the configuration has it.
-    TNBDISCCtrl* Disk() { return FDisk.get(); }
+    TDiskController* Disk() { return FDisk.get(); }
 
     // The ROM set as Start found it (TNBMemory::RomSetHash).
     uint64_t RomSetHash() const { return FRomSetHash; }
@@ -83,7 +83,7 @@ private:
 
     const TMachineConfig& FConfig;
     TLoopValues& FLoop;
-    TNewDebug& FDebugger;
+    TDebugger& FDebugger;
     bool FFetchHooked = false;
     // The COP comes last: it is freed first and closes its cassette file while
     // the tape, memory and I/O support still exist.
@@ -94,7 +94,7 @@ private:
     TCop420 FCop;
     // Replaced with the COP: freed first, so both disks go back into their
     // folders before anything else of the machine goes.
-    std::unique_ptr<TNBDISCCtrl> FDisk;
+    std::unique_ptr<TDiskController> FDisk;
     uint64_t FRomSetHash = 0;
     uint64_t FStopAfter = 0;
 };

@@ -1,8 +1,8 @@
 #include "ScribeApplication.h"
 
 #include "RunEdition.h"
-#include "TfRunscribe.h"
-#include "TfTapescribe.h"
+#include "RunscribeWindow.h"
+#include "TapescribeWindow.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -40,7 +40,7 @@ int RunDigitizerWindow(int& Argc, char** Argv, const std::filesystem::path& Prog
                        const TScribeEdition& Edition)
 {
     TScribeApplication app(Argc, Argv, Edition);
-    TfTapescribe window(ProgramFolder, Edition);
+    TTapescribeWindow window(ProgramFolder, Edition);
     window.show();
     if (const char* recording = RecordingArgument(Argc, Argv))
         window.OpenFile(recording);
@@ -62,7 +62,7 @@ int RunEdgescribeWindow(int& Argc, char** Argv, const std::filesystem::path& Pro
 int RunRunscribeWindow(int& Argc, char** Argv, const std::filesystem::path& ProgramFolder)
 {
     TScribeApplication app(Argc, Argv, Runscribe());
-    TfRunscribe window(ProgramFolder);
+    TRunscribeWindow window(ProgramFolder);
     window.show();
     if (const char* recording = RecordingArgument(Argc, Argv))
         window.LoadWave(recording);

@@ -103,7 +103,7 @@ TEST_F(AssemblerTest, LocationCounterRecordsAndLabels) {
     EXPECT_EQ(Context.LocalLabels.GetLabel("A1"), 0);
 
     Assemble(" NOP\n JR FWD\n DS 8\nFWD: NOP");
-    EXPECT_EQ(List->Items()[1]->Status, TCStatus::csCMDOK);
+    EXPECT_EQ(List->Items()[1]->Status, TCompileStatus::csCMDOK);
     EXPECT_EQ(List->Items()[1]->Bytes[1], 8);
 
     Assemble("");
@@ -187,7 +187,7 @@ TEST_F(AssemblerTest, ProjectFileWithoutOriginIsRelative) {
     EXPECT_TRUE(HasInfo("****** File is Relative Skipp Pass 2 - Linker needed ******"));
     EXPECT_EQ(List->Errors(), 0);
     EXPECT_EQ(List->Items()[0]->Addr, 0);
-    EXPECT_EQ(List->Items()[1]->Status, TCStatus::csCMDONLY);
+    EXPECT_EQ(List->Items()[1]->Status, TCompileStatus::csCMDONLY);
 }
 
 TEST_F(AssemblerTest, IncludeReadsInsideTheAsmFolderOnly) {

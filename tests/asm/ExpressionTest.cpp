@@ -8,7 +8,7 @@
 namespace {
 
 TEST(AsmLabels, NamesAreCaseFreeAndSignificantToSixCharacters) {
-    TDSAsmLabels Labels;
+    TLabelTable Labels;
     Labels.AddLabel("Loop:", 10);
     EXPECT_EQ(Labels.GetLabel("LOOP"), 10);
     Labels.AddLabel("LABEL123", 7);
@@ -23,11 +23,11 @@ TEST(AsmLabels, NamesAreCaseFreeAndSignificantToSixCharacters) {
 }
 
 TEST(AsmLabels, TextRoundTripsAsSymbolFile) {
-    TDSAsmLabels Labels;
+    TLabelTable Labels;
     Labels.AddLabel("START", 32768);
     Labels.AddLabel("neg", -5);
     EXPECT_EQ(Labels.Text(), "START=32768\nneg=-5\n");
-    TDSAsmLabels Copy;
+    TLabelTable Copy;
     Copy.SetText("START=32768\r\nbroken line\nneg=-5\n=3\n");
     EXPECT_EQ(Copy.Text(), Labels.Text());
 }

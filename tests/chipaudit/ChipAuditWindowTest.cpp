@@ -1,7 +1,7 @@
 // chipaudit's window offscreen: "Load Roms" lists the folder, "Scan Selected"
 // writes the selected files' tables into the memo.
 #include "RomHeader.h"
-#include "TfChipAudit.h"
+#include "ChipAuditWindow.h"
 
 #include "../TestFiles.h"
 
@@ -29,7 +29,7 @@ protected:
     }
     void TearDown() override { fs::remove_all(Roms.parent_path()); }
 
-    QStringList Listed(nb::TfChipAudit& Window)
+    QStringList Listed(nb::TChipAuditWindow& Window)
     {
         QStringList names;
         auto* list = Window.findChild<QListWidget*>(QStringLiteral("FileList"));
@@ -37,14 +37,14 @@ protected:
             names << list->item(row)->text();
         return names;
     }
-    QString Memo(nb::TfChipAudit& Window) { return Window.findChild<QPlainTextEdit*>(QStringLiteral("Memo"))->toPlainText(); }
+    QString Memo(nb::TChipAuditWindow& Window) { return Window.findChild<QPlainTextEdit*>(QStringLiteral("Memo"))->toPlainText(); }
 
     fs::path Roms;
 };
 
 TEST_F(ChipAuditWindow, LoadsTheFolderAndScansTheSelectedFilesTopToBottom)
 {
-    nb::TfChipAudit window(QString::fromStdString(Roms.string()));
+    nb::TChipAuditWindow window(QString::fromStdString(Roms.string()));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Check NewBrain Roms"));
     window.findChild<QPushButton*>(QStringLiteral("LoadRoms"))->click();
     EXPECT_EQ(Listed(window), (QStringList{QStringLiteral("a.rom"), QStringLiteral("b.rom"), QStringLiteral("old")}));
@@ -69,7 +69,7 @@ TEST_F(ChipAuditWindow, LoadsTheFolderAndScansTheSelectedFilesTopToBottom)
 
 TEST_F(ChipAuditWindow, AFolderThatCannotBeListedEmptiesTheList)
 {
-    nb::TfChipAudit window(QString::fromStdString(Roms.string()));
+    nb::TChipAuditWindow window(QString::fromStdString(Roms.string()));
     window.LoadRomsClick();
     ASSERT_FALSE(Listed(window).isEmpty());
     fs::remove_all(Roms);
@@ -80,7 +80,7 @@ TEST_F(ChipAuditWindow, AFolderThatCannotBeListedEmptiesTheList)
 TEST_F(ChipAuditWindow, ABrokenFileShowsItsErrorAfterItsLines)
 {
     nbtest::WriteFile(Roms / "a.rom", {0x01, 0x00});
-    nb::TfChipAudit window(QString::fromStdString(Roms.string()));
+    nb::TChipAuditWindow window(QString::fromStdString(Roms.string()));
     window.LoadRomsClick();
     auto* list = window.findChild<QListWidget*>(QStringLiteral("FileList"));
     list->item(0)->setSelected(true);

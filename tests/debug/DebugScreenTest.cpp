@@ -90,7 +90,7 @@ TEST_F(DebugScreenTest, ViewingRunsNoTrap)
     EXPECT_EQ(TextAt(Paint(), 10, 200), "ENREG1: 00000000");
     EXPECT_EQ(nb::OsVariables(Memory(), Machine().Screen())[2].Value, "00000000");
     Debugger().ShowDisasm(Memory());
-    nb::TNewDebug::Search(Memory(), "1,2");
+    nb::TDebugger::Search(Memory(), "1,2");
     EXPECT_EQ(Memory().Peek(0x24), 0x00);
     EXPECT_EQ(Memory().GetRom(0x24), 0x08);  // the CPU's path does set it
 }

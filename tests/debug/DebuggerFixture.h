@@ -17,7 +17,7 @@ protected:
         Emulator.Start();
         Debugger().SetVisible(true);
     }
-    nb::TNewDebug& Debugger() { return Emulator.Debugger; }
+    nb::TDebugger& Debugger() { return Emulator.Debugger; }
     void Ticks(int Count)
     {
         for (int i = 0; i < Count; ++i) {

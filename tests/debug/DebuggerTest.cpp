@@ -108,18 +108,18 @@ TEST_F(DebuggerTest, SearchReportsTheFirstMatchOfEachPage)
     const uint8_t bytes[] = {1, 2, 3};
     std::copy_n(bytes, 3, second.Memory.begin() + 8189);  // the last place it fits
     const std::string start = "============= Search Start ===========", end = "============= Search End ===========";
-    EXPECT_EQ(nb::TNewDebug::Search(Memory(), "ABC"),
+    EXPECT_EQ(nb::TDebugger::Search(Memory(), "ABC"),
               (std::vector<std::string>{start, "Found at Page:" + std::to_string(first.Page) + " Offset:100 (0064h, CPU 2064h)", end}));
-    EXPECT_EQ(nb::TNewDebug::Search(Memory(), " 1, 2 ,3"),
+    EXPECT_EQ(nb::TDebugger::Search(Memory(), " 1, 2 ,3"),
               (std::vector<std::string>{start, "Found at Page:" + std::to_string(second.Page) + " Offset:8189 (1FFDh, CPU 5FFDh)", end}));
     // A page that no slot of the current map holds has no CPU address.
     Memory().CurSlots[2] = nullptr;
-    EXPECT_EQ(nb::TNewDebug::Search(Memory(), "1,2,3").at(1),
+    EXPECT_EQ(nb::TDebugger::Search(Memory(), "1,2,3").at(1),
               "Found at Page:" + std::to_string(second.Page) + " Offset:8189 (1FFDh)");
-    EXPECT_TRUE(nb::TNewDebug::Search(Memory(), "").empty());
+    EXPECT_TRUE(nb::TDebugger::Search(Memory(), "").empty());
     for (const char* bad : {"1,x,3", "1,256", "1,,2", "1,-2"}) {
         SCOPED_TRACE(bad);
-        EXPECT_THROW(nb::TNewDebug::Search(Memory(), bad), std::invalid_argument);
+        EXPECT_THROW(nb::TDebugger::Search(Memory(), bad), std::invalid_argument);
     }
 }
 
@@ -131,7 +131,7 @@ TEST_F(DebuggerTest, StreamsListsStreamZeroAndEachOpenStream)
     Memory().SetRomForce(0x0C05, 1);
     Memory().SetRomForce(0x0B05, 7);  // stream 5: object 0107h
     Machine().Screen().PGStreams.CurrentStream = 9;
-    const auto lines = nb::TNewDebug::Streams(Memory());
+    const auto lines = nb::TDebugger::Streams(Memory());
     ASSERT_EQ(lines.size(), 24u);
     EXPECT_EQ(lines[0], "Stream No: 0");
     EXPECT_EQ(lines[7], "-------------------");

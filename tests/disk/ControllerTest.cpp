@@ -27,7 +27,7 @@ protected:
         WriteFile(Home / "Discs" / "imgb.dsk", PatternImage(819200, 2));
         Emulator.Config.WithCPM = true;
     }
-    nb::TNBDISCCtrl& Disk() { return *Machine().Disk(); }
+    nb::TDiskController& Disk() { return *Machine().Disk(); }
     nb::TDiskDrives& Drives() { return Disk().Drives(); }
 
     struct TBlock {

@@ -9,7 +9,7 @@
 
 #include "../TestFiles.h"
 #include "disk/DiskDrives.h"
-#include "disk/NBDISCCtrl.h"
+#include "disk/DiskController.h"
 
 #include <cstdlib>
 

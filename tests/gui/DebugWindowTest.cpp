@@ -3,10 +3,10 @@
 #include "GuiFixture.h"
 #include "ChildWidgets.h"
 
-#include "gui/RegisterWindows.h"
-#include "gui/TfNewBrain.h"
-#include "gui/TfNewDebug.h"
-#include "gui/TfrmDisasm.h"
+#include "gui/RegisterDocks.h"
+#include "gui/MainWindow.h"
+#include "gui/DebuggerWindow.h"
+#include "gui/DisassemblerWindow.h"
 #include "raze.h"
 
 #include <QAction>
@@ -34,7 +34,7 @@ protected:
     {
         HomeTest::SetUp();
         WriteText(Home / "Config.Ini", "[OPTIONS]\nShowInst=0\n");
-        Window = std::make_unique<nb::TfNewBrain>(Home);
+        Window = std::make_unique<nb::TMainWindow>(Home);
         Window->show();
         QCoreApplication::processEvents();
         Window->Start1Click();
@@ -46,18 +46,18 @@ protected:
         HomeTest::TearDown();
     }
     QAction& Act(const char* Name) { return *Window->findChild<QAction*>(QString::fromLatin1(Name)); }
-    nb::TNewDebug& Core() { return Window->Emulator().Debugger; }
+    nb::TDebugger& Core() { return Window->Emulator().Debugger; }
     void Key(QWidget& Target, int Code)
     {
         QKeyEvent event(QEvent::KeyPress, Code, Qt::NoModifier);
         QCoreApplication::sendEvent(&Target, &event);
     }
-    std::unique_ptr<nb::TfNewBrain> Window;
+    std::unique_ptr<nb::TMainWindow> Window;
 };
 
 TEST_F(DebugWindowTest, DebugScreenOnShowsTheDebuggerAndClosingUnchecksIt)
 {
-    nb::TfNewDebug& debug = Window->Debugger();
+    nb::TDebuggerWindow& debug = Window->Debugger();
     EXPECT_FALSE(debug.isVisible());  // toggled off when the main window came up
     EXPECT_FALSE(Core().Visible());
     Act("DebugScreenOn1").trigger();
@@ -73,7 +73,7 @@ TEST_F(DebugWindowTest, DebugScreenOnShowsTheDebuggerAndClosingUnchecksIt)
 TEST_F(DebugWindowTest, ButtonsAndKeysDriveTheDebugger)
 {
     Act("DebugScreenOn1").trigger();
-    nb::TfNewDebug& debug = Window->Debugger();
+    nb::TDebuggerWindow& debug = Window->Debugger();
     // The keys go to the debugger as the active window (the main window's
     // shortcuts F9 and F11 hold only while it is active).
     QApplication::setActiveWindow(&debug);
@@ -115,7 +115,7 @@ TEST_F(DebugWindowTest, ButtonsAndKeysDriveTheDebugger)
 TEST_F(DebugWindowTest, SearchAndStreamsFillTheMemo)
 {
     Act("DebugScreenOn1").trigger();
-    nb::TfNewDebug& debug = Window->Debugger();
+    nb::TDebuggerWindow& debug = Window->Debugger();
     auto& memo = ChildOf<QPlainTextEdit>(debug, "Memo1");
     ChildOf<QLineEdit>(debug, "edSrch").setText(QStringLiteral("243,118"));  // DI; HALT starts every page
     debug.SearchClick();
@@ -138,7 +138,7 @@ TEST_F(DebugWindowTest, CpuWindowShowsRegistersFlagsAndRefusesToClose)
 {
     raze::_z80_set_reg(raze::Z80_REG_AF, 0x0041);
     raze::_z80_set_reg(raze::Z80_REG_HL, 0x1234);
-    nb::TfCPUWin& cpu = Window->CPUWin();
+    nb::TRegistersDock& cpu = Window->RegistersDock();
     Act("CPUWindow1").trigger();
     EXPECT_TRUE(cpu.isVisible());
     cpu.Refresh();
@@ -163,7 +163,7 @@ TEST_F(DebugWindowTest, OsWindowShowsTheOsVariables)
     memory.SetRomForce(61, 0xC3);
     memory.SetRomForce(121, 0x39);
     memory.SetRomForce(122, 0x30);
-    nb::TfOSWin& os = Window->OSWin();
+    nb::TOsVariablesDock& os = Window->OsVariablesDock();
     os.Refresh();
     EXPECT_EQ(ChildOf<QLineEdit>(os, "EdCOPBF").text(), QStringLiteral("C3"));
     EXPECT_EQ(ChildOf<QLineEdit>(os, "EdDISCB").text(), QStringLiteral("12345"));
@@ -172,7 +172,7 @@ TEST_F(DebugWindowTest, OsWindowShowsTheOsVariables)
 
 TEST_F(DebugWindowTest, DisassemblerListsTypedRangesAndPages)
 {
-    nb::TfrmDisasm& dis = Window->Disassembler();
+    nb::TDisassemblerWindow& dis = Window->Disassembler();
     WriteText(Home / "rom.gsym", "BEGIN=57344\n");
     Window->LoadSymbols(QString::fromStdString((Home / "rom.gsym").string()));
     ChildOf<QLineEdit>(dis, "Edit2").setText(QStringLiteral("4"));
@@ -225,7 +225,7 @@ QString PdfText(const QString& Pdf)
 
 TEST_F(DebugWindowTest, PrintingMakesPagesOfTheListing)
 {
-    nb::TfrmDisasm& dis = Window->Disassembler();
+    nb::TDisassemblerWindow& dis = Window->Disassembler();
     ChildOf<QLineEdit>(dis, "Edit2").setText(QStringLiteral("$20"));
     ASSERT_TRUE(dis.Button1Click());
     const QString typed = QString::fromStdString((Home / "typed.pdf").string());

@@ -4,13 +4,13 @@
 
 #include "foundation/IniFile.h"
 #include "gui/KeyCodes.h"
-#include "gui/TJDLed.h"
-#include "gui/TfCapturePreview.h"
-#include "gui/TNBScreenView.h"
-#include "gui/TfRomVersion.h"
-#include "gui/TfTapeMgmt.h"
-#include "gui/Tfoptions.h"
-#include "gui/TfrmPerif.h"
+#include "gui/VfDisplay.h"
+#include "gui/CapturePreviewWindow.h"
+#include "gui/NBScreenView.h"
+#include "gui/RomVersionDialog.h"
+#include "gui/TapeManagerDialog.h"
+#include "gui/OptionsDialog.h"
+#include "gui/PeripheralsDialog.h"
 #include "gui/WindowSettings.h"
 #include "memory/MachineConfig.h"
 
@@ -45,7 +45,7 @@ TEST_F(HomeTest, OptionsCancelRestoresTheStoredValues)
     WriteText(Home / "Config.Ini", "[ComPorts]\nBaud=2\n[TCPIP]\nISEnabled=0\n");
     nb::TOptionsSettings options;
     options.Load(nb::ReadConfigIni(Home));
-    nb::Tfoptions window(options, Home);
+    nb::TOptionsDialog window(options, Home);
     window.show();
     EXPECT_EQ(window.BaudGroup().checkedId(), 2);
     // TCP switched off: its controls are off too.
@@ -74,7 +74,7 @@ TEST_F(HomeTest, OptionsLocalIpBeyondTheListSelectsNothing)
 {
     WriteText(Home / "Config.Ini", "[TCPIP]\nLocalIP=999\n");
     nb::TOptionsSettings options;
-    nb::Tfoptions window(options, Home);
+    nb::TOptionsDialog window(options, Home);
     window.show();
     EXPECT_EQ(window.cmbLocalAddr().currentIndex(), -1);
 }
@@ -84,7 +84,7 @@ TEST_F(HomeTest, OptionsDeviceAndBoundIpAreTheChannelsOwn)
     WriteText(Home / "Config.Ini", "[ComPorts]\nDevice=/dev/pts/99\n[TCPIP]\nISEnabled=1\nLocalIP=0\n");
     nb::TOptionsSettings options;
     options.Load(nb::ReadConfigIni(Home));
-    nb::Tfoptions window(options, Home);
+    nb::TOptionsDialog window(options, Home);
     window.show();
     EXPECT_EQ(window.cmbDevice().currentText(), QStringLiteral("/dev/pts/99"));
     // "Bound IP" lists what the channels index, loopback first.
@@ -106,7 +106,7 @@ TEST_F(HomeTest, OptionsFirstRunStoresNoDeviceAndNoBoundIp)
     WriteText(Home / "Config.Ini", "[ComPorts]\nPort=1\n");
     nb::TOptionsSettings options;
     options.Load(nb::ReadConfigIni(Home));
-    nb::Tfoptions window(options, Home);
+    nb::TOptionsDialog window(options, Home);
     window.show();
     EXPECT_EQ(window.cmbDevice().currentText(), QString());
     ASSERT_GT(window.cmbLocalAddr().count(), 0);
@@ -128,7 +128,7 @@ TEST_F(HomeTest, RomVersionWindowKeepsItsIndexInConfigIni)
     for (const char* name : {"Aben14.rom", "SERIES2.A#B", "SERIES2.E#F"})
         WriteFile(Home / "roms" / name, std::vector<uint8_t>(8192, 0));
     WriteText(Home / "Config.Ini", "[ROM]\nVersion=3\n");
-    nb::TfRomVersion window(Home);
+    nb::TRomVersionDialog window(Home);
     window.show();
     EXPECT_EQ(window.mjVersion(), 2);
     EXPECT_EQ(window.mnVersion(), 0);
@@ -148,7 +148,7 @@ TEST_F(HomeTest, RomVersionWindowKeepsItsIndexInConfigIni)
 TEST_F(HomeTest, RomVersionWindowMarksVersionsWithMissingImages)
 {
     fs::rename(Home / "roms", Home / "Roms");  // found without regard to case
-    nb::TfRomVersion window(Home);
+    nb::TRomVersionDialog window(Home);
     const std::pair<int, QString> cases[] = {
         {0, QStringLiteral("Version 1.4  (missing: Aben14.rom)")},
         {2, QStringLiteral("Version 1.91")},
@@ -159,7 +159,7 @@ TEST_F(HomeTest, RomVersionWindowMarksVersionsWithMissingImages)
     for (const auto& [row, text] : cases)
         EXPECT_EQ(window.List().item(row)->text(), text);
     fs::remove(Home / "Roms" / "cd.rom");
-    nb::TfRomVersion without(Home);
+    nb::TRomVersionDialog without(Home);
     EXPECT_EQ(without.List().item(2)->text(), QStringLiteral("Version 1.91  (missing: cd.rom)"));
 }
 
@@ -168,7 +168,7 @@ TEST_F(HomeTest, RomVersionWindowMarksVersionsWithMissingImages)
 TEST_F(HomeTest, RomVersionWindowNeverStoresAVersionThatCannotStart)
 {
     WriteText(Home / "Config.Ini", "[ROM]\nVersion=2\n");  // 1.91, whose images are there
-    nb::TfRomVersion window(Home);
+    nb::TRomVersionDialog window(Home);
     window.show();
     window.List().setCurrentRow(4);  // 2.00 No Ram Check: ZRT20EF.rom is missing
     TModalAnswer answer;
@@ -192,7 +192,7 @@ TEST_F(HomeTest, TapeManagementListsEditsAndSaves)
     for (const char* name : {"x.bas", "y.bin", "z.bas", "notes.txt"})
         WriteText(Home / "basic" / "T1" / name, "data");
     fs::create_directories(Home / "basic" / "T2");
-    nb::TfTapeMgmt window(Home);
+    nb::TTapeManagerDialog window(Home);
     QStringList tapes = Items(window.Tapes());
     tapes.sort();
     EXPECT_EQ(tapes, (QStringList{QStringLiteral("T1"), QStringLiteral("T2")}));
@@ -230,7 +230,7 @@ TEST_F(HomeTest, TapeManagementListsEditsAndSaves)
 TEST_F(HomeTest, TapeManagementMakesANewTape)
 {
     fs::create_directories(Home / "Basic" / "Old");
-    nb::TfTapeMgmt window(Home);
+    nb::TTapeManagerDialog window(Home);
     window.show();
     ASSERT_TRUE(window.NewTape(QStringLiteral(" Games ")));
     EXPECT_TRUE(fs::is_directory(Home / "Basic" / "Games"));
@@ -259,7 +259,7 @@ TEST_F(HomeTest, PeripheralModulesExcludeEachOther)
     WriteText(Home / "Peripherals.ini", "[MicroPage]\n\\MicroPage\\A.ROM\nRAM\n");
     nb::TMachineConfig config;
     config.Home = Home;
-    nb::TfrmPerif window(config, Home);
+    nb::TPeripheralsDialog window(config, Home);
     window.show();
     QTableWidget& micro = window.Grid(nb::TPerif::MicroPage);
     // Shown as the platform writes paths, within roms/; the file keeps its own form.
@@ -293,7 +293,7 @@ TEST_F(HomeTest, PeripheralModulesExcludeEachOther)
 // The tape window's default width holds its title; the picture preview opens beside its main window.
 TEST_F(HomeTest, WindowsOpenAtASizeAndPlaceThatShowThem)
 {
-    nb::TfTapeMgmt tapes(Home);
+    nb::TTapeManagerDialog tapes(Home);
     const QFontMetrics title(QApplication::font("QMdiSubWindowTitleBar"));
     EXPECT_GE(tapes.width(), title.horizontalAdvance(tapes.windowTitle()) + 100);
 
@@ -301,7 +301,7 @@ TEST_F(HomeTest, WindowsOpenAtASizeAndPlaceThatShowThem)
     main.setGeometry(10, 50, 100, 100);  // room on its right for the preview on the test screen
     main.show();
     const QImage surface(644, 504, QImage::Format_RGB32);
-    nb::TfCapturePreview preview(surface, &main);
+    nb::TCapturePreviewWindow preview(surface, &main);
     EXPECT_GT(preview.x(), main.frameGeometry().right());
     EXPECT_EQ(preview.y(), main.frameGeometry().top());
 }
@@ -327,7 +327,7 @@ protected:
 
     const QColor Bright{0x40, 0xFF, 0x40};
     const QColor Dim{0x00, 0x40, 0x00};
-    nb::TJDLed Led;
+    nb::TVfDisplay Led;
 };
 
 TEST_F(LedTest, StripSizeAndThickness)

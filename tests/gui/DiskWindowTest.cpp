@@ -5,10 +5,10 @@
 #include "RunEvents.h"
 
 #include "disk/DiskDrives.h"
-#include "disk/NBDISCCtrl.h"
-#include "gui/TfDiskMgmt.h"
-#include "gui/TfDrvInfo.h"
-#include "gui/TfNewBrain.h"
+#include "disk/DiskController.h"
+#include "gui/DiskManagerDialog.h"
+#include "gui/DriveInfoWindow.h"
+#include "gui/MainWindow.h"
 #include "machine/Emulator.h"
 
 #include <QAction>
@@ -47,10 +47,10 @@ protected:
         HomeTest::TearDown();
     }
     // The window with a started machine that has the disk controller.
-    nb::TfNewBrain& Started()
+    nb::TMainWindow& Started()
     {
         WriteText(Home / "Config.Ini", "[FILE]\nwithCPM=1\n[OPTIONS]\nShowInst=0\n");
-        Window = std::make_unique<nb::TfNewBrain>(Home);
+        Window = std::make_unique<nb::TMainWindow>(Home);
         Window->show();
         QCoreApplication::processEvents();
         Window->Start1Click();
@@ -69,7 +69,7 @@ protected:
     void ChooseDisks(const QString& A, const QString& B)
     {
         TModalAnswer answer([&](QWidget& Modal) {
-            auto& window = dynamic_cast<nb::TfDiskMgmt&>(Modal);
+            auto& window = dynamic_cast<nb::TDiskManagerDialog&>(Modal);
             window.Preselect(A, B);
             window.accept();
         });
@@ -90,12 +90,12 @@ protected:
         fs::remove_all(Home / "Discs" / "made");
     }
 
-    std::unique_ptr<nb::TfNewBrain> Window;
+    std::unique_ptr<nb::TMainWindow> Window;
 };
 
 TEST_F(DiskWindowTest, DiskManagementListsPreselectsAndClears)
 {
-    nb::TfDiskMgmt window(Home / "Discs", {});
+    nb::TDiskManagerDialog window(Home / "Discs", {});
     EXPECT_EQ(Items(window.lb1()), (QStringList{QStringLiteral("games"), QStringLiteral("tools")}));
     EXPECT_EQ(Items(window.lb2()), Items(window.lb1()));
     window.Preselect(QStringLiteral("tools"), QStringLiteral("gone"));
@@ -136,7 +136,7 @@ TEST_F(DiskWindowTest, ChoosingDisksPacksAndUnpacksThem)
     // takes the disk out, writing its files back into a new folder.
     fs::remove_all(Home / "Discs" / "games");
     TModalAnswer check([](QWidget& Modal) {
-        auto& window = dynamic_cast<nb::TfDiskMgmt&>(Modal);
+        auto& window = dynamic_cast<nb::TDiskManagerDialog&>(Modal);
         EXPECT_EQ(window.SelectedA(), QStringLiteral("tools"));
         EXPECT_EQ(window.SelectedB(), QString());
         window.accept();
@@ -147,7 +147,7 @@ TEST_F(DiskWindowTest, ChoosingDisksPacksAndUnpacksThem)
     EXPECT_TRUE(fs::exists(Home / "Discs" / "games" / "Intro.bas"));
 
     // Cancel changes nothing.
-    TModalAnswer cancel([](QWidget& Modal) { dynamic_cast<nb::TfDiskMgmt&>(Modal).Preselect({}, {}); });
+    TModalAnswer cancel([](QWidget& Modal) { dynamic_cast<nb::TDiskManagerDialog&>(Modal).Preselect({}, {}); });
     Act("DiskManagement1").trigger();
     EXPECT_EQ(drives->Dir1(), "tools");
 }
@@ -157,7 +157,7 @@ TEST_F(DiskWindowTest, DriveInformationListsAndTypesLoad)
     Started();
     ChooseDisks(QStringLiteral("tools"), QStringLiteral("games"));
     Act("ShowDriveContents1").trigger();
-    nb::TfDrvInfo* info = Window->DriveInfo();
+    nb::TDriveInfoWindow* info = Window->DriveInfo();
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->isVisible());
     EXPECT_EQ(Items(info->ListBox1()), QStringList{QStringLiteral("EDIT.COM")});
@@ -168,7 +168,7 @@ TEST_F(DiskWindowTest, DriveInformationListsAndTypesLoad)
     // As the CP/M directory names them.
     EXPECT_EQ(Items(info->ListBox1()), (QStringList{QStringLiteral("GAME.BAS"), QStringLiteral("INTRO.BAS")}));
     QString typed;
-    QObject::connect(info, &nb::TfDrvInfo::TypeRequested, [&](const QString& Text) { typed = Text; });
+    QObject::connect(info, &nb::TDriveInfoWindow::TypeRequested, [&](const QString& Text) { typed = Text; });
     info->ListBox1().setCurrentRow(0);
     emit info->ListBox1().itemDoubleClicked(info->ListBox1().item(0));
     EXPECT_EQ(typed, QStringLiteral("B:LOAD \"GAME.BAS\"\n\r"));
@@ -186,7 +186,7 @@ TEST_F(DiskWindowTest, DriveInformationFollowsWhatCpmChanged)
     Started();
     ChooseDisks(QString(), QStringLiteral("games"));
     Act("ShowDriveContents1").trigger();
-    nb::TfDrvInfo* info = Window->DriveInfo();
+    nb::TDriveInfoWindow* info = Window->DriveInfo();
     ASSERT_NE(info, nullptr);
     info->DriveB().click();
     ASSERT_EQ(Items(info->ListBox1()), (QStringList{QStringLiteral("GAME.BAS"), QStringLiteral("INTRO.BAS")}));
@@ -244,7 +244,7 @@ TEST_F(DiskWindowTest, ExtractionFromTheWindow)
     Started();
     MakeImage(Home / "fresh.dsk");
     const std::string driveA = Window->Drives()->Dir1();
-    nb::TfDiskMgmt window(Home / "Discs", [this] { return Window->Drives(); });
+    nb::TDiskManagerDialog window(Home / "Discs", [this] { return Window->Drives(); });
     EXPECT_TRUE(window.Extract(QString::fromStdString((Home / "fresh.dsk").string())));
     EXPECT_EQ(fs::file_size(Home / "Discs" / "fresh" / "HELLO.BAS"), 128u);
     EXPECT_TRUE(fs::exists(Home / "fresh.dsk"));  // the image the user picked is theirs
@@ -279,7 +279,7 @@ TEST_F(DiskWindowTest, ExtractionFromTheWindow)
 // into the drive the user picks; the disk that leaves is written back.
 TEST_F(DiskWindowTest, DroppedImageGoesIntoTheDriveTheUserPicks)
 {
-    nb::TfNewBrain& window = Started();
+    nb::TMainWindow& window = Started();
     ChooseDisks(QStringLiteral("games"), QStringLiteral("tools"));
     const auto dropped = [&](const fs::path& Image, const QString& Button) {
         TModalAnswer answer([Button](QWidget& Box) {

@@ -6,8 +6,8 @@
 #include "ModalHelper.h"
 #include "RecordingMaker.h"
 
-#include "gui/TNBScreenView.h"
-#include "gui/TfNewBrain.h"
+#include "gui/NBScreenView.h"
+#include "gui/MainWindow.h"
 #include "machine/NBMachine.h"
 #include "memory/NBMemory.h"
 
@@ -280,7 +280,7 @@ TEST_F(EditAndDropTest, DroppedFilesOfEachKind)
     EXPECT_EQ(fs::path(recent[3]).filename(), "game.bas");
     QString error;
     ASSERT_TRUE(Window->WriteSettings(error));
-    nb::TfNewBrain again(Home);
+    nb::TMainWindow again(Home);
     again.ReadSettings();
     EXPECT_EQ(again.Settings().RecentFiles, recent);
     EXPECT_TRUE(again.Settings().SymbolicKeyboard);

@@ -5,7 +5,7 @@
 #include "GuiFixture.h"
 #include "RunEvents.h"
 
-#include "gui/TfNewBrain.h"
+#include "gui/MainWindow.h"
 #include "machine/NBMachine.h"
 
 #include <QCoreApplication>
@@ -37,7 +37,7 @@ protected:
     // Opens the main window on the folder as it is now (Config.Ini included).
     void OpenWindow()
     {
-        Window = std::make_unique<nb::TfNewBrain>(Home);
+        Window = std::make_unique<nb::TMainWindow>(Home);
         Window->show();
         QCoreApplication::processEvents();
     }
@@ -58,7 +58,7 @@ protected:
         return text;
     }
 
-    std::unique_ptr<nb::TfNewBrain> Window;
+    std::unique_ptr<nb::TMainWindow> Window;
 };
 
 }  // namespace nbtest

@@ -4,7 +4,7 @@
 #include "ModalHelper.h"
 
 #include "gui/StateDialog.h"
-#include "gui/TfNewDebug.h"
+#include "gui/DebuggerWindow.h"
 #include "raze.h"
 
 #include <QAction>
@@ -101,7 +101,7 @@ TEST_F(StateWindowTest, BackInTheDebuggerGoesBeforeTheLastInstruction)
 {
     RunSeconds(2);
     Window->findChild<QAction*>(QStringLiteral("DebugScreenOn1"))->trigger();
-    nb::TfNewDebug& debug = Window->Debugger();
+    nb::TDebuggerWindow& debug = Window->Debugger();
     auto button = [&debug](const char* Name) { return debug.findChild<QToolButton*>(QString::fromLatin1(Name)); };
     ASSERT_NE(button("SpeedButtonB"), nullptr);
     // Stopped at the interrupt's entry, where the processor is not halted and

@@ -3,8 +3,8 @@
 #include "GuiFixture.h"
 
 #include "display/CharDesigner.h"
-#include "gui/TfCharDesigner.h"
-#include "gui/TfNewBrain.h"
+#include "gui/CharDesignerWindow.h"
+#include "gui/MainWindow.h"
 
 #include <QAction>
 #include <QScreen>
@@ -27,7 +27,7 @@ protected:
     {
         HomeTest::SetUp();
         WriteText(Home / "Config.Ini", "[OPTIONS]\nShowInst=0\n");
-        Window = std::make_unique<nb::TfNewBrain>(Home);
+        Window = std::make_unique<nb::TMainWindow>(Home);
         Window->show();
         QCoreApplication::processEvents();
     }
@@ -54,13 +54,13 @@ protected:
         return fs::exists(File) && fs::file_size(File) > 0;
     }
 
-    std::unique_ptr<nb::TfNewBrain> Window;
+    std::unique_ptr<nb::TMainWindow> Window;
 };
 
 TEST_F(ToolWindowsTest, DesignCharsetEditsTheRenderersSetAndKeepsItsCharacter)
 {
     Act("DesignCharset1").trigger();
-    auto* designer = Window->findChild<nb::TfCharDesigner*>();
+    auto* designer = Window->findChild<nb::TCharDesignerWindow*>();
     ASSERT_NE(designer, nullptr);
     EXPECT_EQ(designer->windowTitle(), QStringLiteral("Rom Character Designer"));
     nb::TCharSet& set = Window->Emulator().CharSet;
@@ -78,9 +78,9 @@ TEST_F(ToolWindowsTest, DesignCharsetEditsTheRenderersSetAndKeepsItsCharacter)
 
     designer->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(Window->findChild<nb::TfCharDesigner*>(), nullptr) << "closing frees the window";
+    EXPECT_EQ(Window->findChild<nb::TCharDesignerWindow*>(), nullptr) << "closing frees the window";
     Act("DesignCharset1").trigger();
-    designer = Window->findChild<nb::TfCharDesigner*>();
+    designer = Window->findChild<nb::TCharDesignerWindow*>();
     ASSERT_NE(designer, nullptr);
     EXPECT_EQ(designer->Designer().Current(), 0x41);
     EXPECT_EQ(designer->Designer().EditRows()[0], 0x19);  // 98h with its bits reversed

@@ -3,10 +3,10 @@
 #include "GuiFixture.h"
 #include "ModalHelper.h"
 
-#include "gui/TJDLed.h"
-#include "gui/TNBScreenView.h"
-#include "gui/TfNewBrain.h"
-#include "gui/TfrmPerif.h"
+#include "gui/VfDisplay.h"
+#include "gui/NBScreenView.h"
+#include "gui/MainWindow.h"
+#include "gui/PeripheralsDialog.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -39,13 +39,13 @@ protected:
         }
         HomeTest::TearDown();
     }
-    nb::TfNewBrain& Make()
+    nb::TMainWindow& Make()
     {
-        Window = std::make_unique<nb::TfNewBrain>(Home);
+        Window = std::make_unique<nb::TMainWindow>(Home);
         return *Window;
     }
     // Shown as the program shows it: the ROM version and the settings are read.
-    nb::TfNewBrain& Show()
+    nb::TMainWindow& Show()
     {
         Make().show();
         QCoreApplication::processEvents();
@@ -61,7 +61,7 @@ protected:
         QCoreApplication::sendEvent(Window->findChild<nb::TNBScreenView*>(), &event);
     }
 
-    std::unique_ptr<nb::TfNewBrain> Window;
+    std::unique_ptr<nb::TMainWindow> Window;
 };
 
 TEST_F(WindowTest, EnablingRulesBeforeAndAfterStart)
@@ -121,7 +121,7 @@ TEST_F(WindowTest, MissingConfigIniGivesTheDefaults)
     EXPECT_FALSE(Act("DebugScreenOn1").isChecked());  // toggled off when shown
     EXPECT_EQ(Window->Options().Foreground, 0xFFFFFFu);
     EXPECT_EQ(Window->Options().Background, 0u);
-    EXPECT_EQ(Window->findChild<nb::TJDLed*>()->Text(), QStringLiteral("VERSION 2.64 B13"));
+    EXPECT_EQ(Window->findChild<nb::TVfDisplay*>()->Text(), QStringLiteral("VERSION 2.64 B13"));
 }
 
 TEST_F(WindowTest, ConfigIniRoundTrip)
@@ -356,7 +356,7 @@ TEST_F(WindowTest, StatusBarFitsEveryWindowSize)
 TEST_F(WindowTest, VFDisplayKeepsTheLastTextAcrossAReset)
 {
     Make();
-    const nb::TJDLed& led = Window->LedDisp();
+    const nb::TVfDisplay& led = Window->LedDisp();
     const auto runTicks = [] {
         QElapsedTimer timer;
         timer.start();
@@ -395,7 +395,7 @@ TEST_F(WindowTest, PeripheralModuleExcludesTheExpansionAndDiskConfigurations)
     WriteText(Home / "Config.Ini", "[FILE]\nwithExp=1\n[OPTIONS]\nShowInst=0\n");
     Show();
     TModalAnswer enableDataPack([](QWidget& Modal) {
-        auto& window = dynamic_cast<nb::TfrmPerif&>(Modal);
+        auto& window = dynamic_cast<nb::TPeripheralsDialog&>(Modal);
         window.Enabled(nb::TPerif::DataPack).click();
         window.accept();
     });
@@ -409,7 +409,7 @@ TEST_F(WindowTest, PeripheralModuleExcludesTheExpansionAndDiskConfigurations)
     EXPECT_EQ(Window->PanelText(1), QStringLiteral("Type \"OPEN#0,10\" for Datapack MENU"));
 
     TModalAnswer disable([](QWidget& Modal) {
-        auto& window = dynamic_cast<nb::TfrmPerif&>(Modal);
+        auto& window = dynamic_cast<nb::TPeripheralsDialog&>(Modal);
         window.Enabled(nb::TPerif::DataPack).click();
         window.accept();
     });

@@ -7,7 +7,7 @@
 #include "FirmwareWindow.h"
 #include "PtyPair.h"
 
-#include "gui/Tfrmdis.h"
+#include "gui/WorkbenchWindow.h"
 #include "memory/NBMemory.h"
 
 #include <QAction>
@@ -59,7 +59,7 @@ protected:
     uint8_t Peek(uint16_t Address) { return Window->Emulator().Machine()->Memory().GetRom(Address); }
 
     linktest::TPtyPair Pty{false};
-    nb::Tfrmdis* Bench = nullptr;
+    nb::TWorkbenchWindow* Bench = nullptr;
     QTimer Watchdog;
 };
 

@@ -7,9 +7,9 @@
 #include "RunEvents.h"
 
 #include "DisasmListing.h"
-#include "gui/RegisterWindows.h"
-#include "gui/Tfrmdis.h"
-#include "gui/TfNewBrain.h"
+#include "gui/RegisterDocks.h"
+#include "gui/WorkbenchWindow.h"
+#include "gui/MainWindow.h"
 #include "gui/WorkbenchViews.h"
 #include "raze.h"
 
@@ -38,7 +38,7 @@ protected:
     {
         HomeTest::SetUp();
         PrepareHome();
-        Window = std::make_unique<nb::TfNewBrain>(Home);
+        Window = std::make_unique<nb::TMainWindow>(Home);
         Window->show();
         // The window reads its settings when it is first activated.
         QCoreApplication::processEvents();
@@ -90,8 +90,8 @@ protected:
 
     virtual void PrepareHome() { WriteText(Home / "Config.Ini", "[OPTIONS]\nShowInst=0\n"); }
 
-    std::unique_ptr<nb::TfNewBrain> Window;
-    nb::Tfrmdis* Bench = nullptr;
+    std::unique_ptr<nb::TMainWindow> Window;
+    nb::TWorkbenchWindow* Bench = nullptr;
 };
 
 // The workbench of a machine with the disk controller (CP/M).
@@ -175,8 +175,8 @@ TEST_F(WorkbenchTest, CommentsAreSavedUnderThePageTheyWereMadeOn)
 
 TEST_F(WorkbenchTest, RegisterWindowsDockInAndGoBackToTheMainWindow)
 {
-    nb::TfCPUWin& cpu = Window->CPUWin();
-    nb::TfOSWin& os = Window->OSWin();
+    nb::TRegistersDock& cpu = Window->RegistersDock();
+    nb::TOsVariablesDock& os = Window->OsVariablesDock();
     // Opened with both windows hidden, the workbench borrowed them and gives them back hidden.
     EXPECT_EQ(cpu.parentWidget(), Bench);
     Bench->close();

@@ -1,13 +1,13 @@
 // Real parts for the channel tests: a socat pseudo-terminal pair, plain
 // loopback sockets as the peer, Qt's events pumped for a bounded time, and a
-// TdmCommd with the Qt host ports as the program builds it.
+// THostChannels with the Qt host ports as the program builds it.
 #pragma once
 
 #include "foundation/HostClock.h"
 #include "foundation/LoopValues.h"
 #include "foundation/StatusSink.h"
 #include "hostports/OptionsSettings.h"
-#include "hostports/PCComms.h"
+#include "hostports/HostChannels.h"
 #include "hostports/QtHostPorts.h"
 
 #include <QCoreApplication>
@@ -240,7 +240,7 @@ protected:
     nb::TStatusSink Status;
     nb::TSystemClock Clock;
     nb::TQtHostPorts Host{true};
-    nb::TdmCommd Comms{Options, Loop, Status, Clock};
+    nb::THostChannels Comms{Options, Loop, Status, Clock};
     nb::TPCPort Device = nb::TPCPort::pcpCOM1;
 };
 

@@ -36,7 +36,7 @@ TEST_F(PrinterTest, FileGetsItsHeaderBeforeTheFirstByteAndGrowsOnTheNextRun)
         Comms.PrinterSend(static_cast<uint8_t>(c));
     {
         // The next run: a second channel object on the same folder.
-        nb::TdmCommd next(Options, Loop, Status, Clock);
+        nb::THostChannels next(Options, Loop, Status, Clock);
         next.Home = Home;
         next.PrinterSend('Z');
     }
@@ -58,7 +58,7 @@ TEST_F(PrinterTest, PrinterThatCannotOpenTurnsPrintingOffWithAMessage)
     const std::pair<int, std::string> cases[] = {{0, "Out.prn"}, {1, "LPT1"}};
     for (const auto& [choice, name] : cases) {
         SCOPED_TRACE(name);
-        nb::TdmCommd comms(Options, Loop, Status, Clock);
+        nb::THostChannels comms(Options, Loop, Status, Clock);
         Options.Printer = choice;
         comms.PrinterFile = Home / "missing-folder" / "Out.prn";
         Loop.PendingMessage.clear();
@@ -84,7 +84,7 @@ TEST_F(PrinterTest, PrinterFileThatIsNoPlainFileTurnsPrintingOff)
     fs::create_directories(Home / "folder.prn");
     for (const char* name : {"fifo.prn", "folder.prn"}) {
         SCOPED_TRACE(name);
-        nb::TdmCommd comms(Options, Loop, Status, Clock);
+        nb::THostChannels comms(Options, Loop, Status, Clock);
         Options.Printer = 0;
         comms.PrinterFile = Home / name;
         Loop.PendingMessage.clear();
@@ -138,12 +138,12 @@ TEST_F(PrinterTest, SystemPrinterPrintsAJobWhenPrintingPausesAndAtTheEnd)
     TPdfPrinterHost host(pdf);
     TManualClock clock;
     {
-        nb::TdmCommd comms(Options, Loop, Status, clock);
+        nb::THostChannels comms(Options, Loop, Status, clock);
         comms.SetHost(&host);
         Options.Printer = 3;  // "WIN PRN"
         for (char c : std::string("FIRST LINE\r\nSECOND\rTHIRD\r\n"))
             comms.PrinterSend(static_cast<uint8_t>(c));
-        clock.Now += nb::TdmCommd::PrinterPauseMs - 1;
+        clock.Now += nb::THostChannels::PrinterPauseMs - 1;
         comms.Service();
         EXPECT_FALSE(fs::exists(pdf));  // still printing
         clock.Now += 1;

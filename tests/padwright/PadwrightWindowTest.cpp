@@ -2,7 +2,7 @@
 // key, a mapping made with real key events and saved, and the test text.
 #include "KeyboardLayout.h"
 #include "KeyboardPicture.h"
-#include "TfPadwright.h"
+#include "PadwrightWindow.h"
 
 #include "../TestFiles.h"
 
@@ -53,7 +53,7 @@ protected:
         fs::remove_all(Home);
         fs::create_directories(Home / "tools");
         nbtest::WriteText(Home / "Keymap.txt", "K#65=27\r\nK#81=13\r\n");
-        Window = std::make_unique<nb::TfPadwright>(Home / "tools");
+        Window = std::make_unique<nb::TPadwrightWindow>(Home / "tools");
         Window->TestPauseMs = 0;
         Window->show();
     }
@@ -78,7 +78,7 @@ protected:
     }
 
     fs::path Home;
-    std::unique_ptr<nb::TfPadwright> Window;
+    std::unique_ptr<nb::TPadwrightWindow> Window;
 };
 
 TEST_F(PadwrightWindow, ClickingAKeyMarksItAndShowsItsCode)

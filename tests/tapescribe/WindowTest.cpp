@@ -4,12 +4,12 @@
 // window.
 #include "../gui/ModalHelper.h"
 #include "CassetteSignal.h"
-#include "TAudioMonitor.h"
-#include "TSignalView.h"
+#include "AudioMonitor.h"
+#include "SignalView.h"
 #include "TestFiles.h"
-#include "TRunPlot.h"
-#include "TfRunscribe.h"
-#include "TfTapescribe.h"
+#include "RunPlot.h"
+#include "RunscribeWindow.h"
+#include "TapescribeWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -131,7 +131,7 @@ TEST(SignalView, SampleNumbersNeverOverlap)
         wav.append(samples, static_cast<char>(128));
         nbtest::WriteText(dir / "long.wav", wav);
     }
-    TfTapescribe window(dir);
+    TTapescribeWindow window(dir);
     window.resize(1100, 720);
     window.show();
     ASSERT_TRUE(window.OpenFile(dir / "long.wav"));
@@ -167,7 +167,7 @@ TEST_F(ScribeWindow, OpenDetectSave)
     nbtest::TCassetteSignal signal(22050);
     signal.Program(Blocks());
     signal.Save(FDir / "tape.wav");
-    TfTapescribe window(FDir);
+    TTapescribeWindow window(FDir);
     window.show();
     ASSERT_TRUE(window.OpenFile(FDir / "tape.wav"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Tapescribe 3.0  - [ tape.wav ]"));
@@ -216,7 +216,7 @@ TEST_F(ScribeWindow, CalibrateLearnsARealRecordingAndMessagesTellAProblem)
     for (const auto& [name, recorded] : cases) {
         nbtest::SaveWav(FDir / name, nbtest::MakeSamples(nbtest::TapeOf(recorded), nbtest::DirectTiming(), player),
                         player.Rate);
-        TfTapescribe window(FDir);
+        TTapescribeWindow window(FDir);
         ASSERT_TRUE(window.OpenFile(FDir / name));
         window.CalibrateClick();
         EXPECT_TRUE(window.Messages()->item(0)->text().contains(QStringLiteral("inverted"))) << name;
@@ -240,7 +240,7 @@ TEST_F(ScribeWindow, UnsupportedRecordingIsShownButNotDetected)
     std::vector<uint8_t> wav = signal.Wav();
     wav[22] = 2;  // a header claiming stereo
     nbtest::WriteFile(FDir / "odd.wav", wav);
-    TfTapescribe window(FDir);
+    TTapescribeWindow window(FDir);
     ASSERT_TRUE(window.OpenFile(FDir / "odd.wav"));
     EXPECT_EQ(window.Messages()->item(3)->text(), QStringLiteral("*** This Format Is Not Supported !!!"));
     nbtest::TModalAnswer ok;
@@ -253,7 +253,7 @@ TEST_F(ScribeWindow, MonitorShowsTheInputAndRecordsIt)
 {
     nbtest::TCassetteSignal signal(TAudioMonitor::SampleRate);
     signal.Program(Blocks());
-    TfTapescribe window(FDir);
+    TTapescribeWindow window(FDir);
     window.show();
     TAudioMonitor& monitor = *window.Monitor();
     monitor.CapturePath = FDir / "Test.wav";
@@ -293,7 +293,7 @@ TEST_F(ScribeWindow, EdgescribeWindowDetectsAndSavesByPart)
     nbtest::TCassetteSignal signal(22050);
     signal.Program(Blocks());
     signal.Save(FDir / "tape.wav");
-    TfTapescribe window(FDir, Edgescribe());
+    TTapescribeWindow window(FDir, Edgescribe());
     window.show();
     ASSERT_TRUE(window.OpenFile(FDir / "tape.wav"));
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Tapescribe 2.7  - [ tape.wav ]"));
@@ -332,7 +332,7 @@ TEST_F(ScribeWindow, EdgescribeReadsA44100HzRecordingHalved)
     nbtest::TCassetteSignal signal(44100);
     signal.Program(Blocks());
     signal.Save(FDir / "fast.wav");
-    TfTapescribe window(FDir, Edgescribe());
+    TTapescribeWindow window(FDir, Edgescribe());
     ASSERT_TRUE(window.OpenFile(FDir / "fast.wav"));
     EXPECT_FALSE(window.Messages()->findItems(QStringLiteral("Read at 22050 Hz, every two samples as one"),
                                               Qt::MatchStartsWith).isEmpty());
@@ -351,7 +351,7 @@ TEST_F(ScribeWindow, RunscribeWindowLoadsCalibratesAndDigitizes)
     signal.Program(Blocks());
     fs::create_directories(FDir / "elsewhere");
     signal.Save(FDir / "elsewhere" / "tape.wav");
-    TfRunscribe window(FDir);
+    TRunscribeWindow window(FDir);
     window.show();
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Tapescribe Version 1"));
     ASSERT_TRUE(window.LoadWave(FDir / "elsewhere" / "tape.wav"));
@@ -409,7 +409,7 @@ TEST_F(ScribeWindow, RunscribeWindowTellsWhatIsMissing)
     nbtest::TTape tape = nbtest::TapeOf(blocks);
     tape.Segments.pop_back();
     nbtest::SaveWav(FDir / "cut.wav", nbtest::MakeSamples(tape, nbtest::DirectTiming(), {}), 22050);
-    TfRunscribe window(FDir);
+    TRunscribeWindow window(FDir);
     ASSERT_TRUE(window.LoadWave(FDir / "cut.wav"));
     ASSERT_TRUE(window.CalibrateClick());
     const std::vector<uint8_t> whole = nbtest::Joined({blocks[0], blocks[1]});
