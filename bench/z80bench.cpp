@@ -27,16 +27,24 @@ struct CpmMachine {
     bool finished = false;
 };
 
-uint8_t ReadRam(void* c, uint16_t a) { return static_cast<CpmMachine*>(c)->ram[a]; }
-void WriteRam(void* c, uint16_t a, uint8_t v) { static_cast<CpmMachine*>(c)->ram[a] = v; }
+uint8_t ReadRam(void* c, uint16_t a)
+{
+    return static_cast<CpmMachine*>(c)->ram[a];
+}
+void WriteRam(void* c, uint16_t a, uint8_t v)
+{
+    static_cast<CpmMachine*>(c)->ram[a] = v;
+}
 
-void Bdos(CpmMachine& m) {
+void Bdos(CpmMachine& m)
+{
     uint16_t bc = static_cast<uint16_t>(_z80_get_reg(Z80_REG_BC));
     uint16_t de = static_cast<uint16_t>(_z80_get_reg(Z80_REG_DE));
     switch (bc & 0xFF) {
     case 2: std::putchar(de & 0xFF); break;
     case 9:
-        for (uint16_t a = de; m.ram[a] != '$'; ++a) std::putchar(m.ram[a]);
+        for (uint16_t a = de; m.ram[a] != '$'; ++a)
+            std::putchar(m.ram[a]);
         break;
     default: break;
     }
@@ -45,7 +53,8 @@ void Bdos(CpmMachine& m) {
 constexpr uint8_t kBdosPort = 0x05;
 constexpr uint8_t kExitPort = 0x00;
 
-void OnOut(void* c, uint16_t port, uint8_t) {
+void OnOut(void* c, uint16_t port, uint8_t)
+{
     auto& m = *static_cast<CpmMachine*>(c);
     if ((port & 0xFF) == kBdosPort) {
         Bdos(m);
@@ -57,7 +66,8 @@ void OnOut(void* c, uint16_t port, uint8_t) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const bool handlers = argc == 4 && std::strcmp(argv[1], "--handlers") == 0;
     if (argc != 3 + handlers || std::strcmp(argv[1 + handlers], "--cpm") != 0) {
         std::fprintf(stderr, "usage: z80bench [--handlers] --cpm FILE.COM\n");
@@ -74,7 +84,7 @@ int main(int argc, char** argv) {
     static CpmMachine m;
     std::memcpy(m.ram + 0x100, program.data(), program.size());
     const uint8_t page0[] = {
-        0xD3, kExitPort,   // 0000 OUT (0),A: the program has ended
+        0xD3, kExitPort,  // 0000 OUT (0),A: the program has ended
         0x00, 0x00, 0x00,
         0xC3, 0x00, 0xFE,  // 0005 JP FE00h
     };
@@ -102,7 +112,8 @@ int main(int argc, char** argv) {
 
     auto start = std::chrono::steady_clock::now();
     long long cycles = 0;
-    while (!m.finished) cycles += _z80_emulate(1000000);
+    while (!m.finished)
+        cycles += _z80_emulate(1000000);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     std::printf("\ncycles=%lld seconds=%.3f mhz=%.1f\n", cycles, seconds, cycles / seconds / 1e6);

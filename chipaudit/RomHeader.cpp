@@ -9,12 +9,13 @@ namespace nb {
 
 namespace {
 
-constexpr size_t PageMask = 0x1FFF;   // a name past the first 8 KB is an address in the page
+constexpr size_t PageMask = 0x1FFF;  // a name past the first 8 KB is an address in the page
 constexpr unsigned NameFileOffsetMost = 8192;
 
 class TTableReader {
 public:
-    explicit TTableReader(std::span<const uint8_t> Image) : FImage(Image) {}
+    explicit TTableReader(std::span<const uint8_t> Image)
+        : FImage(Image) {}
 
     bool Byte(uint8_t& Value)
     {

@@ -41,14 +41,18 @@ std::string Shown(const std::string& Id)
 unsigned GenericVirtualKey(unsigned Vk)
 {
     switch (Vk) {
-    case 160: case 161: return 16;
-    case 162: case 163: return 17;
-    case 164: case 165: return 18;
+    case 160:
+    case 161: return 16;
+    case 162:
+    case 163: return 17;
+    case 164:
+    case 165: return 18;
     default: return Vk;
     }
 }
 
-TPadwright::TPadwright(const std::filesystem::path& Folder) : FMapFolder(Folder / "..")
+TPadwright::TPadwright(const std::filesystem::path& Folder)
+    : FMapFolder(Folder / "..")
 {
     for (int m = 0; m < 2; ++m)
         FMaps[m].Load(FMapFolder / MapNames[m]);

@@ -31,8 +31,8 @@ public:
     // Writes both maps; false with Error set when one cannot be written.
     bool SaveMapping(std::string& Error) const;
 
-    bool KeyMapping = false;     // "Key Mapping"
-    bool MapShifted = false;     // "Shifted Newbrain Keys" is down
+    bool KeyMapping = false;  // "Key Mapping"
+    bool MapShifted = false;  // "Shifted Newbrain Keys" is down
     std::optional<int> Selected() const { return FSelected; }
     bool NBShifted() const { return FNBSHIFTED; }
     const TKeyMapList& Map(int Index) const { return FMaps[Index]; }

@@ -22,10 +22,10 @@ union RegPair {
 struct Z80State {
     RegPair af{}, bc{}, de{}, hl{}, ix{}, iy{}, sp{}, pc{};
     RegPair af2{}, bc2{}, de2{}, hl2{};
-    RegPair wz{};         // MEMPTR
+    RegPair wz{};  // MEMPTR
     uint8_t i = 0;
-    uint8_t r7 = 0;       // bit 7 of R, changed only by LD R,A
-    uint8_t rCount = 0;   // bits 0-6 of R count opcode fetches
+    uint8_t r7 = 0;      // bit 7 of R, changed only by LD R,A
+    uint8_t rCount = 0;  // bits 0-6 of R count opcode fetches
     uint8_t iff1 = 0, iff2 = 0, im = 0;
     bool halted = false;
     bool eiDelay = false;  // the instruction after EI runs before an interrupt is taken
@@ -59,7 +59,10 @@ public:
     int Emulate(int cycles);
     void StopEmulating() { stopRequested = true; }
     void StopAtStep(uint64_t step) { stopAtStep = step; }
-    void RaiseIRQ(uint8_t vector) { s.irqLine = true; s.irqVector = vector; }
+    void RaiseIRQ(uint8_t vector) {
+        s.irqLine = true;
+        s.irqVector = vector;
+    }
     void LowerIRQ() { s.irqLine = false; }
 
     uint32_t GetReg(int reg) const;

@@ -138,14 +138,38 @@ inline uint8_t Z80Run::Rotate(int kind, uint8_t v) {
     uint8_t r;
     uint8_t c;
     switch (kind) {
-    case 0: c = v >> 7; r = static_cast<uint8_t>((v << 1) | c); break;
-    case 1: c = v & 1; r = static_cast<uint8_t>((v >> 1) | (c << 7)); break;
-    case 2: c = v >> 7; r = static_cast<uint8_t>((v << 1) | (s.af.b.l & FC)); break;
-    case 3: c = v & 1; r = static_cast<uint8_t>((v >> 1) | (s.af.b.l << 7)); break;
-    case 4: c = v >> 7; r = static_cast<uint8_t>(v << 1); break;
-    case 5: c = v & 1; r = static_cast<uint8_t>((v >> 1) | (v & 0x80)); break;
-    case 6: c = v >> 7; r = static_cast<uint8_t>((v << 1) | 1); break;
-    default: c = v & 1; r = static_cast<uint8_t>(v >> 1); break;
+    case 0:
+        c = v >> 7;
+        r = static_cast<uint8_t>((v << 1) | c);
+        break;
+    case 1:
+        c = v & 1;
+        r = static_cast<uint8_t>((v >> 1) | (c << 7));
+        break;
+    case 2:
+        c = v >> 7;
+        r = static_cast<uint8_t>((v << 1) | (s.af.b.l & FC));
+        break;
+    case 3:
+        c = v & 1;
+        r = static_cast<uint8_t>((v >> 1) | (s.af.b.l << 7));
+        break;
+    case 4:
+        c = v >> 7;
+        r = static_cast<uint8_t>(v << 1);
+        break;
+    case 5:
+        c = v & 1;
+        r = static_cast<uint8_t>((v >> 1) | (v & 0x80));
+        break;
+    case 6:
+        c = v >> 7;
+        r = static_cast<uint8_t>((v << 1) | 1);
+        break;
+    default:
+        c = v & 1;
+        r = static_cast<uint8_t>(v >> 1);
+        break;
     }
     SetF(static_cast<uint8_t>(kFlags.sz53p[r] | c));
     return r;

@@ -72,18 +72,29 @@ private:
     uint16_t Pop();
 
     // Instruction groups; X selects HL (0), IX (1) or IY (2).
-    template <int X> void ExecMain(uint8_t op);
+    template <int X>
+    void ExecMain(uint8_t op);
     void ExecIndexed(uint8_t prefix);
-    template <int X> RegPair& XY();
-    template <int X> uint16_t MemOperand();
-    template <int X, int R> uint8_t& Reg8();
-    template <int C> bool Cond() const;
-    template <int X, int D, int S> void LoadReg();
-    template <int X, int K, int S> void AluReg();
-    template <int C> void JumpRelative();
-    template <int C> void Jump();
-    template <int C> void Call();
-    template <int C> void Return();
+    template <int X>
+    RegPair& XY();
+    template <int X>
+    uint16_t MemOperand();
+    template <int X, int R>
+    uint8_t& Reg8();
+    template <int C>
+    bool Cond() const;
+    template <int X, int D, int S>
+    void LoadReg();
+    template <int X, int K, int S>
+    void AluReg();
+    template <int C>
+    void JumpRelative();
+    template <int C>
+    void Jump();
+    template <int C>
+    void Call();
+    template <int C>
+    void Return();
     void Restart(uint16_t address);
     uint8_t& RegByCode(int code);
     void ExecCB();
@@ -116,7 +127,6 @@ private:
     void BlockCompare(int dir);
     void BlockIn(int dir);
     void BlockOut(int dir);
-
 
     Z80& cpu;
     uint16_t pc;

@@ -11,8 +11,7 @@ namespace {
 
 // Visits every field of the state in the layout's order, for writing and reading alike.
 template <class State, class Visit>
-void EachField(State& s, Visit&& v)
-{
+void EachField(State& s, Visit&& v) {
     for (auto* pair : {&s.af, &s.bc, &s.de, &s.hl, &s.ix, &s.iy, &s.sp, &s.pc, &s.af2, &s.bc2, &s.de2, &s.hl2, &s.wz}) {
         v(pair->b.l);
         v(pair->b.h);
@@ -32,8 +31,7 @@ void EachField(State& s, Visit&& v)
 
 }  // namespace
 
-std::vector<uint8_t> _z80_save_state()
-{
+std::vector<uint8_t> _z80_save_state() {
     std::vector<uint8_t> bytes;
     bytes.reserve(Z80_STATE_BYTES);
     Z80State& s = Processor().State();
@@ -41,8 +39,7 @@ std::vector<uint8_t> _z80_save_state()
     return bytes;
 }
 
-bool _z80_load_state(std::span<const uint8_t> bytes)
-{
+bool _z80_load_state(std::span<const uint8_t> bytes) {
     if (bytes.size() != Z80_STATE_BYTES)
         return false;
     Z80State s = Processor().State();

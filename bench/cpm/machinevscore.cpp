@@ -32,8 +32,14 @@ struct TBareCpm {
     uint8_t Ram[0x10000] = {};
 };
 
-uint8_t ReadRam(void* Context, uint16_t Address) { return static_cast<TBareCpm*>(Context)->Ram[Address]; }
-void WriteRam(void* Context, uint16_t Address, uint8_t Value) { static_cast<TBareCpm*>(Context)->Ram[Address] = Value; }
+uint8_t ReadRam(void* Context, uint16_t Address)
+{
+    return static_cast<TBareCpm*>(Context)->Ram[Address];
+}
+void WriteRam(void* Context, uint16_t Address, uint8_t Value)
+{
+    static_cast<TBareCpm*>(Context)->Ram[Address] = Value;
+}
 // OUT (0): the program has ended; OUT (5): a BDOS call, which needs nothing here.
 void OutPort(void*, uint16_t Port, uint8_t)
 {

@@ -16,7 +16,6 @@
 #include <filesystem>
 #include <iostream>
 
-
 int main(int argc, char** argv)
 {
     nb::CatchStopSignals();

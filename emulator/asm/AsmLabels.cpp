@@ -8,8 +8,8 @@
 namespace {
 
 constexpr std::string_view OperatorStrings[] = {
-    ".SHL.", ".SHR.", ".MOD.", ".LT.",  ".GT.",  ".GE.", ".LE.", ".NOT.", ".AND.",
-    ".OR.",  ".XOR.", ".LOW.", ".HIGH.", "*",    "/",    "+",    "-"};
+    ".SHL.", ".SHR.", ".MOD.", ".LT.", ".GT.", ".GE.", ".LE.", ".NOT.", ".AND.",
+    ".OR.", ".XOR.", ".LOW.", ".HIGH.", "*", "/", "+", "-"};
 
 constexpr size_t SignificantChars = 6;
 

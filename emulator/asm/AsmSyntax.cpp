@@ -21,7 +21,7 @@ constexpr std::array<std::string_view, 25> RegisterNames = {
     "A", "B", "C", "D", "E", "F", "H", "L", "I", "R", "AF", "BC", "DE",
     "HL", "IR", "IX", "IY", "SP", "Z", "NZ", "NC", "PO", "PE", "P", "M"};
 constexpr std::array<std::string_view, 16> Directives = {
-    "ORG", "DEFB", "DEFW", "DEFM", "DB",    "DS",   "DEFS",  "DW",
+    "ORG", "DEFB", "DEFW", "DEFM", "DB", "DS", "DEFS", "DW",
     "EQU", "PSECT", "GLOBAL", "NAME", "EJECT", "DM", "TITLE", "INCLUDE"};
 constexpr std::array<std::string_view, 5> JumpCommands = {"JR", "JP", "CALL", "DJNZ", "RST"};
 constexpr std::array<std::string_view, 2> RelativeJumps = {"JR", "DJNZ"};
@@ -30,7 +30,8 @@ std::optional<int32_t> Digits(std::string_view Text, unsigned Radix) {
     if (Text.empty()) return std::nullopt;
     uint32_t Value = 0;
     for (char C : Text) {
-        unsigned Digit = IsDigit(C) ? unsigned(C - '0') : IsHexDigit(C) ? unsigned(UpChar(C) - 'A' + 10) : 99;
+        unsigned Digit = IsDigit(C) ? unsigned(C - '0') : IsHexDigit(C) ? unsigned(UpChar(C) - 'A' + 10)
+                                                                        : 99;
         if (Digit >= Radix) return std::nullopt;
         Value = Value * Radix + Digit;
     }

@@ -10,9 +10,9 @@ namespace asmsyntax {
 
 // All compare without regard to case, after trimming.
 bool IsRegisterName(std::string_view Text);  // A B C ... SP, and the conditions Z NZ ... M
-bool IsDirective(std::string_view Text);      // ORG DEFB ... INCLUDE
-bool IsJumpCommand(std::string_view Text);    // JR JP CALL DJNZ RST
-bool IsRelativeJump(std::string_view Text);   // JR DJNZ
+bool IsDirective(std::string_view Text);     // ORG DEFB ... INCLUDE
+bool IsJumpCommand(std::string_view Text);   // JR JP CALL DJNZ RST
+bool IsRelativeJump(std::string_view Text);  // JR DJNZ
 
 // "$1F", "1FH", "0FFh": at least two characters; never a text holding "+". Wraps to 32 bits.
 std::optional<int32_t> HexLiteral(std::string_view Text);

@@ -20,7 +20,11 @@
 #include <unordered_map>
 #include <vector>
 
-enum class TCompileStatus { csNew, csCMDONLY, csCMDPASS2, csCMDOK, csCMDERROR };
+enum class TCompileStatus { csNew,
+                            csCMDONLY,
+                            csCMDPASS2,
+                            csCMDOK,
+                            csCMDERROR };
 
 // Directive codes kept in TCmpInst::CMDIDX of data records.
 constexpr int32_t DirCodeDEFM = 0;
@@ -29,10 +33,10 @@ constexpr int32_t DirCodeDW = 3;
 constexpr int32_t DirCodeEQU = 4;
 
 struct TCmpInst {
-    TSharedText OrigCmd;  // the source line as written
+    TSharedText OrigCmd;   // the source line as written
     int32_t OrigLine = 0;  // in its own file
     TSharedText OrigFile;  // the INCLUDE file the line is from; empty for the source itself
-    int32_t CMDIDX = -1;  // 1-based table entry, or a directive code, or -1
+    int32_t CMDIDX = -1;   // 1-based table entry, or a directive code, or -1
     std::string Instruct;
     int32_t Addr = 0;
     std::string AddrHex;
@@ -111,7 +115,9 @@ private:
     bool MatchOperand(std::string_view Source, std::string_view Pattern) const;
     std::string PickOperand(const TCmpInst& Rec) const;
     void EncodeInstruction(TCmpInst& Rec);
-    enum class TFill { Done, Unknown, OutOfRange };
+    enum class TFill { Done,
+                       Unknown,
+                       OutOfRange };
     TFill FillOperand(TCmpInst& Rec, std::string& Missing) const;
     void Pass2Instruction(TCmpInst& Rec, const std::string& PassName, bool IsLinking);
     void Pass2Data(TCmpInst& Rec, const std::string& PassName, bool IsLinking);
@@ -144,8 +150,8 @@ private:
     void DoProgress(int Pass, int Position, int MaxPos);
 
     TAsmContext& FContext;
-    std::deque<TCmpInst> FOwned;      // records made by this list
-    std::vector<TCmpInst*> FItems;    // the records in order (own or another list's)
+    std::deque<TCmpInst> FOwned;    // records made by this list
+    std::vector<TCmpInst*> FItems;  // the records in order (own or another list's)
 
     int32_t FDollar = -1;
     int32_t LastDollar = -1;
@@ -162,8 +168,8 @@ private:
     std::string CurText;
     int32_t CMDIDX = -1;
     bool CheckAtPass2 = false;
-    int32_t FLineDollar = -1;          // FDollar at the start of the line
-    TCmpInst* FDataRecord = nullptr;   // the data record that bytes of this line go to
+    int32_t FLineDollar = -1;         // FDollar at the start of the line
+    TCmpInst* FDataRecord = nullptr;  // the data record that bytes of this line go to
     // The texts of the current line that its records share; made by its first record.
     struct TLineTexts {
         bool Made = false;

@@ -43,7 +43,8 @@ bool TCompiledList::MatchInstruction() {
     const std::string Cmd = UpperCase(TrimView(FParts.PartCMD));
     std::string Arg1 = Trim(FParts.PartArg1);
     const std::string Arg2 = Trim(FParts.PartArg2);
-    const int SourceCount = !Arg2.empty() ? 2 : !Arg1.empty() ? 1 : 0;
+    const int SourceCount = !Arg2.empty() ? 2 : !Arg1.empty() ? 1
+                                                              : 0;
 
     // RST 56 and RST LABEL are matched as the table writes restarts: "RST 38h".
     if (Cmd == "RST" && !asmsyntax::HexLiteral(Arg1)) {

@@ -13,13 +13,13 @@ using namespace asmtext;
 namespace {
 
 // Single-byte tokens for the dotted operators (the Latin-1 characters the operator set names).
-constexpr char OpShl = '\xB1';   // ±
-constexpr char OpShr = '\xA3';   // £
-constexpr char OpMod = '\xA5';   // ¥
-constexpr char OpNot = '\xA6';   // ¦
-constexpr char OpXor = '\xA7';   // §
-constexpr char OpGe = '\xAB';    // «
-constexpr char OpLe = '\xAC';    // ¬
+constexpr char OpShl = '\xB1';  // ±
+constexpr char OpShr = '\xA3';  // £
+constexpr char OpMod = '\xA5';  // ¥
+constexpr char OpNot = '\xA6';  // ¦
+constexpr char OpXor = '\xA7';  // §
+constexpr char OpGe = '\xAB';   // «
+constexpr char OpLe = '\xAC';   // ¬
 
 // The operator characters in precedence order, loosest first.
 constexpr char Precedence[] = {'+', '-', '*', '/', '^', '!', OpShl, OpShr, OpMod, '<', '>',
@@ -28,9 +28,7 @@ constexpr int OperatorCount = sizeof Precedence;
 
 // Dotted source forms and their tokens, in the order they are replaced.
 const std::pair<std::string_view, char> DottedOperators[] = {
-    {".SHL.", OpShl}, {".SHR.", OpShr}, {".MOD.", OpMod}, {".LT.", '<'},  {".GT.", '>'},
-    {".GE.", OpGe},   {".LE.", OpLe},   {".NOT.", OpNot}, {".AND.", '\\'}, {".OR.", '|'},
-    {".XOR.", OpXor}, {".LOW.", '{'},   {".HIGH.", '}'}};
+    {".SHL.", OpShl}, {".SHR.", OpShr}, {".MOD.", OpMod}, {".LT.", '<'}, {".GT.", '>'}, {".GE.", OpGe}, {".LE.", OpLe}, {".NOT.", OpNot}, {".AND.", '\\'}, {".OR.", '|'}, {".XOR.", OpXor}, {".LOW.", '{'}, {".HIGH.", '}'}};
 
 constexpr double NotFoundLimit = -1000000.0;
 constexpr int MaxNesting = 64;
@@ -55,7 +53,8 @@ std::optional<uint32_t> SuffixedNumber(std::string_view Text, char Suffix, unsig
     if (Text.size() < MinLength || UpChar(Text.back()) != Suffix) return std::nullopt;
     uint32_t Value = 0;  // wraps to 32 bits, as every value of the assembler does
     for (char C : Text.substr(0, Text.size() - 1)) {
-        unsigned Digit = IsDigit(C) ? unsigned(C - '0') : IsHexDigit(C) ? unsigned(UpChar(C) - 'A' + 10) : 99;
+        unsigned Digit = IsDigit(C) ? unsigned(C - '0') : IsHexDigit(C) ? unsigned(UpChar(C) - 'A' + 10)
+                                                                        : 99;
         if (Digit >= Radix) return std::nullopt;
         Value = Value * Radix + Digit;
     }
@@ -102,7 +101,13 @@ std::string ConvertNotations(const std::string& Expr) {
     return Result;
 }
 
-enum class TTokenKind { Number, Identifier, Variable, Operator, Open, Close, Semicolon };
+enum class TTokenKind { Number,
+                        Identifier,
+                        Variable,
+                        Operator,
+                        Open,
+                        Close,
+                        Semicolon };
 
 struct TToken {
     TTokenKind Kind;
@@ -152,7 +157,11 @@ bool Tokenize(const std::string& Text, std::vector<TToken>& Tokens) {
             Tokens.push_back({TTokenKind::Operator, 0, {}, C});
             ++I;
         } else if (C == '(' || C == ')' || C == ';') {
-            Tokens.push_back({C == '(' ? TTokenKind::Open : C == ')' ? TTokenKind::Close : TTokenKind::Semicolon, 0, {}, 0});
+            Tokens.push_back({C == '(' ? TTokenKind::Open : C == ')' ? TTokenKind::Close
+                                                                     : TTokenKind::Semicolon,
+                              0,
+                              {},
+                              0});
             ++I;
         } else {
             return false;  // illegal character
@@ -179,9 +188,12 @@ public:
         int Level = 0;
         for (size_t I = Begin; I < End; ++I) {
             const TToken& T = FTokens[I];
-            if (T.Kind == TTokenKind::Open) ++Level;
-            else if (T.Kind == TTokenKind::Close) --Level;
-            else if (T.Kind == TTokenKind::Operator && Level == 0) Loosest = std::min(Loosest, OperatorRank(T.Op));
+            if (T.Kind == TTokenKind::Open)
+                ++Level;
+            else if (T.Kind == TTokenKind::Close)
+                --Level;
+            else if (T.Kind == TTokenKind::Operator && Level == 0)
+                Loosest = std::min(Loosest, OperatorRank(T.Op));
         }
         if (Loosest == OperatorCount) return Operand(Begin, End, Depth);
         char Op = Precedence[Loosest];
@@ -197,8 +209,10 @@ public:
             bool AtSplit = I == End;
             if (!AtSplit) {
                 const TToken& T = FTokens[I];
-                if (T.Kind == TTokenKind::Open) ++Level;
-                else if (T.Kind == TTokenKind::Close) --Level;
+                if (T.Kind == TTokenKind::Open)
+                    ++Level;
+                else if (T.Kind == TTokenKind::Close)
+                    --Level;
                 AtSplit = T.Kind == TTokenKind::Operator && Level == 0 && T.Op == Op;
             }
             if (!AtSplit) continue;
@@ -224,8 +238,10 @@ private:
     size_t MatchingClose(size_t Open, size_t End) const {
         int Level = 0;
         for (size_t I = Open; I < End; ++I) {
-            if (FTokens[I].Kind == TTokenKind::Open) ++Level;
-            else if (FTokens[I].Kind == TTokenKind::Close && --Level == 0) return I;
+            if (FTokens[I].Kind == TTokenKind::Open)
+                ++Level;
+            else if (FTokens[I].Kind == TTokenKind::Close && --Level == 0)
+                return I;
         }
         return End;
     }
@@ -249,8 +265,10 @@ private:
         int Level = 0;
         for (size_t I = ArgBegin; I < End; ++I) {
             const TToken& A = FTokens[I];
-            if (A.Kind == TTokenKind::Open) ++Level;
-            else if (A.Kind == TTokenKind::Close) --Level;
+            if (A.Kind == TTokenKind::Open)
+                ++Level;
+            else if (A.Kind == TTokenKind::Close)
+                --Level;
             if ((A.Kind == TTokenKind::Semicolon && Level == 0) || I == End - 1) {
                 if (I > ArgBegin) Eval(ArgBegin, I, Depth + 1);
                 ArgBegin = I + 1;
@@ -333,8 +351,10 @@ private:
 bool Balanced(const std::vector<TToken>& Tokens) {
     int Level = 0;
     for (const TToken& T : Tokens) {
-        if (T.Kind == TTokenKind::Open) ++Level;
-        else if (T.Kind == TTokenKind::Close && --Level < 0) return false;
+        if (T.Kind == TTokenKind::Open)
+            ++Level;
+        else if (T.Kind == TTokenKind::Close && --Level < 0)
+            return false;
     }
     return Level == 0;
 }

@@ -16,7 +16,9 @@ namespace {
 // generic "Usage: NAME [OPTIONS]".
 class THelpFormatter : public CLI::Formatter {
 public:
-    explicit THelpFormatter(const TProgram& Program) : FProgram(Program) {
+    explicit THelpFormatter(const TProgram& Program)
+        : FProgram(Program)
+    {
         column_width(32);
         label("Positionals", "Arguments");
     }
@@ -40,7 +42,8 @@ private:
 // Thrown once the manual page is written: the program ends as after --help.
 class TManPageWritten : public CLI::Success {
 public:
-    TManPageWritten() : CLI::Success("manual page written", 0) {}
+    TManPageWritten()
+        : CLI::Success("manual page written", 0) {}
 };
 
 }  // namespace
@@ -112,7 +115,8 @@ std::optional<int> TProgram::Parse(const std::vector<std::string>& Args, std::os
         // An argument nobody takes is named first: it often explains what else went wrong.
         const std::vector<std::string> unknown = App.remaining();
         const std::string problem = unknown.empty() ? e.what() : "unknown argument '" + unknown.front() + "'";
-        Err << Name << ": " << problem << "\n" << Usage() << "Try '" << Name << " --help' for more information.\n";
+        Err << Name << ": " << problem << "\n"
+            << Usage() << "Try '" << Name << " --help' for more information.\n";
         return ExitUsage;
     }
     return std::nullopt;

@@ -189,8 +189,7 @@ void TCop420::OpenComm(bool ToRead)
         path = CurrentFilePath();
     }
     std::error_code ec;
-    if (ToRead && !FTape.TapeLoaded() && SameTextIgnoringCase(FFilename, ScratchName)
-        && !(path && fs::is_regular_file(*path, ec))) {
+    if (ToRead && !FTape.TapeLoaded() && SameTextIgnoringCase(FFilename, ScratchName) && !(path && fs::is_regular_file(*path, ec))) {
         if (const auto next = NextFolderFile()) {
             SetFilename(next->filename().string());
             path = next;

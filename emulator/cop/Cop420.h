@@ -55,7 +55,11 @@ class TStateWriter;
 class TTapeInfo;
 class TStatusSink;
 
-enum class TNBDevice : uint8_t { NBUnknown, NBTape1, NBTape2, NBPrn, NBComm };
+enum class TNBDevice : uint8_t { NBUnknown,
+                                 NBTape1,
+                                 NBTape2,
+                                 NBPrn,
+                                 NBComm };
 
 class TCop420 {
 public:

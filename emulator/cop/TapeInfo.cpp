@@ -19,7 +19,8 @@ constexpr const char* DirFileName = "_Dir.txt";
 
 }  // namespace
 
-TTapeInfo::TTapeInfo(fs::path Home, TStatusSink& Status) : FHome(std::move(Home)), FStatus(Status)
+TTapeInfo::TTapeInfo(fs::path Home, TStatusSink& Status)
+    : FHome(std::move(Home)), FStatus(Status)
 {
 }
 

@@ -112,9 +112,7 @@ std::vector<TDebugText> DebugStatusTexts(const TRegisters& R, const TNBMemory& M
     at(10, 2, "AF    : " + Hex4(R.AF));
     at(10, 3, "HL    : " + Hex4(R.HL) + "(" + Dec(peek(R.HL)) + ")");
     const std::pair<const char*, uint16_t> registers[] = {
-        {"DE    : ", R.DE}, {"BC    : ", R.BC},  {"IX    : ", R.IX},   {"IY    : ", R.IY},   {"IM    : ", R.IM},
-        {"IR    : ", R.IR}, {"IF1   : ", R.IF1}, {"IF2   : ", R.IF2},  {"SP    : ", R.SP},   {"IRQV  : ", R.IRQV},
-        {"IRQL  : ", R.IRQL}, {"Halt  : ", R.HLT}};
+        {"DE    : ", R.DE}, {"BC    : ", R.BC}, {"IX    : ", R.IX}, {"IY    : ", R.IY}, {"IM    : ", R.IM}, {"IR    : ", R.IR}, {"IF1   : ", R.IF1}, {"IF2   : ", R.IF2}, {"SP    : ", R.SP}, {"IRQV  : ", R.IRQV}, {"IRQL  : ", R.IRQL}, {"Halt  : ", R.HLT}};
     int line = 4;
     for (const auto& [caption, value] : registers)
         at(10, line++, caption + Hex4(value));

@@ -38,8 +38,8 @@ TRegisters ReadRegisters();
 
 std::string Hex2(unsigned Value);
 std::string Hex4(unsigned Value);
-std::string Bin8(uint8_t Value);      // most significant bit first
-std::string FlagLetters(uint8_t F);   // "szxnxpnc", upper case where the bit is set
+std::string Bin8(uint8_t Value);           // most significant bit first
+std::string FlagLetters(uint8_t F);        // "szxnxpnc", upper case where the bit is set
 std::string RegisterHint(uint16_t Value);  // "4660 (Hi:18,Lo:52)"
 
 // The entries of the status screen (everything but the listing). Now: the

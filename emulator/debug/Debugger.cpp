@@ -146,7 +146,8 @@ std::vector<TDebugText> TDebugger::PaintDebug(const TNBMemory& Memory, const TNB
                                               bool Suspended)
 {
     // A machine held by the debugger is stopped, though the loop still ticks.
-    const std::string state = Suspended ? "Suspended" : FLoop.Debugging && !FLoop.StepRun ? "Stopped" : "Running";
+    const std::string state = Suspended ? "Suspended" : FLoop.Debugging && !FLoop.StepRun ? "Stopped"
+                                                                                          : "Running";
     std::vector<TDebugText> texts = DebugStatusTexts(ReadRegisters(), Memory, Screen, Now, state, BreakpointReached());
     std::vector<TDebugText> listing = PaintListing(Memory);
     texts.insert(texts.end(), listing.begin(), listing.end());

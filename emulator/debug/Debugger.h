@@ -35,7 +35,8 @@ class TStateWriter;
 
 class TDebugger {
 public:
-    explicit TDebugger(TLoopValues& Loop) : FLoop(Loop) {}
+    explicit TDebugger(TLoopValues& Loop)
+        : FLoop(Loop) {}
 
     // Before every instruction, with its address.
     void CheckBreak(uint16_t Pc)
@@ -71,9 +72,9 @@ public:
     // The stepping controls. Each returns false when it does nothing in the
     // current state ("D" only while running normally, "C" and "S" only while
     // stepping).
-    bool Debug(const TNBMemory& Memory);  // "D", F11: enter stepping mode
-    bool Continue();                      // "C", F9: leave stepping mode
-    bool Step(const TNBMemory& Memory);   // "S", F8: one instruction at the next tick
+    bool Debug(const TNBMemory& Memory);                      // "D", F11: enter stepping mode
+    bool Continue();                                          // "C", F9: leave stepping mode
+    bool Step(const TNBMemory& Memory);                       // "S", F8: one instruction at the next tick
     void ToggleStepRun() { FLoop.StepRun = !FLoop.StepRun; }  // "R"
     bool StepRun() const { return FLoop.StepRun; }
     bool Stepping() const { return FLoop.Debugging; }

@@ -21,11 +21,11 @@ constexpr size_t LabelMax = 9;
 
 struct TInstr {
     int32_t Addr = 0;
-    int16_t Nob = 0;                 // 1..4
+    int16_t Nob = 0;  // 1..4
     std::array<uint8_t, 4> Bytes{};
-    std::string Instr;               // at most InstrTextMax characters
-    std::string Comments;            // at most CommentMax
-    std::string CommentsPre;         // the label, at most LabelMax
+    std::string Instr;        // at most InstrTextMax characters
+    std::string Comments;     // at most CommentMax
+    std::string CommentsPre;  // the label, at most LabelMax
 };
 
 // Owns its records. GetInstr and PutInstr count from 1; GetInstrIdxFromAddr from 0.

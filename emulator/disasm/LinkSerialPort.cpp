@@ -5,7 +5,8 @@
 
 namespace nb {
 
-TLinkSerialPort::TLinkSerialPort(QObject* Parent) : QObject(Parent)
+TLinkSerialPort::TLinkSerialPort(QObject* Parent)
+    : QObject(Parent)
 {
     connect(&FPort, &QSerialPort::readyRead, this, &TLinkSerialPort::BytesArrived);
     connect(&FPort, &QSerialPort::dataTerminalReadyChanged, this, &TLinkSerialPort::LinesChanged);

@@ -9,42 +9,51 @@
 namespace {
 
 // Entries by first opcode byte, in table order, so that the first match is the table's.
-const std::array<std::vector<int>, 256>& EntriesByFirstByte() {
+const std::array<std::vector<int>, 256>& EntriesByFirstByte()
+{
     static const std::array<std::vector<int>, 256> Index = [] {
         std::array<std::vector<int>, 256> Result;
-        for (int I = 0; I < InstructionCount; ++I) Result[InstructionTable[I].Opcode[0]].push_back(I);
+        for (int I = 0; I < InstructionCount; ++I)
+            Result[InstructionTable[I].Opcode[0]].push_back(I);
         return Result;
     }();
     return Index;
 }
 
-bool Matches(const TInstr& Entry, std::span<const uint8_t> Memory, size_t Offset) {
+bool Matches(const TInstr& Entry, std::span<const uint8_t> Memory, size_t Offset)
+{
     const int Length = InstrLength(Entry);
-    if (Offset + Length > Memory.size()) return false;
+    if (Offset + Length > Memory.size())
+        return false;
     for (int P = 0; P < Length; ++P)
-        if (InstrByteFixed(Entry, P) && Memory[Offset + P] != Entry.Opcode[P]) return false;
+        if (InstrByteFixed(Entry, P) && Memory[Offset + P] != Entry.Opcode[P])
+            return false;
     return true;
 }
 
 // Two upper-case hex digits of Byte at Out. A listing has a line per
 // instruction, so these are written by hand rather than through printf.
-void PutHex(char* Out, uint8_t Byte) {
+void PutHex(char* Out, uint8_t Byte)
+{
     static constexpr char Digits[] = "0123456789ABCDEF";
     Out[0] = Digits[Byte >> 4];
     Out[1] = Digits[Byte & 0x0F];
 }
 
-void AppendHex(std::string& Text, uint8_t Byte) {
+void AppendHex(std::string& Text, uint8_t Byte)
+{
     char Hex[2];
     PutHex(Hex, Byte);
     Text.append(Hex, 2);
 }
 
-std::string FillPlaceholders(const TInstr& Entry, std::span<const uint8_t> Memory, size_t Offset) {
+std::string FillPlaceholders(const TInstr& Entry, std::span<const uint8_t> Memory, size_t Offset)
+{
     int Operands[4];
     int Count = 0;
     for (int P = 0; P < InstrLength(Entry); ++P)
-        if (!InstrByteFixed(Entry, P)) Operands[Count++] = P;
+        if (!InstrByteFixed(Entry, P))
+            Operands[Count++] = P;
 
     std::string Text;
     int Next = 0;
@@ -67,23 +76,29 @@ std::string FillPlaceholders(const TInstr& Entry, std::span<const uint8_t> Memor
 }
 
 // The table entry of the instruction at Offset; -1 when none matches.
-int MatchingEntry(std::span<const uint8_t> Memory, size_t Offset) {
+int MatchingEntry(std::span<const uint8_t> Memory, size_t Offset)
+{
     for (int Index : EntriesByFirstByte()[Memory[Offset]])
-        if (Matches(InstructionTable[Index], Memory, Offset)) return Index;
+        if (Matches(InstructionTable[Index], Memory, Offset))
+            return Index;
     return -1;
 }
 
 // The bytes the instruction at Offset takes, without its text.
-int InstructionLength(std::span<const uint8_t> Memory, size_t Offset) {
-    if (Offset >= Memory.size()) return 1;
+int InstructionLength(std::span<const uint8_t> Memory, size_t Offset)
+{
+    if (Offset >= Memory.size())
+        return 1;
     const int Index = MatchingEntry(Memory, Offset);
     return Index < 0 ? 1 : InstrLength(InstructionTable[Index]);
 }
 
 }  // namespace
 
-TDecodedInstr DecodeInstruction(std::span<const uint8_t> Memory, size_t Offset) {
-    if (Offset >= Memory.size()) return {-1, 1, "DB 00"};
+TDecodedInstr DecodeInstruction(std::span<const uint8_t> Memory, size_t Offset)
+{
+    if (Offset >= Memory.size())
+        return {-1, 1, "DB 00"};
     const int Index = MatchingEntry(Memory, Offset);
     if (Index >= 0) {
         const TInstr& Entry = InstructionTable[Index];
@@ -94,7 +109,8 @@ TDecodedInstr DecodeInstruction(std::span<const uint8_t> Memory, size_t Offset) 
     return {-1, 1, Text};
 }
 
-TString16 FormatListingLine(std::span<const uint8_t> Memory, size_t Offset, uint16_t Address, const TDecodedInstr& Instr) {
+TString16 FormatListingLine(std::span<const uint8_t> Memory, size_t Offset, uint16_t Address, const TDecodedInstr& Instr)
+{
     std::string Line(25, ' ');
     PutHex(&Line[0], static_cast<uint8_t>(Address >> 8));
     PutHex(&Line[2], static_cast<uint8_t>(Address));
@@ -111,21 +127,26 @@ TString16 FormatListingLine(std::span<const uint8_t> Memory, size_t Offset, uint
     return Result;
 }
 
-void TZ80Disassembler::ClearStruct() {
+void TZ80Disassembler::ClearStruct()
+{
     oStrings.clear();
     oStrings.shrink_to_fit();
     nTotInstr = 0;
 }
 
-void TZ80Disassembler::Disasm(std::span<const uint8_t> P, int Start, int nMaxROM, int32_t Origin) {
-    if (P.empty()) return;
+void TZ80Disassembler::Disasm(std::span<const uint8_t> P, int Start, int nMaxROM, int32_t Origin)
+{
+    if (P.empty())
+        return;
     const size_t End = nMaxROM < 0 ? 0 : std::min<size_t>(static_cast<size_t>(nMaxROM), P.size());
     const size_t First = Start < 0 ? 0 : static_cast<size_t>(Start);
     double Threshold = -1;
     auto Progress = [&](int Pass, size_t Offset) {
-        if (!OnProgress || End == 0) return;
+        if (!OnProgress || End == 0)
+            return;
         const double Value = Pass * double(Offset) / double(End) / 2 * 100;
-        if (Value <= Threshold) return;
+        if (Value <= Threshold)
+            return;
         OnProgress(static_cast<int>(std::lround(Value)));
         Threshold = Value + 5;
     };

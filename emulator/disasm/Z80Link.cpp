@@ -10,7 +10,8 @@ namespace nb {
 // Marks the link busy for one transfer and clears a stale abort.
 class TZ80Link::TTransfer {
 public:
-    explicit TTransfer(TZ80Link& Link) : FLink(Link), FStarted(!Link.FBusy)
+    explicit TTransfer(TZ80Link& Link)
+        : FLink(Link), FStarted(!Link.FBusy)
     {
         if (FStarted) {
             FLink.FBusy = true;

@@ -40,15 +40,16 @@ public:
 
 // The outcome of a line test or memory read.
 struct TLinkResult {
-    std::vector<int> Received;              // in order
+    std::vector<int> Received;  // in order
     int Errors = 0;
     std::vector<std::string> Lines;  // the result file: "sent=received" per error, or "address=value" per byte
-    bool Complete = false;                  // every expected byte came
+    bool Complete = false;           // every expected byte came
 };
 
 class TZ80Link {
 public:
-    explicit TZ80Link(TLinkPort& Port) : FPort(Port) {}
+    explicit TZ80Link(TLinkPort& Port)
+        : FPort(Port) {}
 
     bool HardwareFlow = false;
     int SendDelay = 1;  // ms after every byte, 1..200

@@ -14,7 +14,8 @@
 
 namespace {
 
-std::optional<int32_t> ParseAddress(const std::string& Text) {
+std::optional<int32_t> ParseAddress(const std::string& Text)
+{
     std::optional<int32_t> Value;
     if (Text.size() > 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X')) {
         std::string Dollar(1, '$');
@@ -23,12 +24,15 @@ std::optional<int32_t> ParseAddress(const std::string& Text) {
     } else {
         Value = asmsyntax::HexLiteral(Text);
     }
-    if (!Value) Value = asmsyntax::DecimalLiteral(Text);
-    if (!Value || *Value < 0 || *Value > 0xFFFF) return std::nullopt;
+    if (!Value)
+        Value = asmsyntax::DecimalLiteral(Text);
+    if (!Value || *Value < 0 || *Value > 0xFFFF)
+        return std::nullopt;
     return Value;
 }
 
-std::string Latin1ToUtf8(std::string_view Text) {
+std::string Latin1ToUtf8(std::string_view Text)
+{
     std::string Result;
     for (char C : Text) {
         const auto Byte = static_cast<unsigned char>(C);
@@ -43,7 +47,8 @@ std::string Latin1ToUtf8(std::string_view Text) {
 }
 
 // The command line, filling File and Origin as it parses.
-std::unique_ptr<nb::cli::TProgram> CommandLine(std::string& File, int32_t& Origin) {
+std::unique_ptr<nb::cli::TProgram> CommandLine(std::string& File, int32_t& Origin)
+{
     auto Program = std::make_unique<nb::cli::TProgram>("nbdis", "list a binary file as Z80 code");
     Program->Synopsis = {"FILE [--org ADDRESS]"};
     Program->Description =
@@ -51,14 +56,15 @@ std::unique_ptr<nb::cli::TProgram> CommandLine(std::string& File, int32_t& Origi
         "characters and the instruction. Characters above 127 are written as their Latin-1 characters in UTF-8. Where the addresses "
         "of the file run past FFFF and wrap to 0000, standard error says so.";
     Program->ManSections = {{"Exit status", "0; 2 when the file cannot be read, is larger than the 64 KB address space, or the command line "
-                                           "is wrong."}};
+                                            "is wrong."}};
     CLI::App& App = Program->App;
     App.add_option("FILE", File, "the binary file")->type_name("")->required();
     // The address is checked and turned into decimal before it reaches Origin.
     const CLI::Validator Address(
         [](std::string& Text) -> std::string {
             const auto Value = ParseAddress(Text);
-            if (!Value) return "not an address from 0 to FFFF: " + Text;
+            if (!Value)
+                return "not an address from 0 to FFFF: " + Text;
             Text = std::to_string(*Value);
             return {};
         },
@@ -72,11 +78,13 @@ std::unique_ptr<nb::cli::TProgram> CommandLine(std::string& File, int32_t& Origi
 
 }  // namespace
 
-int main(int Argc, char** Argv) {
+int main(int Argc, char** Argv)
+{
     std::string File;
     int32_t Origin = 0;
     const auto Program = CommandLine(File, Origin);
-    if (const auto Status = Program->Parse(Argc, Argv, std::cout, std::cerr)) return *Status;
+    if (const auto Status = Program->Parse(Argc, Argv, std::cout, std::cerr))
+        return *Status;
 
     constexpr uintmax_t AddressSpace = 0x10000;
     std::error_code SizeError;
@@ -96,7 +104,8 @@ int main(int Argc, char** Argv) {
     TZ80Disassembler Engine;
     Engine.Disasm(Bytes, 0, static_cast<int>(Bytes.size()), Origin);
     std::string Out;
-    for (const TString16& Line : Engine.oStrings) Out += Latin1ToUtf8(Line.Text()) + "\n";
+    for (const TString16& Line : Engine.oStrings)
+        Out += Latin1ToUtf8(Line.Text()) + "\n";
     std::cout << Out;
     return 0;
 }

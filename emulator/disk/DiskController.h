@@ -76,8 +76,16 @@ public:
 
     // Block offsets the controller uses.
     static constexpr int BlockStart = 0x1FCD;
-    enum : int { oBuffer = 0, oDrive = 6, oGap = 7, oSecSize = 8, oSeekRate = 10, oSector = 11, oTrack = 12,
-                 oSide = 14, oResult = 15, oCmd = 16 };
+    enum : int { oBuffer = 0,
+                 oDrive = 6,
+                 oGap = 7,
+                 oSecSize = 8,
+                 oSeekRate = 10,
+                 oSector = 11,
+                 oTrack = 12,
+                 oSide = 14,
+                 oResult = 15,
+                 oCmd = 16 };
     static constexpr uint8_t ResultDone = 0;
     static constexpr uint8_t ResultError = 128;
     static constexpr uint8_t ResultUnknown = 255;

@@ -35,7 +35,8 @@ std::string EntryText(std::span<const uint8_t> Bytes)
 
 }  // namespace
 
-TDirectoryWriter::TDirectoryWriter(std::span<uint8_t> Buffer) : FBuffer(Buffer)
+TDirectoryWriter::TDirectoryWriter(std::span<uint8_t> Buffer)
+    : FBuffer(Buffer)
 {
     const TDiskParameters dpb = ReadDiskParameters(Buffer.first(SystemBytes));
     if (dpb.BlockSize() != PackBlockSize)

@@ -35,7 +35,8 @@ public:
 // The image's directory is not one this system reads ("Invalid Image").
 class TInvalidImage : public TDiskError {
 public:
-    TInvalidImage() : TDiskError("Invalid Image") {}
+    TInvalidImage()
+        : TDiskError("Invalid Image") {}
 };
 
 // Stores host files one after the other into a drive buffer whose system
@@ -65,8 +66,8 @@ private:
 
     std::span<uint8_t> FBuffer;
     TDiskGeometry FGeometry;
-    int FBlockCount = 0;     // blocks 0 .. FBlockCount - 1 exist
-    int FNextBlock = 1;      // block 0 is the directory
+    int FBlockCount = 0;  // blocks 0 .. FBlockCount - 1 exist
+    int FNextBlock = 1;   // block 0 is the directory
     int FEntries = 0;
     std::set<std::string> FNames;
 };
@@ -74,11 +75,11 @@ private:
 // One file of an image's directory.
 struct TDiskFile {
     int User = 0;
-    std::string Name;        // trimmed, attribute bits cleared
+    std::string Name;  // trimmed, attribute bits cleared
     std::string Type;
-    int64_t Size = 0;        // bytes, by the records of its last extent
-    int Extents = 0;         // directory entries
-    std::vector<int> Blocks; // by place in the file, 0 for a hole
+    int64_t Size = 0;         // bytes, by the records of its last extent
+    int Extents = 0;          // directory entries
+    std::vector<int> Blocks;  // by place in the file, 0 for a hole
 
     // "NAME.TYP" ("NAME" without a type).
     std::string CpmName() const { return Type.empty() ? Name : Name + "." + Type; }

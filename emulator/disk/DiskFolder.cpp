@@ -32,7 +32,8 @@ std::string InUserFolder(int User, const std::string& Name)
 // A host name as a message shows it: its control bytes as '?', so none reaches a terminal.
 std::string Shown(std::string Name)
 {
-    std::ranges::replace_if(Name, [](unsigned char c) { return c < 0x20 || c == 0x7F; }, '?');
+    std::ranges::replace_if(
+        Name, [](unsigned char c) { return c < 0x20 || c == 0x7F; }, '?');
     return Name;
 }
 
@@ -358,7 +359,8 @@ TWriteBackResult WriteBack(std::span<const uint8_t> Buffer, const TDiskGeometry&
             } else {
                 const std::string aside = saveAside(file.User, fs::path(was.HostPath).filename().string(), bytes);
                 result.Notes.push_back(was.HostPath + " changed on the host while its disk was in a drive; "
-                                       "CP/M's version is " + aside);
+                                                      "CP/M's version is " +
+                                       aside);
             }
             continue;
         }

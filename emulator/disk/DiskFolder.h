@@ -30,8 +30,8 @@ using TDriveBuffer = std::vector<uint8_t>;
 // One file packed into an image: where it came from and what it was.
 struct TPackedFile {
     int User = 0;
-    std::string CpmName;     // "NAME.TYP" as the image's directory reads
-    std::string HostPath;    // relative to the disk folder: "readme.txt", "3/X.COM"
+    std::string CpmName;   // "NAME.TYP" as the image's directory reads
+    std::string HostPath;  // relative to the disk folder: "readme.txt", "3/X.COM"
     int64_t HostSize = 0;
     uint64_t HostHash = 0;
     uint64_t ImageHash = 0;  // of the file's records in the image
@@ -39,8 +39,8 @@ struct TPackedFile {
 
 // The result of storing a folder's files into an image.
 struct TPackResult {
-    std::vector<TPackedFile> Stored;    // in folder order, user 0 first
-    std::vector<std::string> LeftOut;   // "name: reason"
+    std::vector<TPackedFile> Stored;   // in folder order, user 0 first
+    std::vector<std::string> LeftOut;  // "name: reason"
 };
 
 // What a write-back did; Notes tells of files kept under another name.

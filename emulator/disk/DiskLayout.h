@@ -18,15 +18,18 @@
 
 namespace nb {
 
-inline constexpr int64_t DriveBytes = 819200;   // 80 tracks x 2 sides x 10 x 512
-inline constexpr int64_t SystemBytes = 10240;   // track 0, both sides
+inline constexpr int64_t DriveBytes = 819200;  // 80 tracks x 2 sides x 10 x 512
+inline constexpr int64_t SystemBytes = 10240;  // track 0, both sides
 inline constexpr int64_t SideBytes = 5120;
 inline constexpr int64_t LogicalSector = 512;
 inline constexpr int DirEntries = 128;
 inline constexpr int DirEntryBytes = 32;
-inline constexpr uint8_t Unused = 0xE5;         // the filler of a formatted disk
+inline constexpr uint8_t Unused = 0xE5;  // the filler of a formatted disk
 
-enum class TDiskLayout : uint8_t { dlDouble4K, dlDouble2K, dlSingle2K, dlDoubleShifted };
+enum class TDiskLayout : uint8_t { dlDouble4K,
+                                   dlDouble2K,
+                                   dlSingle2K,
+                                   dlDoubleShifted };
 
 // The layout of an image file of Size bytes.
 TDiskLayout DetectLayout(int64_t Size);

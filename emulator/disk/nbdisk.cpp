@@ -52,7 +52,6 @@ std::unique_ptr<cli::TProgram> CommandLine(TOptions& Options)
     return program;
 }
 
-
 std::optional<int> Count(const std::string& Text)
 {
     int value = 0;
@@ -149,7 +148,8 @@ int Strip(const fs::path& Image, int Valid, int Strip)
 
 int Usage(const cli::TProgram& Program, const std::string& Problem)
 {
-    std::cerr << "nbdisk: " << Problem << "\n" << Program.Usage() << "Try 'nbdisk --help' for more information.\n";
+    std::cerr << "nbdisk: " << Problem << "\n"
+              << Program.Usage() << "Try 'nbdisk --help' for more information.\n";
     return cli::ExitUsage;
 }
 

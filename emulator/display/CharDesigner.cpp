@@ -29,7 +29,8 @@ size_t At(int c, int r)
 
 }  // namespace
 
-TCharDesigner::TCharDesigner(TCharSet& CharSet, int& Current) : FCharSet(CharSet), FCurrent(Current)
+TCharDesigner::TCharDesigner(TCharSet& CharSet, int& Current)
+    : FCharSet(CharSet), FCurrent(Current)
 {
     FEdit = Glyph(FCurrent);
 }

@@ -9,38 +9,38 @@ namespace {
 
 // Lit segments of codes 0..127.
 constexpr std::string_view SegmentTable[128] = {
-    "BCDFIJM", "CDFIKNO", "ACDEFHIJKLMNO", "FJKM",  // 00h
-    "CDEFIJLMO", "KLMN", "JKNO", "CDIJKMNO",  // 04h
-    "CDFIKNO", "BEKMO", "ACDFHIJKLMO", "CGJLO",  // 08h
-    "KLM", "ADFGIJKOP", "DFIJKP", "BDFIM",  // 0Ch
-    "BFKN", "ADFHIJKM", "AFHJKN", "ADHIMNO",  // 10h
-    "CEJLO", "DFIJLMO", "AGHJK", "ADFHIJK",  // 14h
-    "AGHJKP", "DFIJKMN", "CGJLMO", "KLM",  // 18h
-    "CJOP", "BCDFIM", "B", "GMN",  // 1Ch
-    "", "ADHIKL", "FO", "BCDGIJOP",  // 20h
-    "ACDFGHIJOP", "CFLM", "ACDEGHIKLN", "O",  // 24h
-    "LN", "KM", "GJKLMNOP", "GJOP",  // 28h
-    "M", "GJ", "P", "LM",  // 2Ch
-    "ABCDEFHILM", "DIOP", "ABDHIJM", "ABCDHIJ",  // 30h
-    "BCFGJ", "ADFGHIN", "ACDEFGHIJ", "AHLM",  // 34h
-    "ABCDEFGHIJ", "ABCDFGHIJ", "ADHI", "MO",  // 38h
-    "DILM", "DGIJ", "DIKN", "ABFHJP",  // 3Ch
+    "BCDFIJM", "CDFIKNO", "ACDEFHIJKLMNO", "FJKM",     // 00h
+    "CDEFIJLMO", "KLMN", "JKNO", "CDIJKMNO",           // 04h
+    "CDFIKNO", "BEKMO", "ACDFHIJKLMO", "CGJLO",        // 08h
+    "KLM", "ADFGIJKOP", "DFIJKP", "BDFIM",             // 0Ch
+    "BFKN", "ADFHIJKM", "AFHJKN", "ADHIMNO",           // 10h
+    "CEJLO", "DFIJLMO", "AGHJK", "ADFHIJK",            // 14h
+    "AGHJKP", "DFIJKMN", "CGJLMO", "KLM",              // 18h
+    "CJOP", "BCDFIM", "B", "GMN",                      // 1Ch
+    "", "ADHIKL", "FO", "BCDGIJOP",                    // 20h
+    "ACDFGHIJOP", "CFLM", "ACDEGHIKLN", "O",           // 24h
+    "LN", "KM", "GJKLMNOP", "GJOP",                    // 28h
+    "M", "GJ", "P", "LM",                              // 2Ch
+    "ABCDEFHILM", "DIOP", "ABDHIJM", "ABCDHIJ",        // 30h
+    "BCFGJ", "ADFGHIN", "ACDEFGHIJ", "AHLM",           // 34h
+    "ABCDEFGHIJ", "ABCDFGHIJ", "ADHI", "MO",           // 38h
+    "DILM", "DGIJ", "DIKN", "ABFHJP",                  // 3Ch
     "ABCDEGHIP", "ABCEFGHJ", "ABCDGHIJOP", "ABDEFHI",  // 40h
-    "ABCDHIOP", "ADEFGHIJ", "AEFGHJ", "ACDEFHIJ",  // 44h
-    "BCEFGJ", "ADHIOP", "BCDEI", "EFGLN",  // 48h
-    "DEFI", "BCEFKL", "BCEFKN", "ABCDEFHI",  // 4Ch
-    "ABEFGHJ", "ABCDEFHIN", "ABEFGHJN", "ACDFGHIJ",  // 50h
-    "AHOP", "BCDEFI", "EFLM", "BCEFMN",  // 54h
-    "KLMN", "BCDFGIJ", "ADHILM", "ADEFHI",  // 58h
-    "KN", "ABCDHI", "MN", "DGIJLP",  // 5Ch
-    "DGIN", "CMN", "BDGI", "CFGKL",  // 60h
-    "ABCHKLMP", "BENP", "ACDHIJLOP", "MNP",  // 64h
-    "EJNP", "DEIP", "EJKLNP", "DEFIKLMNP",  // 68h
-    "FMP", "DEFILMNP", "DFIKP", "DEFIMNP",  // 6Ch
-    "ABCFHNO", "CDEFIKMNP", "ACFHIN", "ACDEHIP",  // 70h
-    "BDGIL", "ABCDFHIJLM", "ABCFHLMO", "AEHMNP",  // 74h
-    "ABCDEHILOP", "ABCGHLN", "ACDFHIMNP", "GMN",  // 78h
-    "CDINP", "CDFILMNP", "CGJMN", "ABDEHIKP",  // 7Ch
+    "ABCDHIOP", "ADEFGHIJ", "AEFGHJ", "ACDEFHIJ",      // 44h
+    "BCEFGJ", "ADHIOP", "BCDEI", "EFGLN",              // 48h
+    "DEFI", "BCEFKL", "BCEFKN", "ABCDEFHI",            // 4Ch
+    "ABEFGHJ", "ABCDEFHIN", "ABEFGHJN", "ACDFGHIJ",    // 50h
+    "AHOP", "BCDEFI", "EFLM", "BCEFMN",                // 54h
+    "KLMN", "BCDFGIJ", "ADHILM", "ADEFHI",             // 58h
+    "KN", "ABCDHI", "MN", "DGIJLP",                    // 5Ch
+    "DGIN", "CMN", "BDGI", "CFGKL",                    // 60h
+    "ABCHKLMP", "BENP", "ACDHIJLOP", "MNP",            // 64h
+    "EJNP", "DEIP", "EJKLNP", "DEFIKLMNP",             // 68h
+    "FMP", "DEFILMNP", "DFIKP", "DEFIMNP",             // 6Ch
+    "ABCFHNO", "CDEFIKMNP", "ACFHIN", "ACDEHIP",       // 70h
+    "BDGIL", "ABCDFHIJLM", "ABCFHLMO", "AEHMNP",       // 74h
+    "ABCDEHILOP", "ABCGHLN", "ACDFHIMNP", "GMN",       // 78h
+    "CDINP", "CDFILMNP", "CGJMN", "ABDEHIKP",          // 7Ch
 };
 
 constexpr TSegments Letters(std::string_view Text)

@@ -54,7 +54,7 @@ struct TLedSegmentShape {
 };
 
 struct TLedCellGeometry {
-    int Pos = 1;        // 1-based position
+    int Pos = 1;  // 1-based position
     int LedWidth = 15;
     int Gap = 3;
     int Thick = 2;

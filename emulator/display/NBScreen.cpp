@@ -22,9 +22,9 @@ namespace {
 constexpr uint16_t TV0Addr = 13, PLLENAddr = 27, PZLENAddr = 29, TVRAMAddr = 92;
 constexpr uint16_t VIDEOTOPAddr = 159, VideoBaseAddr = 161, AVideoTopAddr = 163;
 
-constexpr int LastPixelLine = 249;   // no row or graphics line starts below it
+constexpr int LastPixelLine = 249;  // no row or graphics line starts below it
 constexpr int MaxGraphLines = 249;
-constexpr int LowestRamPage = 104;   // paged reads wrap from below it to the top RAM page
+constexpr int LowestRamPage = 104;  // paged reads wrap from below it to the top RAM page
 constexpr int TopRamPage = 107;
 constexpr uint8_t GraphicsDriver = 11;
 constexpr size_t LedLength = 16;
@@ -73,14 +73,38 @@ uint16_t TNBScreen::Word(uint16_t Address) const
     return static_cast<uint16_t>(Peek(Address) | Peek(static_cast<uint16_t>(Address + 1)) << 8);
 }
 
-uint8_t TNBScreen::TV0() const { return Peek(TV0Addr); }
-uint8_t TNBScreen::PLLEN() const { return Peek(PLLENAddr); }
-uint8_t TNBScreen::PZLEN() const { return Peek(PZLENAddr); }
-uint8_t TNBScreen::TV4() const { return Peek(TPagedStreamWalker::TV4Addr); }
-uint16_t TNBScreen::VideoAddr() const { return Word(TVRAMAddr); }
-uint16_t TNBScreen::VIDEOTOP() const { return Word(VIDEOTOPAddr); }
-uint16_t TNBScreen::VideoBase() const { return Word(VideoBaseAddr); }
-uint16_t TNBScreen::AVideoTop() const { return Word(AVideoTopAddr); }
+uint8_t TNBScreen::TV0() const
+{
+    return Peek(TV0Addr);
+}
+uint8_t TNBScreen::PLLEN() const
+{
+    return Peek(PLLENAddr);
+}
+uint8_t TNBScreen::PZLEN() const
+{
+    return Peek(PZLENAddr);
+}
+uint8_t TNBScreen::TV4() const
+{
+    return Peek(TPagedStreamWalker::TV4Addr);
+}
+uint16_t TNBScreen::VideoAddr() const
+{
+    return Word(TVRAMAddr);
+}
+uint16_t TNBScreen::VIDEOTOP() const
+{
+    return Word(VIDEOTOPAddr);
+}
+uint16_t TNBScreen::VideoBase() const
+{
+    return Word(VideoBaseAddr);
+}
+uint16_t TNBScreen::AVideoTop() const
+{
+    return Word(AVideoTopAddr);
+}
 
 uint8_t TNBScreen::GetParamed(int n) const
 {
@@ -304,8 +328,7 @@ void TNBScreen::PaintLetter(int cx, int cy, uint8_t Ch)
     }
     const int left = (8 * cx) * ScaleX + 2;
     const int top = (lengy * cy) * ScaleY + 2;
-    const bool inside = left >= 0 && top >= 0 && left + 8 * ScaleX <= TFrameBuffer::Width
-                        && top + lengy * ScaleY <= TFrameBuffer::Height;
+    const bool inside = left >= 0 && top >= 0 && left + 8 * ScaleX <= TFrameBuffer::Width && top + lengy * ScaleY <= TFrameBuffer::Height;
     for (int r = 0; r < lengy; ++r) {
         uint8_t row = FCharSet[static_cast<size_t>(Ch + 256 * r)];
         if (Reverse)
@@ -317,8 +340,7 @@ void TNBScreen::PaintLetter(int cx, int cy, uint8_t Ch)
         }
         // The whole cell is on the surface: its pixel rows are written straight.
         for (int dy = 0; dy < ScaleY; ++dy) {
-            uint32_t* pixel = &FSurface.Pixels[static_cast<size_t>(top + r * ScaleY + dy) * TFrameBuffer::Width
-                                               + static_cast<size_t>(left)];
+            uint32_t* pixel = &FSurface.Pixels[static_cast<size_t>(top + r * ScaleY + dy) * TFrameBuffer::Width + static_cast<size_t>(left)];
             for (int x = 0; x < 8; ++x) {
                 const uint32_t colour = (row << x) & 0x80 ? WhiteColor : BlackColor;
                 for (int dx = 0; dx < ScaleX; ++dx)
@@ -444,8 +466,7 @@ bool TNBScreen::LoadCharSet(const std::string& Name)
     TCharSet bytes{};
     in.read(reinterpret_cast<char*>(bytes.data()), CharSetSize);
     if (in.gcount() != CharSetSize) {
-        FStatus.SetPanel(1, Name + " is too short: " + std::to_string(in.gcount()) + " of "
-                                + std::to_string(CharSetSize) + " bytes; characters unchanged");
+        FStatus.SetPanel(1, Name + " is too short: " + std::to_string(in.gcount()) + " of " + std::to_string(CharSetSize) + " bytes; characters unchanged");
         return false;
     }
     FCharSet = bytes;

@@ -165,16 +165,16 @@ public:
 
 private:
     struct TTextEnd {
-        int Rows = 0;       // rows completed
-        int Page = 0;       // page and offset (paging on) or address of the
-        int Position = 0;   // byte after the last one read
+        int Rows = 0;      // rows completed
+        int Page = 0;      // page and offset (paging on) or address of the
+        int Position = 0;  // byte after the last one read
         bool Abandoned = false;
     };
     // Where paintGraph draws; Drawn false when there is nothing to draw.
     struct TGraphArea {
         bool Drawn = false;
         bool Paged = false;
-        int Width = 0;    // bytes per line, the skipped ones included
+        int Width = 0;  // bytes per line, the skipped ones included
         int Lines = 0;
         int Skip = 0;     // leading bytes of each line that are not shown
         int Address = 0;  // the first byte shown (a page offset when paged)
@@ -222,7 +222,7 @@ private:
     TStatusSink& FStatus;
     // The pages in the slots when the OS last set the video address; empty until then.
     std::optional<std::array<int, 8>> FFramePages;
-    int FGraphPage = 0;    // paged graphics stream: its data page and offset
+    int FGraphPage = 0;  // paged graphics stream: its data page and offset
     int FGraphOffset = 0;
     bool FFrameDue = false;
     bool FDueTVEnabled = false;

@@ -7,7 +7,7 @@ namespace nb {
 namespace {
 
 constexpr uint32_t EntrySize = 6;
-constexpr uint16_t ObjectLow = 0x0B00, ObjectHigh = 0x0C00;  // per stream
+constexpr uint16_t ObjectLow = 0x0B00, ObjectHigh = 0x0C00;                               // per stream
 constexpr uint16_t HandlePage = 0x0700, HandleBaseLow = 0x0800, HandleBaseHigh = 0x0900;  // per object high byte
 constexpr uint16_t VideoEntries = 0x1600;
 constexpr int VideoEntryCount = 32;
@@ -144,7 +144,7 @@ int TPagedStreamWalker::VideoPos() const
 }
 
 bool TPagedStreamWalker::FindStream(bool (*Matches)(const TPagedStreamWalker&, uint8_t Tv4), int& pg,
-                                         int& Offset)
+                                    int& Offset)
 {
     const uint8_t tv4 = Byte(TV4Addr);
     First();

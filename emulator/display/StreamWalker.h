@@ -29,7 +29,8 @@ struct TNBStream {
 
 class TStreamWalker {
 public:
-    explicit TStreamWalker(TNBMemory& Memory) : FMemory(Memory) {}
+    explicit TStreamWalker(TNBMemory& Memory)
+        : FMemory(Memory) {}
 
     uint16_t StartMem() const { return Word(86); }
     uint16_t EndMem() const { return Word(100); }
@@ -61,7 +62,8 @@ public:
     // Device numbers in paged stream data.
     static constexpr int TextDevice = 0, TextDevice2 = 4, GraphicsDevice = 11, VideoDevice33 = 33;
 
-    explicit TPagedStreamWalker(TNBMemory& Memory) : FMemory(Memory) {}
+    explicit TPagedStreamWalker(TNBMemory& Memory)
+        : FMemory(Memory) {}
 
     uint8_t StreamNo() const { return CurrentStream; }
     void SetStreamNo(uint8_t Value) { CurrentStream = Value; }

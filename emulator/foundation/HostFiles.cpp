@@ -124,7 +124,7 @@ int OpenPlainFile(const fs::path& Path, uintmax_t& Size)
     const int fd = ::open(Path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         throw std::runtime_error("Cannot read " + Path.string() + ": " + std::strerror(errno));
-    struct stat info{};
+    struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         const bool folder = S_ISDIR(info.st_mode);
         ::close(fd);
@@ -200,7 +200,7 @@ void WriteFileAtomically(const fs::path& Path, std::span<const uint8_t> Bytes)
 {
     const fs::path folder = Path.has_parent_path() ? Path.parent_path() : fs::path(".");
     // A saved file keeps the permissions of the one it replaces.
-    struct stat old{};
+    struct stat old {};
     const bool replacing = ::stat(Path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     const mode_t mode = replacing ? (old.st_mode & 07777) : 0666;
     fs::path temp;

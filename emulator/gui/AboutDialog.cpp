@@ -7,7 +7,8 @@
 
 namespace nb {
 
-TAboutDialog::TAboutDialog(const QString& Version, const QString& Manual, QWidget* Parent) : QDialog(Parent)
+TAboutDialog::TAboutDialog(const QString& Version, const QString& Manual, QWidget* Parent)
+    : QDialog(Parent)
 {
     setObjectName(QStringLiteral("fAbout"));
     setWindowTitle(tr("About Ozmira"));

@@ -54,7 +54,8 @@ TCharDesignerWindow::TCharDesignerWindow(TCharSet& CharSet, int& Current, std::f
     setWindowTitle(tr("Rom Character Designer"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    Grid = new TPaintBox(QSize(TCharDesigner::GridWidth, TCharDesigner::GridHeight),
+    Grid = new TPaintBox(
+        QSize(TCharDesigner::GridWidth, TCharDesigner::GridHeight),
         [this](QPainter& P) {
             // Black, then every glyph in yellow, one pixel per glyph pixel.
             QImage image(TCharDesigner::GridWidth, TCharDesigner::GridHeight, QImage::Format_RGB32);
@@ -69,7 +70,8 @@ TCharDesignerWindow::TCharDesignerWindow(TCharSet& CharSet, int& Current, std::f
         [this](int X, int Y) { GridClick(X, Y); }, this);
     Grid->setObjectName(QStringLiteral("Grid"));
 
-    EditBox = new TPaintBox(QSize(TCharDesigner::EditX(9), TCharDesigner::EditY(10)),
+    EditBox = new TPaintBox(
+        QSize(TCharDesigner::EditX(9), TCharDesigner::EditY(10)),
         [this](QPainter& P) {
             P.fillRect(EditBox->rect(), palette().window());
             QFont font = P.font();

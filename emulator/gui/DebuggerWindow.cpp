@@ -32,7 +32,8 @@ QFont SurfaceFont()
 
 }  // namespace
 
-TDebugSurface::TDebugSurface(QWidget* Parent) : QWidget(Parent)
+TDebugSurface::TDebugSurface(QWidget* Parent)
+    : QWidget(Parent)
 {
     setObjectName(QStringLiteral("debugscr"));
     // Room for the 42 lines of the status screen and the listing at x = 560.
@@ -58,7 +59,8 @@ void TDebugSurface::paintEvent(QPaintEvent*)
     }
 }
 
-TDebuggerWindow::TDebuggerWindow(TEmulator& Emulator, QWidget* Parent) : QWidget(Parent, Qt::Window), FEmulator(Emulator)
+TDebuggerWindow::TDebuggerWindow(TEmulator& Emulator, QWidget* Parent)
+    : QWidget(Parent, Qt::Window), FEmulator(Emulator)
 {
     setObjectName(QStringLiteral("NewDebug"));
     setWindowTitle(QStringLiteral("NewDebug"));
@@ -83,7 +85,7 @@ TDebuggerWindow::TDebuggerWindow(TEmulator& Emulator, QWidget* Parent) : QWidget
     const std::pair<const char*, const char*> speed[] = {
         {"D", "Debug"}, {"C", "Continue"}, {"S", "Step"}, {"B", "Back: before the last instruction"}, {"R", "Step Run"}};
     void (TDebuggerWindow::*handlers[])() = {&TDebuggerWindow::DebugClick, &TDebuggerWindow::ContinueClick, &TDebuggerWindow::StepClick,
-                                        &TDebuggerWindow::BackClick, &TDebuggerWindow::StepRunClick};
+                                             &TDebuggerWindow::BackClick, &TDebuggerWindow::StepRunClick};
     for (size_t i = 0; i < std::size(speed); ++i) {
         auto* b = new QToolButton(this);
         b->setObjectName(QStringLiteral("SpeedButton") + QString::fromLatin1(speed[i].first));

@@ -48,7 +48,8 @@ QString Columns(const TString16& Line, int From, int Count)
 
 }  // namespace
 
-TDisasmView::TDisasmView(TDisassemblerWindow& Owner) : QWidget(&Owner), FOwner(Owner)
+TDisasmView::TDisasmView(TDisassemblerWindow& Owner)
+    : QWidget(&Owner), FOwner(Owner)
 {
     setObjectName(QStringLiteral("pbShow"));
 }

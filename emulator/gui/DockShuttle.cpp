@@ -7,7 +7,8 @@
 
 namespace nb {
 
-TDockShuttle::TDockShuttle(QMainWindow& Guest) : FGuest(Guest) {}
+TDockShuttle::TDockShuttle(QMainWindow& Guest)
+    : FGuest(Guest) {}
 
 TDockShuttle::~TDockShuttle()
 {

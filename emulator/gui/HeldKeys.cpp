@@ -8,9 +8,12 @@ namespace {
 int GenericOf(int Vk)
 {
     switch (Vk) {
-    case 160: case 161: return 16;
-    case 162: case 163: return 17;
-    case 164: case 165: return 18;
+    case 160:
+    case 161: return 16;
+    case 162:
+    case 163: return 17;
+    case 164:
+    case 165: return 18;
     default: return 0;
     }
 }

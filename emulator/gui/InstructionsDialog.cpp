@@ -11,7 +11,8 @@
 
 namespace nb {
 
-TInstructionsDialog::TInstructionsDialog(const QString& Document, QWidget* Parent) : QDialog(Parent)
+TInstructionsDialog::TInstructionsDialog(const QString& Document, QWidget* Parent)
+    : QDialog(Parent)
 {
     setObjectName(QStringLiteral("fInstructions"));
     setWindowTitle(tr("Quick Instructions"));

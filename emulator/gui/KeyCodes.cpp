@@ -13,14 +13,14 @@ namespace {
 constexpr std::array<unsigned char, 128> EvdevToVk = [] {
     std::array<unsigned char, 128> t{};
     const unsigned char row[] = {
-        0, 27, '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 189, 187, 8, 9,     // 0-15
-        'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', 219, 221, 13, 162, 'A', 'S',  // 16-31
+        0, 27, '1', '2', '3', '4', '5', '6', '7', '8', '9', '0', 189, 187, 8, 9,         // 0-15
+        'Q', 'W', 'E', 'R', 'T', 'Y', 'U', 'I', 'O', 'P', 219, 221, 13, 162, 'A', 'S',   // 16-31
         'D', 'F', 'G', 'H', 'J', 'K', 'L', 186, 222, 192, 160, 220, 'Z', 'X', 'C', 'V',  // 32-47
         'B', 'N', 'M', 188, 190, 191, 161, 106, 164, 32, 20, 112, 113, 114, 115, 116,    // 48-63
-        117, 118, 119, 120, 121, 144, 145, 103, 104, 105, 109, 100, 101, 102, 107, 97,  // 64-79
-        98, 99, 96, 110, 0, 0, 226, 122, 123, 0, 0, 0, 0, 0, 0, 0,                     // 80-95
-        13, 163, 111, 44, 165, 0, 36, 38, 33, 37, 39, 35, 40, 34, 45, 46,              // 96-111
-        0, 0, 0, 0, 0, 0, 0, 19, 0, 0, 0, 0, 0, 91, 92, 93,                            // 112-127
+        117, 118, 119, 120, 121, 144, 145, 103, 104, 105, 109, 100, 101, 102, 107, 97,   // 64-79
+        98, 99, 96, 110, 0, 0, 226, 122, 123, 0, 0, 0, 0, 0, 0, 0,                       // 80-95
+        13, 163, 111, 44, 165, 0, 36, 38, 33, 37, 39, 35, 40, 34, 45, 46,                // 96-111
+        0, 0, 0, 0, 0, 0, 0, 19, 0, 0, 0, 0, 0, 91, 92, 93,                              // 112-127
     };
     for (size_t i = 0; i < t.size(); ++i)
         t[i] = row[i];
@@ -72,10 +72,12 @@ int FromQtKey(const QKeyEvent& Event)
         return 112 + (key - Qt::Key_F1);
     switch (key) {
     case Qt::Key_Space: return 32;
-    case Qt::Key_Return: case Qt::Key_Enter: return 13;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
     case Qt::Key_Escape: return 27;
     case Qt::Key_Backspace: return 8;
-    case Qt::Key_Tab: case Qt::Key_Backtab: return 9;
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return 9;
     case Qt::Key_Shift: return 160;
     case Qt::Key_Control: return 162;
     case Qt::Key_Alt: return 164;
@@ -108,17 +110,28 @@ int FromQtKey(const QKeyEvent& Event)
     case Qt::Key_Ampersand: return '7';
     case Qt::Key_Asterisk: return '8';
     case Qt::Key_ParenLeft: return '9';
-    case Qt::Key_Minus: case Qt::Key_Underscore: return 189;
-    case Qt::Key_Equal: case Qt::Key_Plus: return 187;
-    case Qt::Key_BracketLeft: case Qt::Key_BraceLeft: return 219;
-    case Qt::Key_BracketRight: case Qt::Key_BraceRight: return 221;
-    case Qt::Key_Semicolon: case Qt::Key_Colon: return 186;
-    case Qt::Key_Apostrophe: case Qt::Key_QuoteDbl: return 222;
-    case Qt::Key_QuoteLeft: case Qt::Key_AsciiTilde: return 192;
-    case Qt::Key_Backslash: case Qt::Key_Bar: return 220;
-    case Qt::Key_Comma: case Qt::Key_Less: return 188;
-    case Qt::Key_Period: case Qt::Key_Greater: return 190;
-    case Qt::Key_Slash: case Qt::Key_Question: return 191;
+    case Qt::Key_Minus:
+    case Qt::Key_Underscore: return 189;
+    case Qt::Key_Equal:
+    case Qt::Key_Plus: return 187;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft: return 219;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight: return 221;
+    case Qt::Key_Semicolon:
+    case Qt::Key_Colon: return 186;
+    case Qt::Key_Apostrophe:
+    case Qt::Key_QuoteDbl: return 222;
+    case Qt::Key_QuoteLeft:
+    case Qt::Key_AsciiTilde: return 192;
+    case Qt::Key_Backslash:
+    case Qt::Key_Bar: return 220;
+    case Qt::Key_Comma:
+    case Qt::Key_Less: return 188;
+    case Qt::Key_Period:
+    case Qt::Key_Greater: return 190;
+    case Qt::Key_Slash:
+    case Qt::Key_Question: return 191;
     default: return 0;
     }
 }
@@ -130,8 +143,7 @@ int WindowsVirtualKey(const QKeyEvent& Event)
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("windows"))
         return FromWindows(Event);
-    if ((platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland")))
-        && Event.nativeScanCode() >= 8 && Event.nativeScanCode() < 8 + EvdevToVk.size()) {
+    if ((platform == QLatin1String("xcb") || platform.startsWith(QLatin1String("wayland"))) && Event.nativeScanCode() >= 8 && Event.nativeScanCode() < 8 + EvdevToVk.size()) {
         if (const int vk = EvdevToVk[Event.nativeScanCode() - 8])
             return vk;
     }

@@ -38,8 +38,11 @@ struct TTapeButton {
     const char* Hint;
 };
 constexpr TTapeButton TapeButtons[] = {
-    {"<<", "First file on tape"}, {"<", "Previous file on tape"}, {">", "Next file on tape"},
-    {">>", "Last file on tape"},  {"^", "Eject tape"},
+    {"<<", "First file on tape"},
+    {"<", "Previous file on tape"},
+    {">", "Next file on tape"},
+    {">>", "Last file on tape"},
+    {"^", "Eject tape"},
 };
 // Five buttons 21 pixels apart and a gap: where panel 0's text may begin.
 constexpr int TapeButtonsWidth = 5 * 21 + 4;
@@ -166,7 +169,7 @@ QAction* TMainWindow::Act(const char* Name) const
 }
 
 QAction* TMainWindow::AddAction(QMenu* Menu, const char* Name, const QString& Caption, void (TMainWindow::*Handler)(),
-                               const QKeySequence& Shortcut)
+                                const QKeySequence& Shortcut)
 {
     auto* action = new QAction(Caption, this);
     action->setObjectName(QString::fromLatin1(Name));

@@ -244,7 +244,7 @@ private:
     QTimer FTick;
     QTimer FRewindTimer;
     QString FCaption;
-    int FFramesShown = -1;  // the screen's frame count at the last repaint
+    int FFramesShown = -1;    // the screen's frame count at the last repaint
     QElapsedTimer FTickRate;  // the tick rate the speed overlay shows
     int FTicksThisSecond = 0;
     int FTimerFrameRate = 0;
@@ -266,15 +266,15 @@ private:
     QPointer<TCharDesignerWindow> FCharDesigner;
     QPointer<TWorkbenchWindow> FWorkbench;
     TBreakPointList FBreakPoints;
-    int FDesignChar = 0;  // the designer's character, kept across its openings
-    bool FTyping = false;       // a paste or text import is being typed
+    int FDesignChar = 0;   // the designer's character, kept across its openings
+    bool FTyping = false;  // a paste or text import is being typed
     bool FCancelTyping = false;
     QMenu* FRecentMenu = nullptr;
     TDebuggerWindow* FDebug = nullptr;
     TRegistersDock* FRegistersDock = nullptr;
     TOsVariablesDock* FOsVariablesDock = nullptr;
     TDisassemblerWindow* FDisasm = nullptr;  // made on first use
-    int FHeightWithoutDocks = 0;    // the height before a register window docked; 0 while none is
+    int FHeightWithoutDocks = 0;             // the height before a register window docked; 0 while none is
 };
 
 }  // namespace nb

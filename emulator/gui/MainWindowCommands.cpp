@@ -205,7 +205,8 @@ void TMainWindow::DiskManagement1Click()
     TDiskDrives* drives = Drives();
     if (!drives)
         return;
-    TDiskManagerDialog window(drives->DisksFolder(), [this] { return Drives(); }, this);
+    TDiskManagerDialog window(
+        drives->DisksFolder(), [this] { return Drives(); }, this);
     window.Preselect(QString::fromStdString(drives->Dir1()), QString::fromStdString(drives->Dir2()));
     window.ImageFolder = &FSettings.LastFolders["DiskImage"];
     if (window.exec() != QDialog::Accepted)
@@ -306,10 +307,12 @@ void TMainWindow::AssemblyDisassembly1Click()
 void TMainWindow::DesignCharset1Click()
 {
     if (!FCharDesigner)
-        FCharDesigner = new TCharDesignerWindow(FEmulator.CharSet, FDesignChar, [this]() -> TNBMemory* {
-            TNBMachine* machine = FEmulator.Machine();
-            return machine ? &machine->Memory() : nullptr;
-        }, this);
+        FCharDesigner = new TCharDesignerWindow(
+            FEmulator.CharSet, FDesignChar, [this]() -> TNBMemory* {
+                TNBMachine* machine = FEmulator.Machine();
+                return machine ? &machine->Memory() : nullptr;
+            },
+            this);
     FCharDesigner->show();
     FCharDesigner->raise();
 }

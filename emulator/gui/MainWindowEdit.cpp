@@ -166,7 +166,8 @@ void TMainWindow::OpenFile(const QString& File)
     if (kind == TDroppedKind::Unknown) {
         ShowMessage(this, tr("%1 is none of the files the emulator opens: a cassette file (.bas, .bin), "
                              "a cassette recording (.wav), a .LDR with its .BIN, a text file (.txt) to type, a disk "
-                             "image (.dsk, .img) or a symbols file (.gsym, .sym)").arg(name));
+                             "image (.dsk, .img) or a symbols file (.gsym, .sym)")
+                              .arg(name));
         return;
     }
     if (!machine) {
@@ -352,7 +353,8 @@ bool TMainWindow::ExtractDiskImage(const fs::path& Image)
     TDiskDrives* drives = Drives();
     if (!drives) {
         ShowMessage(this, tr("%1 is a disk image: choose \"With Disk Controller (2 Drives - CP/M)\", start "
-                             "the emulation and drop it again to extract it into a disk folder").arg(name));
+                             "the emulation and drop it again to extract it into a disk folder")
+                              .arg(name));
         return false;
     }
     const QString folder = QString::fromStdString(Image.stem().string());

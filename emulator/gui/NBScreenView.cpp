@@ -9,7 +9,8 @@
 
 namespace nb {
 
-TNBScreenView::TNBScreenView(QWidget* Parent) : QWidget(Parent)
+TNBScreenView::TNBScreenView(QWidget* Parent)
+    : QWidget(Parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -43,8 +43,8 @@ private:
     // The widget's rectangle that shows frame rows Top..Bottom, columns Left..Right.
     QRect WidgetRect(int Left, int Top, int Right, int Bottom) const;
 
-    QImage FShown;                // the frame as last taken, in the form QPainter draws
-    std::vector<uint32_t> FLast;  // the same in the core's form, to compare with
+    QImage FShown;                                     // the frame as last taken, in the form QPainter draws
+    std::vector<uint32_t> FLast;                       // the same in the core's form, to compare with
     QString FRenderPath = QStringLiteral("SOFTWARE");  // as found at the last paint
     const uint32_t* FPixels = nullptr;
     int FWidth = 0;

@@ -61,8 +61,7 @@ QColor FromStored(uint32_t Stored)
 
 uint32_t ToStored(const QColor& Colour)
 {
-    return static_cast<uint32_t>(Colour.red()) | static_cast<uint32_t>(Colour.green()) << 8
-           | static_cast<uint32_t>(Colour.blue()) << 16;
+    return static_cast<uint32_t>(Colour.red()) | static_cast<uint32_t>(Colour.green()) << 8 | static_cast<uint32_t>(Colour.blue()) << 16;
 }
 
 void ShowColour(QPushButton* Button, uint32_t Stored)

@@ -61,7 +61,8 @@ void SetToolBody(QDockWidget& Window, QWidget* Body)
 
 }  // namespace
 
-TRegistersDock::TRegistersDock(TEmulator& Emulator, QWidget* Parent) : QDockWidget(Parent), FEmulator(Emulator)
+TRegistersDock::TRegistersDock(TEmulator& Emulator, QWidget* Parent)
+    : QDockWidget(Parent), FEmulator(Emulator)
 {
     SetUpToolWindow(*this, "fCPUWin", QStringLiteral("CPU Window"), 600);
     QApplication::setEffectEnabled(Qt::UI_AnimateTooltip, false);
@@ -74,15 +75,24 @@ TRegistersDock::TRegistersDock(TEmulator& Emulator, QWidget* Parent) : QDockWidg
         uint16_t TRegisters::*Field;
         int Row, Column;
     } boxes[] = {
-        {"AF", "EDAF", &TRegisters::AF, 0, 1},     {"", "EDAF2", &TRegisters::AF2, 0, 2},
-        {"BC", "EDBC", &TRegisters::BC, 1, 1},     {"", "EDBC2", &TRegisters::BC2, 1, 2},
-        {"DE", "EDDE", &TRegisters::DE, 2, 1},     {"", "EDDE2", &TRegisters::DE2, 2, 2},
-        {"HL", "EDHL", &TRegisters::HL, 3, 1},     {"", "EDHL2", &TRegisters::HL2, 3, 2},
-        {"IX", "EDIX", &TRegisters::IX, 4, 1},     {"IY", "EDIY", &TRegisters::IY, 5, 1},
-        {"IR", "EDIR", &TRegisters::IR, 6, 1},     {"SP", "EDSP", &TRegisters::SP, 7, 1},
-        {"PC", "EDPC", &TRegisters::PC, 8, 1},     {"IFF", "EdIF1", &TRegisters::IF1, 9, 1},
-        {"", "EdIF2", &TRegisters::IF2, 9, 2},     {"IRQ", "EdIRQV", &TRegisters::IRQV, 10, 1},
-        {"", "EdIRQL", &TRegisters::IRQL, 10, 2},  {"HLT", "EdHLT", &TRegisters::HLT, 11, 1},
+        {"AF", "EDAF", &TRegisters::AF, 0, 1},
+        {"", "EDAF2", &TRegisters::AF2, 0, 2},
+        {"BC", "EDBC", &TRegisters::BC, 1, 1},
+        {"", "EDBC2", &TRegisters::BC2, 1, 2},
+        {"DE", "EDDE", &TRegisters::DE, 2, 1},
+        {"", "EDDE2", &TRegisters::DE2, 2, 2},
+        {"HL", "EDHL", &TRegisters::HL, 3, 1},
+        {"", "EDHL2", &TRegisters::HL2, 3, 2},
+        {"IX", "EDIX", &TRegisters::IX, 4, 1},
+        {"IY", "EDIY", &TRegisters::IY, 5, 1},
+        {"IR", "EDIR", &TRegisters::IR, 6, 1},
+        {"SP", "EDSP", &TRegisters::SP, 7, 1},
+        {"PC", "EDPC", &TRegisters::PC, 8, 1},
+        {"IFF", "EdIF1", &TRegisters::IF1, 9, 1},
+        {"", "EdIF2", &TRegisters::IF2, 9, 2},
+        {"IRQ", "EdIRQV", &TRegisters::IRQV, 10, 1},
+        {"", "EdIRQL", &TRegisters::IRQL, 10, 2},
+        {"HLT", "EdHLT", &TRegisters::HLT, 11, 1},
     };
     for (const auto& b : boxes) {
         if (*b.Caption)
@@ -145,7 +155,8 @@ void TRegistersDock::closeEvent(QCloseEvent* Event)
     }
 }
 
-TOsVariablesDock::TOsVariablesDock(TEmulator& Emulator, QWidget* Parent) : QDockWidget(Parent), FEmulator(Emulator)
+TOsVariablesDock::TOsVariablesDock(TEmulator& Emulator, QWidget* Parent)
+    : QDockWidget(Parent), FEmulator(Emulator)
 {
     SetUpToolWindow(*this, "fOSWin", QStringLiteral("OS Window"), 800);
     auto* body = new QWidget(this);

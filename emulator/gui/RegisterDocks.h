@@ -26,7 +26,11 @@ public:
     // Reads the registers from the CPU core; FLAG is the low byte of AF.
     void GetRegisters();
     const TRegisters& Registers() const { return FRegisters; }
-    uint8_t FLAG() { GetRegisters(); return static_cast<uint8_t>(FRegisters.AF & 0xFF); }
+    uint8_t FLAG()
+    {
+        GetRegisters();
+        return static_cast<uint8_t>(FRegisters.AF & 0xFF);
+    }
     void Refresh();
 
     // A close is allowed only with a Tag above 0; the user's close is refused

@@ -33,8 +33,7 @@ TRomVersionDialog::TRomVersionDialog(std::filesystem::path Home, QWidget* Parent
         anyMissing = true;
         entry->setText(tr("%1  (missing: %2)").arg(entry->text(), missing.join(QStringLiteral(", "))));
         entry->setForeground(palette().brush(QPalette::Disabled, QPalette::Text));
-        entry->setToolTip(tr("Needs %1 in %2").arg(missing.join(QStringLiteral(", ")),
-                                                  QString::fromStdString(config.RomFolder().string())));
+        entry->setToolTip(tr("Needs %1 in %2").arg(missing.join(QStringLiteral(", ")), QString::fromStdString(config.RomFolder().string())));
     }
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &TRomVersionDialog::accept);

@@ -4,7 +4,8 @@
 
 namespace nb {
 
-TStatusPanel::TStatusPanel(QWidget* Parent) : QLabel(Parent)
+TStatusPanel::TStatusPanel(QWidget* Parent)
+    : QLabel(Parent)
 {
     // The panel takes the width the bar gives it, never the width of its text.
     setMinimumWidth(1);

@@ -51,7 +51,8 @@ QStringList Items(const QListWidget& List)
 
 }  // namespace
 
-TTapeManagerDialog::TTapeManagerDialog(std::filesystem::path Home, QWidget* Parent) : QDialog(Parent), FHome(std::move(Home))
+TTapeManagerDialog::TTapeManagerDialog(std::filesystem::path Home, QWidget* Parent)
+    : QDialog(Parent), FHome(std::move(Home))
 {
     setObjectName(QStringLiteral("fTapeMgmt"));
     setWindowTitle(tr("NewBrain Tape Management"));
@@ -275,11 +276,11 @@ bool TTapeManagerDialog::NewTape(const QString& Name)
 {
     const QString name = Name.trimmed();
     static const QString NotInNames = QStringLiteral("/\\:*?\"<>|");
-    const bool plain = !name.isEmpty() && !name.startsWith(QLatin1Char('.'))
-                       && std::ranges::none_of(name, [](QChar c) { return c.unicode() < 32 || NotInNames.contains(c); });
+    const bool plain = !name.isEmpty() && !name.startsWith(QLatin1Char('.')) && std::ranges::none_of(name, [](QChar c) { return c.unicode() < 32 || NotInNames.contains(c); });
     if (!plain) {
         ShowMessage(this, tr("'%1' cannot name a tape: use a folder name without / \\ : * ? \" < > | that does not "
-                             "begin with a dot").arg(name));
+                             "begin with a dot")
+                              .arg(name));
         return false;
     }
     const std::filesystem::path basic = BasicFolder();

@@ -30,10 +30,10 @@ public:
     const QStringList& TpFiles() const { return FTpFiles; }
 
     void TapeClicked();
-    void MoveToAvailable();     // ">"
-    void MoveToContent();       // "<"
-    void AllToContent();        // "<<"
-    void AllToAvailable();      // ">>"
+    void MoveToAvailable();  // ">"
+    void MoveToContent();    // "<"
+    void AllToContent();     // "<<"
+    void AllToAvailable();   // ">>"
     void MoveUp();
     void MoveDown();
     // Writes CONTENT to the selected tape's "_Dir.txt"; false (with a message) on failure.

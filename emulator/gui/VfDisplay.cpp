@@ -7,7 +7,8 @@
 
 namespace nb {
 
-TVfDisplay::TVfDisplay(QWidget* Parent) : QWidget(Parent), FBackColor(palette().color(QPalette::Button))
+TVfDisplay::TVfDisplay(QWidget* Parent)
+    : QWidget(Parent), FBackColor(palette().color(QPalette::Button))
 {
     resize(15, 30);
     setMinimumSize(20, 20);

@@ -113,8 +113,7 @@ int StoredRomVersionIndex(const TIniFile& Ini)
     const std::string text = Ini.ReadString("ROM", "Version", "-1");
     int index = -1;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
-    if (ec != std::errc() || end != text.data() + text.size() || index < 0
-        || index >= static_cast<int>(RomVersionItems.size()))
+    if (ec != std::errc() || end != text.data() + text.size() || index < 0 || index >= static_cast<int>(RomVersionItems.size()))
         return -1;
     return index;
 }

@@ -15,11 +15,11 @@ class TIniFile;
 struct TMachineConfig;
 
 struct TWindowSettings {
-    bool VFDispUp = true;          // FILE VFDisp: "VF Display Up"
-    bool ShowInstructions = true;  // OPTIONS ShowInst
-    bool ShowDriveContents = false;  // DISK ShowDriveCont
-    bool IntegerScale = false;     // OPTIONS IntegerScale: the screen at whole multiples
-    bool SymbolicKeyboard = true;  // OPTIONS SymbolicKeys: keys typed by their character
+    bool VFDispUp = true;                  // FILE VFDisp: "VF Display Up"
+    bool ShowInstructions = true;          // OPTIONS ShowInst
+    bool ShowDriveContents = false;        // DISK ShowDriveCont
+    bool IntegerScale = false;             // OPTIONS IntegerScale: the screen at whole multiples
+    bool SymbolicKeyboard = true;          // OPTIONS SymbolicKeys: keys typed by their character
     std::vector<std::string> RecentFiles;  // RECENT File1..File8, newest first
     // WINDOW Left, Top, Width, Height, Maximized: where the window was last
     // (its normal geometry; Width 0 when never stored).
@@ -31,8 +31,8 @@ struct TWindowSettings {
     std::map<std::string, std::string> LastFolders;
 
     static constexpr size_t MaxRecentFiles = 8;
-    static constexpr std::array<const char*, 8> FileDialogs = {"Open",      "SelectFile", "Import",     "LoadBinary",
-                                                               "Recording", "Symbols",    "Screenshot", "DiskImage"};
+    static constexpr std::array<const char*, 8> FileDialogs = {"Open", "SelectFile", "Import", "LoadBinary",
+                                                               "Recording", "Symbols", "Screenshot", "DiskImage"};
 
     // Reads the window's keys and the configuration's FILE keys (withExp, withCPM).
     void Load(const TIniFile& Ini, TMachineConfig& Config);

@@ -191,8 +191,7 @@ void TWorkbenchWindow::PrintMemo(QPrinter& Printer)
         return;
     const QFontMetrics metrics(p.font(), &Printer);
     const QString rule(59, QLatin1Char('-'));
-    QStringList lines = {rule, QString(6, QLatin1Char(' ')) + QStringLiteral("frmDisassembly") +
-                                   QString(14, QLatin1Char(' ')) + FAsmTabs->tabText(FAsmTabs->indexOf(ActMem)),
+    QStringList lines = {rule, QString(6, QLatin1Char(' ')) + QStringLiteral("frmDisassembly") + QString(14, QLatin1Char(' ')) + FAsmTabs->tabText(FAsmTabs->indexOf(ActMem)),
                          rule, QString()};
     lines += ActMem->toPlainText().split(QLatin1Char('\n'));
     int y = metrics.height();

@@ -128,7 +128,8 @@ void TListingView::wheelEvent(QWheelEvent* Event)
     FScroll.setValue(FScroll.value() + Notches(*Event));
 }
 
-TDataView::TDataView(QScrollBar& Scroll, QWidget* Parent) : QWidget(Parent), FScroll(Scroll)
+TDataView::TDataView(QScrollBar& Scroll, QWidget* Parent)
+    : QWidget(Parent), FScroll(Scroll)
 {
     setMinimumSize(300, 120);
     connect(&FScroll, &QScrollBar::valueChanged, this, qOverload<>(&QWidget::update));

@@ -50,10 +50,10 @@ public:
     TMemoryReader Read;
     int32_t DatAddr = 0;
     int32_t DatLen = 0;
-    bool Filled = false;     // once "Show Data" has run
+    bool Filled = false;  // once "Show Data" has run
     int DataLineBytes = 16;
     int DataVisLines = 0;
-    int DatWid = 3;          // lines per wheel notch
+    int DatWid = 3;  // lines per wheel notch
     int SelectedRow = -1;
 
     // The address the top row shows.

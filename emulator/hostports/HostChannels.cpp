@@ -14,7 +14,7 @@ namespace nb {
 
 namespace {
 
-constexpr int NoCom = 4;  // the "No COM" choice
+constexpr int NoCom = 4;   // the "No COM" choice
 constexpr int WinPrn = 3;  // the "WIN PRN" choice
 
 bool Bit(unsigned Value, int N)

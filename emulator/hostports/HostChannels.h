@@ -31,7 +31,9 @@ class TStatusSink;
 struct TLoopValues;
 struct TOptionsSettings;
 
-enum class TPCState : unsigned char { pcsNone, pcsTransmit, pcsReceive };
+enum class TPCState : unsigned char { pcsNone,
+                                      pcsTransmit,
+                                      pcsReceive };
 
 struct TPCDevice {
     bool Opened = false;
@@ -82,8 +84,8 @@ public:
 
     TPCDevice Com1;  // the serial line, which is the TCP link when TCP is on
     TPCDevice PRN1;
-    int cnt = 0;     // bit counter shared by sending and receiving
-    uint8_t B = 0;   // the byte being assembled from sent bits
+    int cnt = 0;        // bit counter shared by sending and receiving
+    uint8_t B = 0;      // the byte being assembled from sent bits
     bool recv = false;  // the machine is ready to receive a byte
 
     // Host milliseconds without a printed byte after which printing counts as paused.
@@ -102,11 +104,11 @@ private:
     THostPorts* FHost = nullptr;
     std::unique_ptr<TCommLine> FLine;
     std::unique_ptr<TPrinterOutput> FPrinter;
-    std::string FPrinterName;     // as the messages name it
-    bool FPrinterOff = false;     // opening or writing failed: printing is off for the run
-    bool FPrinterBusy = false;    // bytes printed since the printer was last told it is idle
+    std::string FPrinterName;   // as the messages name it
+    bool FPrinterOff = false;   // opening or writing failed: printing is off for the run
+    bool FPrinterBusy = false;  // bytes printed since the printer was last told it is idle
     uint32_t FLastPrinted = 0;
-    uint8_t FReceived = 0;        // the byte being handed over bit by bit
+    uint8_t FReceived = 0;  // the byte being handed over bit by bit
 };
 
 // The line's settings from the options: the com port's device, the baud

@@ -14,16 +14,16 @@ namespace nb {
 
 // How to open the line, worked out from the options when it is first used.
 struct TLineSettings {
-    std::string Device;        // serial device ("/dev/ttyS0", "/dev/pts/3", "COM1")
+    std::string Device;  // serial device ("/dev/ttyS0", "/dev/pts/3", "COM1")
     int BaudRate = 9600;
-    int Parity = 0;            // 0 None, 1 Odd, 2 Even, 3 Mark, 4 Space
+    int Parity = 0;  // 0 None, 1 Odd, 2 Even, 3 Mark, 4 Space
     int DataBits = 8;
     int StopBits = 1;
-    bool Tcp = false;          // a TCP connection instead of the serial device
-    bool Server = false;       // TCP: listen for the peer instead of calling it
-    std::string Address;       // TCP client: the peer's host name or address
+    bool Tcp = false;     // a TCP connection instead of the serial device
+    bool Server = false;  // TCP: listen for the peer instead of calling it
+    std::string Address;  // TCP client: the peer's host name or address
     uint16_t Port = 9437;
-    std::string BindAddress;   // TCP: the local address; empty: loopback for a server, any for a client
+    std::string BindAddress;  // TCP: the local address; empty: loopback for a server, any for a client
 };
 
 // A byte stream to the host: the serial device or the TCP peer. Reading is

@@ -16,19 +16,19 @@ namespace nb {
 class TIniFile;
 
 struct TOptionsSettings {
-    int ComPort = 0;                    // "Com1".."Com4", "No COM"
-    std::string ComDevice;              // the host device for the chosen port; empty: its standard one
-    int Baud = 4;                       // index into BaudRates: 19200
-    int Parity = 0;                     // "None", "Odd", "Even", "Mark", "Space"
+    int ComPort = 0;        // "Com1".."Com4", "No COM"
+    std::string ComDevice;  // the host device for the chosen port; empty: its standard one
+    int Baud = 4;           // index into BaudRates: 19200
+    int Parity = 0;         // "None", "Odd", "Even", "Mark", "Space"
     std::string StopBits = "2";
     std::string DataBits = "8";
-    int Printer = 0;                    // "File", "LPT1", "LPT2", "WIN PRN"
+    int Printer = 0;  // "File", "LPT1", "LPT2", "WIN PRN"
     bool TcpEnabled = false;
     std::string TcpAddress;
     std::string TcpPort = "9437";
-    int ClientServer = 0;               // 0 "Act As Client", 1 "Act As Server"
-    int LocalIP = -1;                   // index into the local addresses; -1 none
-    uint32_t Foreground = 0xFFFFFF;     // 0x00BBGGRR, as the file stores colours
+    int ClientServer = 0;            // 0 "Act As Client", 1 "Act As Server"
+    int LocalIP = -1;                // index into the local addresses; -1 none
+    uint32_t Foreground = 0xFFFFFF;  // 0x00BBGGRR, as the file stores colours
     uint32_t Background = 0x000000;
     bool EnglishKeyboard = false;
 

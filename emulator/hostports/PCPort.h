@@ -3,6 +3,9 @@
 namespace nb {
 
 // The host channel that the OS addressed.
-enum class TPCPort : unsigned char { pcpNone, pcpCOM1, pcpTCP, pcpPRN };
+enum class TPCPort : unsigned char { pcpNone,
+                                     pcpCOM1,
+                                     pcpTCP,
+                                     pcpPRN };
 
 }  // namespace nb

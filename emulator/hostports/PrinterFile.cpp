@@ -34,7 +34,8 @@ std::string LocalDateTime()
 
 }  // namespace
 
-TFilePrinter::TFilePrinter(const std::filesystem::path& Path, TKind Kind) : FPath(Path)
+TFilePrinter::TFilePrinter(const std::filesystem::path& Path, TKind Kind)
+    : FPath(Path)
 {
     std::error_code ec;
     const auto status = std::filesystem::status(Path, ec);

@@ -12,7 +12,8 @@ namespace nb {
 
 class TFilePrinter final : public TPrinterOutput {
 public:
-    enum class TKind { File, Device };
+    enum class TKind { File,
+                       Device };
     // Opens Path for appending. A File is created when missing and starts with
     // the four header lines; a Device must exist (a missing printer device is
     // never made a file). Throws std::runtime_error when Path cannot be opened.

@@ -70,11 +70,7 @@ TQtSerialLine::TQtSerialLine(const TLineSettings& S)
         throw std::runtime_error(what + ": stop bits must be 1 or 2, not " + std::to_string(S.StopBits));
     if (S.DataBits < 5 || S.DataBits > 8)
         throw std::runtime_error(what + ": data bits must be 5 to 8, not " + std::to_string(S.DataBits));
-    const bool set = FPort.setBaudRate(S.BaudRate)
-                     && FPort.setDataBits(static_cast<QSerialPort::DataBits>(S.DataBits))
-                     && FPort.setParity(ParityOf(S.Parity))
-                     && FPort.setStopBits(S.StopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop)
-                     && FPort.setFlowControl(QSerialPort::NoFlowControl);
+    const bool set = FPort.setBaudRate(S.BaudRate) && FPort.setDataBits(static_cast<QSerialPort::DataBits>(S.DataBits)) && FPort.setParity(ParityOf(S.Parity)) && FPort.setStopBits(S.StopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) && FPort.setFlowControl(QSerialPort::NoFlowControl);
     if (!set)
         throw Failure(what, FPort.errorString());
     // DTR on and RTS off, as the machine's port sets them. DSR is not
@@ -109,7 +105,8 @@ bool TQtSerialLine::PutChar(uint8_t Byte)
     return true;
 }
 
-TQtTcpLine::TQtTcpLine(const TLineSettings& S) : FSettings(S)
+TQtTcpLine::TQtTcpLine(const TLineSettings& S)
+    : FSettings(S)
 {
     if (S.Server) {
         const QHostAddress bind = S.BindAddress.empty() ? QHostAddress(QHostAddress::LocalHost)
@@ -224,8 +221,7 @@ void TQtTcpLine::Ready(QTcpSocket& Socket)
     Socket.setReadBufferSize(static_cast<qint64>(FullMark));
     Socket.setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, static_cast<int>(FullMark));
     Socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
-    Report("TCP peer connected: " + Socket.peerAddress().toString().toStdString() + " port "
-           + std::to_string(Socket.peerPort()));
+    Report("TCP peer connected: " + Socket.peerAddress().toString().toStdString() + " port " + std::to_string(Socket.peerPort()));
 }
 
 bool TQtTcpLine::CharReady()

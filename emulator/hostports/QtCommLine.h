@@ -79,7 +79,7 @@ private:
     bool FStalled = false;
     QElapsedTimer FSinceCall;  // invalid: the next call is due at once
     int FRetryMs = FirstRetryMs;
-    std::string FNoAnswer;     // why the last call found no peer; empty while connected
+    std::string FNoAnswer;  // why the last call found no peer; empty while connected
 };
 
 }  // namespace nb

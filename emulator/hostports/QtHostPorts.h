@@ -9,7 +9,8 @@ namespace nb {
 
 class TQtHostPorts final : public THostPorts {
 public:
-    explicit TQtHostPorts(bool PumpEvents) : FPumpEvents(PumpEvents) {}
+    explicit TQtHostPorts(bool PumpEvents)
+        : FPumpEvents(PumpEvents) {}
 
     std::unique_ptr<TCommLine> OpenLine(const TLineSettings& Settings) override;
     std::unique_ptr<TPrinterOutput> OpenSystemPrinter() override;

@@ -34,7 +34,8 @@ QString PrintedText(const std::string& Bytes)
 
 }  // namespace
 
-TQtSystemPrinter::TQtSystemPrinter(QString PdfFile) : FPdfFile(std::move(PdfFile))
+TQtSystemPrinter::TQtSystemPrinter(QString PdfFile)
+    : FPdfFile(std::move(PdfFile))
 {
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         throw std::runtime_error("The system printer prints only from the emulator's window");

@@ -246,8 +246,7 @@ uint8_t TNBInOutSupport::ReadSerialStatus()
     }
     if (FCop.Loading)
         r |= 0x20;
-    if (Bit(EnableReg, 4) && Bit(EnableReg, 5)
-        && (Reg(raze::Z80_REG_DE) == 0x0220 || Reg(raze::Z80_REG_PC) == 0xE506)) {
+    if (Bit(EnableReg, 4) && Bit(EnableReg, 5) && (Reg(raze::Z80_REG_DE) == 0x0220 || Reg(raze::Z80_REG_PC) == 0xE506)) {
         r &= ~0x02;
         LastDevice = TPCPort::pcpCOM1;
     }

@@ -54,17 +54,17 @@ public:
     bool PRNDataBusInt = false;
     int LastCopCMD = 0;
     TPCPort LastDevice = TPCPort::pcpNone;
-    int ccc = 0;                 // reads of the waiting key so far
-    std::string vfbuf;           // VF display text since the last display command
-    int pn = 0;                  // port-9 writes since the last paint
-    int minpn = 1;               // lower bound of FrameSkip
-    uint32_t lstick = 0;         // host ms of the last frame-skip adjustment
+    int ccc = 0;          // reads of the waiting key so far
+    std::string vfbuf;    // VF display text since the last display command
+    int pn = 0;           // port-9 writes since the last paint
+    int minpn = 1;        // lower bound of FrameSkip
+    uint32_t lstick = 0;  // host ms of the last frame-skip adjustment
     bool UserInt = false;
-    bool AciaInt = false;        // never set: no ACIA interrupt is emulated
+    bool AciaInt = false;  // never set: no ACIA interrupt is emulated
     bool ClkEnabled = false;
     bool TVEnabled = false;
-    bool kbint = false;          // a key waits for the OS
-    uint8_t KeyPressed = 0x80;   // the waiting key; 0x80 = none
+    bool kbint = false;         // a key waits for the OS
+    uint8_t KeyPressed = 0x80;  // the waiting key; 0x80 = none
     bool brkpressed = false;
     uint8_t DAC5 = 0;
     uint8_t EnableReg = 0;
@@ -74,10 +74,10 @@ public:
 private:
     // The OS acknowledged the interrupt: the line goes down until the next slice raises it.
     void AcknowledgeInterrupt();
-    uint8_t ReadStatus();             // port 20
-    uint8_t ReadCopData();            // port 6
-    uint8_t ReadSerialStatus();       // port 22
-    uint8_t ReadDevelopmentFile();    // port 33
+    uint8_t ReadStatus();                    // port 20
+    uint8_t ReadCopData();                   // port 6
+    uint8_t ReadSerialStatus();              // port 22
+    uint8_t ReadDevelopmentFile();           // port 33
     void WriteCopCommand(uint8_t Value);     // port 6
     void WriteEnableReg(uint8_t Value);      // port 7
     void WriteVideoAddress(uint8_t Value);   // port 9
@@ -86,7 +86,7 @@ private:
     void WriteModulePage(uint8_t Value);     // port 128
     void WritePiboxPage(uint8_t Value);      // port 204
     void WriteDevelopmentFile(uint8_t Value);
-    void PrintReversed(uint8_t Value);       // port 5
+    void PrintReversed(uint8_t Value);  // port 5
 
     TNBMemory& FMemory;
     TNBScreen& FScreen;

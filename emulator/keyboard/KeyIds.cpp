@@ -8,11 +8,11 @@ const std::array<int, NBKeyCount>& NBKeyCodes()
 {
     static const std::array<int, NBKeyCount> codes = [] {
         constexpr int keys[] = {
-            9,  8,  7,  6,  5,  4,  3,  19, 20, 21, 22, 23, 24,   // 1 2 3 4 5 6 7 8 9 0 ( ) *
-            14, 13, 12, 11, 10, 37, 35, 36, 38, 26, 27, 28, 31,   // q w e r t y u i o p = - ESC
-            -2, 46, 45, 44, 43, 42, 41, 51, 62, 39, 40, 29, 30,   // CTRL a s d f g h j k l ; + NL
-            -1, 60, 59, 58, 57, 56, 52, 53, 54, 55, 47, -1, 0,    // SHFT z x c v b n m , . / SHFT VID
-            -3, -5, 63, 61, 15, 15, 15, 15, 2,  50, 34, 18, -4,   // GRPH REPT HOME INS SPC (space bar) CURL CURU CURD CURR STOP
+            9, 8, 7, 6, 5, 4, 3, 19, 20, 21, 22, 23, 24,         // 1 2 3 4 5 6 7 8 9 0 ( ) *
+            14, 13, 12, 11, 10, 37, 35, 36, 38, 26, 27, 28, 31,  // q w e r t y u i o p = - ESC
+            -2, 46, 45, 44, 43, 42, 41, 51, 62, 39, 40, 29, 30,  // CTRL a s d f g h j k l ; + NL
+            -1, 60, 59, 58, 57, 56, 52, 53, 54, 55, 47, -1, 0,   // SHFT z x c v b n m , . / SHFT VID
+            -3, -5, 63, 61, 15, 15, 15, 15, 2, 50, 34, 18, -4,   // GRPH REPT HOME INS SPC (space bar) CURL CURU CURD CURR STOP
         };
         std::array<int, NBKeyCount> table{};
         std::ranges::copy(keys, table.begin());

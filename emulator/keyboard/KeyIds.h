@@ -9,7 +9,7 @@
 
 namespace nb {
 
-inline constexpr int NBKeyCount = 71;   // key numbers 0..70; 65..70 have code 0
+inline constexpr int NBKeyCount = 71;  // key numbers 0..70; 65..70 have code 0
 inline constexpr int NBKeyRows = 5;
 inline constexpr int NBKeyColumns = 13;
 

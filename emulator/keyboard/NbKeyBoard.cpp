@@ -156,7 +156,7 @@ uint8_t TNbKeyBoard::KeyCode(const std::string& id, bool& Shifted) const
     int s = Contains(id, "SHFT") ? 1 : 0;
     const size_t lastSep = id.rfind('_');
     const size_t keyAt = id.find("_K#");
-    const std::string prefix = keyAt != std::string::npos ? id.substr(0, keyAt)
+    const std::string prefix = keyAt != std::string::npos     ? id.substr(0, keyAt)
                                : lastSep != std::string::npos ? id.substr(0, lastSep)
                                                               : std::string();
     const std::string keyName = lastSep != std::string::npos ? id.substr(lastSep + 1) : id;

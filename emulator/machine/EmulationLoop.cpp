@@ -17,13 +17,14 @@ namespace {
 constexpr double RealHz = 4000000.0;
 constexpr int StepSleepMs = 10;
 constexpr int SteppingThrottleMs = 12;
-constexpr double MaxLagMs = 100;  // the most wall time the pacing catches up
+constexpr double MaxLagMs = 100;    // the most wall time the pacing catches up
 constexpr uint32_t MaxTickMs = 20;  // the most wall time one tick works
 constexpr int MaxWaitMs = 10;       // the longest wait MsUntilDue advises
 
 }  // namespace
 
-TEmulationLoop::TEmulationLoop(THostClock& Clock, TNbKeyBoard& Keyboard) : FClock(Clock), FKeyboard(Keyboard)
+TEmulationLoop::TEmulationLoop(THostClock& Clock, TNbKeyBoard& Keyboard)
+    : FClock(Clock), FKeyboard(Keyboard)
 {
 }
 

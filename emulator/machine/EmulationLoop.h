@@ -40,16 +40,16 @@ public:
     // The machine the slices run on; null while none is built.
     void Attach(TNBMachine* Machine) { FMachine = Machine; }
 
-    void Tick();         // one timer tick; nothing while the tick is disabled
+    void Tick();  // one timer tick; nothing while the tick is disabled
     // One tick run directly while the timer is off, as Import types: no
     // throttle sleep (ThrottleMs drops to 12 instead) and the port side paints
     // every third video-address write.
     void TickWhileStopped();
-    void RunSlice();     // one slice of the core
+    void RunSlice();  // one slice of the core
     // Milliseconds (1 to 10) the owner's timer may wait before the next tick
     // has work: throttled and ahead of the clock, until the next slice is due.
     int MsUntilDue();
-    int NextSlice();     // the next slice length; sets the interrupt flag(s) due at its end
+    int NextSlice();  // the next slice length; sets the interrupt flag(s) due at its end
 
     void SuspendEmul();
     void ResumeEmul();
@@ -84,7 +84,7 @@ private:
     void RunPaced();
     void ControlSpeed();
     void RaiseInterrupt();
-    int PeekSlice() const;  // the next slice's length, nothing changed
+    int PeekSlice() const;       // the next slice's length, nothing changed
     double CyclesPerMs() const;  // of the paced stretch
     // Cycles the machine is ahead of the clock, counting the next slice's
     // first half as run; at most 0 when that slice is due.

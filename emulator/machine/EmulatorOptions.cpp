@@ -76,9 +76,14 @@ void DeclareRunOptions(CLI::App& App, TEmulatorOptions& Options)
     App.add_option_function<double>(
            "--seconds", [&Options](double s) { Options.Cycles = static_cast<int64_t>(s * RealHz); },
            "run S emulated seconds")
-        ->type_name("S")->check(cli::FiniteNumber(0, maxSeconds))->excludes(cycles)->group(group);
+        ->type_name("S")
+        ->check(cli::FiniteNumber(0, maxSeconds))
+        ->excludes(cycles)
+        ->group(group);
     App.add_option("--speed", Options.Speed, "hold the machine at X times the real 4 MHz (default 1)")
-        ->type_name("X")->check(cli::FiniteNumber(0, std::numeric_limits<double>::max(), false))->group(group);
+        ->type_name("X")
+        ->check(cli::FiniteNumber(0, std::numeric_limits<double>::max(), false))
+        ->group(group);
     App.add_flag("--unthrottled", Options.Unthrottled, "run as fast as the host allows")->group(group);
 }
 
@@ -86,7 +91,9 @@ CLI::Option* DeclareMachineOptions(CLI::App& App, TEmulatorOptions& Options)
 {
     const std::string group = "Machine (headless)";
     App.add_option("--rom-version", Options.RomVersion, "the ROM version to run (default: the one in Config.Ini)")
-        ->type_name(RomVersionTexts())->check(RomVersionCheck)->group(group);
+        ->type_name(RomVersionTexts())
+        ->check(RomVersionCheck)
+        ->group(group);
     App.add_flag("--exp", Options.Exp, "with the expansion interface module")->group(group);
     CLI::Option* cpm = App.add_flag("--cpm", Options.Cpm, "with the disk controller (CP/M)")->group(group);
     App.add_flag("--pibox", Options.Pibox, "with the PIBOX")->group(group);
@@ -96,7 +103,8 @@ CLI::Option* DeclareMachineOptions(CLI::App& App, TEmulatorOptions& Options)
                Options.Module = m == "datapack" ? TPerif::DataPack : TPerif::MicroPage;
            },
            "the plug-in module")
-        ->type_name("datapack|micropage")->transform(CLI::IsMember({"datapack", "micropage"}, CLI::ignore_case))
+        ->type_name("datapack|micropage")
+        ->transform(CLI::IsMember({"datapack", "micropage"}, CLI::ignore_case))
         ->group(group);
     return cpm;
 }
@@ -105,18 +113,23 @@ void DeclareInputOptions(CLI::App& App, TEmulatorOptions& Options)
 {
     const std::string group = "Input (headless)";
     App.add_option("--tape", Options.Tape, "load the tape NAME (a folder under Basic with its _Dir.txt)")
-        ->type_name("NAME")->group(group);
+        ->type_name("NAME")
+        ->group(group);
     App.add_option("--load", Options.Load,
                    "the next cassette read loads FILE (.bas or .bin) from the cassette folder; a recording "
                    "(.wav) is decoded into a new cassette file there first")
-        ->type_name("FILE")->group(group);
+        ->type_name("FILE")
+        ->group(group);
     App.add_option("--load-state", Options.LoadState,
                    "start from the machine saved in the state file FILE (.nbs) instead of booting; its "
                    "configuration replaces the one of the command line")
-        ->type_name("FILE")->group(group);
-    App.add_option_function<std::string>("--type", [&Options](const std::string& t) { Options.Type = TypedText(t); },
-                                         "after the run, type TEXT (\\r is Enter, \\xHH the character HH: \\x1a is Ctrl+Z), then run as long again")
-        ->type_name("TEXT")->group(group);
+        ->type_name("FILE")
+        ->group(group);
+    App.add_option_function<std::string>(
+           "--type", [&Options](const std::string& t) { Options.Type = TypedText(t); },
+           "after the run, type TEXT (\\r is Enter, \\xHH the character HH: \\x1a is Ctrl+Z), then run as long again")
+        ->type_name("TEXT")
+        ->group(group);
 }
 
 void DeclareOutputOptions(CLI::App& App, TEmulatorOptions& Options)
@@ -126,12 +139,14 @@ void DeclareOutputOptions(CLI::App& App, TEmulatorOptions& Options)
                  "print the screen's text rows, then \"VF: \" and the VF display")
         ->group(group);
     App.add_option("--screenshot", Options.Screenshot, "save the screen as a PNG picture")
-        ->type_name("FILE.png")->group(group);
+        ->type_name("FILE.png")
+        ->group(group);
     App.add_flag("--capture", Options.Capture, "write the raw screen capture ScrRaw.bin to the program folder")
         ->group(group);
     App.add_option("--save-state", Options.SaveState,
                    "at the end of the run (after --type), save the whole machine into the state file FILE (.nbs)")
-        ->type_name("FILE")->group(group);
+        ->type_name("FILE")
+        ->group(group);
     App.add_flag("--save-memory", Options.SaveMemory, "write the memory dump nbscreen.bin to the program folder")
         ->group(group);
     App.add_flag("--save-memory-map", Options.SaveMemoryMap, "write the memory map file of the configuration")
@@ -143,11 +158,13 @@ void DeclareDebugOptions(CLI::App& App, TEmulatorOptions& Options)
     const std::string group = "Debugger (headless)";
     App.add_option("--symbols", Options.Symbols,
                    "label names from FILE (as nbasm --symbols writes it) in the listing; a breakpoint may be a label")
-        ->type_name("FILE")->group(group);
+        ->type_name("FILE")
+        ->group(group);
     App.add_option("--break", Options.Breaks,
                    "stop the first time the CPU reaches ADDR (four hexadecimal digits, or a label), print the debug "
                    "screen and the listing; may be given more than once")
-        ->type_name("ADDR")->allow_extra_args(false)
+        ->type_name("ADDR")
+        ->allow_extra_args(false)
         ->group(group);
     App.add_flag("--print-debug", Options.PrintDebug, "print the debug screen and the listing at the end of the run")
         ->group(group);
@@ -157,11 +174,15 @@ void DeclareDiskOptions(CLI::App& App, TEmulatorOptions& Options, CLI::Option* C
 {
     const std::string group = "Disks (headless, with --cpm)";
     App.add_option("--disk-a", Options.DiskA, "put the disk NAME (a folder under Discs) into drive A instead of cpmmaster")
-        ->type_name("NAME")->needs(Cpm)->group(group);
+        ->type_name("NAME")
+        ->needs(Cpm)
+        ->group(group);
     App.add_option("--disk-b", Options.DiskB, "put the disk NAME into drive B")->type_name("NAME")->needs(Cpm)->group(group);
     App.add_option("--save-disk", Options.SaveDisk,
                    "at the end, write the image of the drive last addressed to FILE, as \"Save Disk NOW\"")
-        ->type_name("FILE")->needs(Cpm)->group(group);
+        ->type_name("FILE")
+        ->needs(Cpm)
+        ->group(group);
 }
 
 // A TCP port as the options keep it: 1 to 65535.
@@ -184,7 +205,8 @@ void DeclareChannelOptions(CLI::App& App, TEmulatorOptions& Options)
 {
     const std::string group = "Host channels (headless)";
     auto* serial = App.add_option("--serial", Options.Serial, "the serial channel on DEVICE (/dev/ttyUSB0, a pseudo-terminal)")
-                       ->type_name("DEVICE")->group(group);
+                       ->type_name("DEVICE")
+                       ->group(group);
     auto* tcp = App.add_option_function<std::string>(
                        "--tcp",
                        [&Options](const std::string& Peer) {
@@ -202,10 +224,15 @@ void DeclareChannelOptions(CLI::App& App, TEmulatorOptions& Options)
                             return PortCheck(port);
                         },
                         ""))
-                    ->excludes(serial)->group(group);
+                    ->excludes(serial)
+                    ->group(group);
     App.add_option("--tcp-listen", Options.TcpListen,
                    "the serial channel as a TCP server on PORT (loopback unless Config.Ini binds another address)")
-        ->type_name("PORT")->check(PortCheck)->excludes(serial)->excludes(tcp)->group(group);
+        ->type_name("PORT")
+        ->check(PortCheck)
+        ->excludes(serial)
+        ->excludes(tcp)
+        ->group(group);
     App.add_option("--printer", Options.Printer, "append what the machine prints to FILE")->type_name("FILE")->group(group);
 }
 

@@ -53,7 +53,7 @@ struct TEmulatorOptions {
     // The host channels instead of what Config.Ini chooses.
     std::optional<std::string> Serial;
     std::optional<std::pair<std::string, std::string>> Tcp;  // host, port
-    std::optional<std::string> TcpListen;                     // port
+    std::optional<std::string> TcpListen;                    // port
     std::optional<std::filesystem::path> Printer;
 };
 

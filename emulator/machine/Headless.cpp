@@ -25,7 +25,8 @@ namespace {
 // Printable ASCII as itself, anything else as '.'.
 std::string Printable(std::string Text)
 {
-    std::ranges::replace_if(Text, [](char c) { return c < 32 || c > 126; }, '.');
+    std::ranges::replace_if(
+        Text, [](char c) { return c < 32 || c > 126; }, '.');
     return Text;
 }
 

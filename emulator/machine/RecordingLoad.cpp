@@ -34,7 +34,7 @@ TRecordingLoad LoadRecording(TNBMachine& Machine, const fs::path& Wav, const fs:
     }
     if (!conversion.Good()) {
         result.Error = name + ": " + std::to_string(conversion.Bad) + " damaged block(s) or gap(s) in the program: "
-                       "nothing was put in the cassette folder (tapescribe can repair blocks by hand)";
+                                                                      "nothing was put in the cassette folder (tapescribe can repair blocks by hand)";
         return result;
     }
     const fs::path root = Machine.Cop().Root();

@@ -80,8 +80,7 @@ void TMachineConfig::ReadRomVersion()
         const std::string text = TIniFile::Load(ResolveInFolder(Home, "Config.Ini").value()).ReadString("ROM", "Version", "-1");
         int index = -1;
         auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), index);
-        if (ec == std::errc() && end == text.data() + text.size() && index >= 0
-            && index < static_cast<int>(RomVersionItems.size())) {
+        if (ec == std::errc() && end == text.data() + text.size() && index >= 0 && index < static_cast<int>(RomVersionItems.size())) {
             RomMajor = RomVersionItems[static_cast<size_t>(index)].Major;
             RomMinor = RomVersionItems[static_cast<size_t>(index)].Minor;
         }

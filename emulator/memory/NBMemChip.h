@@ -15,12 +15,12 @@ using TNBMemBank = std::array<uint8_t, PageSize>;
 
 struct TNBMemChip {
     TNBMemBank Memory;
-    bool IsRom = false;     // filled from a ROM image, or the empty page
-    std::string Name;       // "RAM", the image's file name, or "EMPTY_PAGE"
-    int Page = 0;           // the page's own number, -1 for the empty page
-    int LnkPageTo = -1;     // next page of the same image
-    int LnkPageFrom = -1;   // previous page of the same image
-    int TotalBytes = 0;     // size of the image file the page came from; 0 for RAM
+    bool IsRom = false;    // filled from a ROM image, or the empty page
+    std::string Name;      // "RAM", the image's file name, or "EMPTY_PAGE"
+    int Page = 0;          // the page's own number, -1 for the empty page
+    int LnkPageTo = -1;    // next page of the same image
+    int LnkPageFrom = -1;  // previous page of the same image
+    int TotalBytes = 0;    // size of the image file the page came from; 0 for RAM
 };
 using PNBMemChip = TNBMemChip*;
 

@@ -143,8 +143,8 @@ private:
         bool FPageEnabled;
     };
 
-    static constexpr uint16_t EnReg1Addr = 0x0024;     // the OS variable ENREG1
-    static constexpr uint16_t EnReg1TrapPc = 0xE15E;   // after the ROM's LD A,(ENREG1)
+    static constexpr uint16_t EnReg1Addr = 0x0024;      // the OS variable ENREG1
+    static constexpr uint16_t EnReg1TrapPc = 0xE15E;    // after the ROM's LD A,(ENREG1)
     static constexpr uint16_t FdcWindowStart = 0x9C00;  // disk controller RAM in its ROM page
     static constexpr uint16_t FdcWindowEnd = 0x9FFF;
 

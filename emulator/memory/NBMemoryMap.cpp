@@ -157,7 +157,7 @@ std::string TNBMemory::SaveMem()
             ini.WriteString("MemoryMap", std::to_string(page), chip->Name);
     }
     const std::pair<const char*, const std::array<PNBMemChip, 8>*> sets[] = {{"MainSlots", &MainSlots},
-                                                                               {"AltSlots", &AltSlots}};
+                                                                             {"AltSlots", &AltSlots}};
     for (const auto& [section, slots] : sets) {
         for (size_t s = 0; s < slots->size(); ++s) {
             const PNBMemChip chip = (*slots)[s];
@@ -166,7 +166,7 @@ std::string TNBMemory::SaveMem()
     }
     ini.Save(file);
     return "File " + file.string() + " created.\rYou can change this file to suit your needs.\r"
-           "You should delete it to reset Ozmira.";
+                                     "You should delete it to reset Ozmira.";
 }
 
 bool TNBMemory::LoadMem()
@@ -204,8 +204,7 @@ bool TNBMemory::LoadMem()
                 int page = 0;
                 const auto [end, err] = std::from_chars(value.data(), value.data() + value.size(), page);
                 if (err != std::errc() || end != value.data() + value.size())
-                    throw TMemoryLoadError(fileName + ", [" + section + "] " + std::to_string(slot) + ": '" + value
-                                           + "' is not a valid integer value");
+                    throw TMemoryLoadError(fileName + ", [" + section + "] " + std::to_string(slot) + ": '" + value + "' is not a valid integer value");
                 SetPageInSlot(slot, page, alt);
             }
         }

@@ -10,7 +10,9 @@
 
 namespace nb {
 
-enum class TPerif : unsigned char { pNone, MicroPage, DataPack };
+enum class TPerif : unsigned char { pNone,
+                                    MicroPage,
+                                    DataPack };
 
 // One module's table: row r is module slot r, with a fixed page number and
 // "RAM" or a ROM image path relative to the ROM folder.

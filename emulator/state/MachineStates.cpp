@@ -74,7 +74,8 @@ uint64_t RomSetOf(const TMachineConfig& Config)
 
 }  // namespace
 
-TMachineStates::TMachineStates(TEmulator& Emulator) : FEmulator(Emulator)
+TMachineStates::TMachineStates(TEmulator& Emulator)
+    : FEmulator(Emulator)
 {
     FEmulator.Loop.OnBeforeStep = [this] { BeforeStep(); };
 }

@@ -16,7 +16,8 @@ class TRewindRing {
 public:
     static constexpr size_t DefaultCapacity = 60;
 
-    explicit TRewindRing(size_t Capacity = DefaultCapacity) : FCapacity(Capacity) {}
+    explicit TRewindRing(size_t Capacity = DefaultCapacity)
+        : FCapacity(Capacity) {}
     static constexpr int CompressLevel = 1;  // fast: the ring runs beside the emulation
 
     // Keeps State, compressed; Position is the machine's count of instructions at it.

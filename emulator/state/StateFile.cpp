@@ -52,8 +52,8 @@ std::vector<uint8_t> PixelBytes(const TStateThumbnail& T)
 // The header's lines, split at their first space.
 struct THeader {
     std::vector<std::pair<std::string, std::string>> Lines;
-    size_t Length = 0;     // through the empty line
-    size_t CheckAt = 0;    // where the check line starts
+    size_t Length = 0;   // through the empty line
+    size_t CheckAt = 0;  // where the check line starts
     size_t CheckEnd = 0;
 
     std::optional<std::string> Value(std::string_view Key) const

@@ -42,8 +42,8 @@ struct TStateThumbnail {
 struct TStateFile {
     static constexpr int CurrentFormat = 1;
 
-    std::string Machine;       // the configuration in words, one line
-    uint64_t RomSetHash = 0;   // of the ROM pages as the machine started
+    std::string Machine;      // the configuration in words, one line
+    uint64_t RomSetHash = 0;  // of the ROM pages as the machine started
     TStateThumbnail Thumbnail;
     std::vector<uint8_t> State;
 };

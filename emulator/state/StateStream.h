@@ -43,7 +43,8 @@ private:
 
 class TStateReader {
 public:
-    explicit TStateReader(std::span<const uint8_t> Bytes) : FBytes(Bytes) {}
+    explicit TStateReader(std::span<const uint8_t> Bytes)
+        : FBytes(Bytes) {}
 
     // Throws unless the next part has this tag.
     void Part(const char (&Tag)[5]);

@@ -23,12 +23,12 @@ struct TBlockByte {
 };
 
 struct TBlockCheck {
-    bool Complete = false;    // enough bytes for the length the block states
-    int Length = -1;          // n, -1 when the length bytes are missing
+    bool Complete = false;  // enough bytes for the length the block states
+    int Length = -1;        // n, -1 when the length bytes are missing
     int Flag = -1;
     uint16_t Stored = 0;
     uint16_t Computed = 0;
-    bool AllValid = false;    // every byte up to the checksum decoded cleanly
+    bool AllValid = false;  // every byte up to the checksum decoded cleanly
     bool Ok() const { return Complete && AllValid && Stored == Computed; }
 };
 

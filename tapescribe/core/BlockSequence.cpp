@@ -61,7 +61,7 @@ std::string TBlockSequence::Missing() const
     if (FOpenFlag < 0)
         return {};
     return "the last block read has the flag " + FlagText(FOpenFlag) + ": more blocks follow it, but the recording "
-           "holds none";
+                                                                       "holds none";
 }
 
 }  // namespace nb::scribe

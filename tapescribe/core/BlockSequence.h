@@ -15,10 +15,10 @@ namespace nb::scribe {
 
 struct TBlockVerdict {
     TBlockCheck Check;
-    bool Good = false;       // decoded cleanly and its checksum holds
-    size_t Whole = 0;        // the bytes that belong to it when good: its length and frame
-    size_t Stray = 0;        // bytes decoded behind its end
-    std::string Problem;     // what is wrong with it or around it, empty when nothing
+    bool Good = false;    // decoded cleanly and its checksum holds
+    size_t Whole = 0;     // the bytes that belong to it when good: its length and frame
+    size_t Stray = 0;     // bytes decoded behind its end
+    std::string Problem;  // what is wrong with it or around it, empty when nothing
 };
 
 class TBlockSequence {

@@ -97,14 +97,16 @@ public:
 
     bool Next(TRun& Run)
     {
-        while (FRuns.size() < 3 && Fill()) {}
+        while (FRuns.size() < 3 && Fill()) {
+        }
         if (FRuns.empty())
             return false;
         while (FRuns.size() >= 3 && FRuns[1].Length == 1) {
             ++FGlitches;
             FRuns[0].Length += 1 + FRuns[2].Length;
             FRuns.erase(FRuns.begin() + 1, FRuns.begin() + 3);
-            while (FRuns.size() < 3 && Fill()) {}
+            while (FRuns.size() < 3 && Fill()) {
+            }
         }
         Run = FRuns.front();
         FRuns.pop_front();
@@ -155,7 +157,8 @@ private:
 // edge by a sample or two; wow changes the lengths only slowly).
 class TRepeat {
 public:
-    explicit TRepeat(size_t Period) : FMeans(Period, 0.0) {}
+    explicit TRepeat(size_t Period)
+        : FMeans(Period, 0.0) {}
 
     // Takes the next run; false when it breaks the stretch (which then starts anew with it).
     bool Take(const TRun& Run)
@@ -233,13 +236,12 @@ TCustomPattern PatternOf(const std::vector<std::vector<int>>& Places, bool First
     return pattern;
 }
 
-
 struct TLeader {
     bool Found = false;
     int64_t Start = 0;
-    int64_t End = 0;            // the first data half starts here
-    std::vector<TRun> Last;     // the leader's last halves, a whole number of periods
-    TRun First;                 // the first data half
+    int64_t End = 0;         // the first data half starts here
+    std::vector<TRun> Last;  // the leader's last halves, a whole number of periods
+    TRun First;              // the first data half
 };
 
 // Reads runs until a stretch that repeats every four halves for at least
@@ -419,7 +421,7 @@ std::string TCalibration::Summary() const
     };
     char text[256];
     std::snprintf(text, sizeof text, "pilot %s one %s zero %s, threshold %d, band %d, long halves from %d samples, "
-                  "sensitivity %d%s",
+                                     "sensitivity %d%s",
                   tokens(Patterns.Pilot).c_str(), tokens(Patterns.One).c_str(), tokens(Patterns.Zero).c_str(), Threshold,
                   Hysteresis, ShortLong, Sensitivity, Inverted ? ", inverted" : "");
     return text;

@@ -25,17 +25,17 @@ namespace nb::scribe {
 
 struct TCalibration {
     bool Found = false;
-    std::string Error;        // why nothing was found
+    std::string Error;  // why nothing was found
     TPatternSet Patterns;
     int Sensitivity = 2;
     int64_t LeaderStart = 0;
-    int64_t LeaderEnd = 0;    // the first data cell begins here
-    int Threshold = 127;      // the middle level
+    int64_t LeaderEnd = 0;  // the first data cell begins here
+    int Threshold = 127;    // the middle level
     int Hysteresis = 0;
-    bool Inverted = false;    // cycles start with their low half
-    int ShortLong = 0;        // halves of about this many samples and more are long
-    int Spread = 0;           // the largest distance, in samples, of a half from its token
-    int Glitches = 0;         // single-sample runs among the first block's halves
+    bool Inverted = false;  // cycles start with their low half
+    int ShortLong = 0;      // halves of about this many samples and more are long
+    int Spread = 0;         // the largest distance, in samples, of a half from its token
+    int Glitches = 0;       // single-sample runs among the first block's halves
 
     // The quantizer it found.
     void ApplyTo(TDigitSettings& Settings) const

@@ -20,9 +20,18 @@ TCustomDigitDetection::TCustomDigitDetection(TDigitSettings& Settings, TPatternS
 {
 }
 
-bool TCustomDigitDetection::MatchPattern(const TCustomPattern&) { MustOverride(); }
-void TCustomDigitDetection::DetectAt(int64_t) { MustOverride(); }
-uint8_t TCustomDigitDetection::Quantize(int) { MustOverride(); }
+bool TCustomDigitDetection::MatchPattern(const TCustomPattern&)
+{
+    MustOverride();
+}
+void TCustomDigitDetection::DetectAt(int64_t)
+{
+    MustOverride();
+}
+uint8_t TCustomDigitDetection::Quantize(int)
+{
+    MustOverride();
+}
 
 bool TCustomDigitDetection::IsBlockEnd() const
 {
@@ -64,13 +73,21 @@ void TCustomDigitDetection::Classify(bool Pilot, bool One, bool Zero, int PilotL
         Zero = false;
 
     DetText.clear();
-    if (Pilot) DetText += "Pilot";
-    if (One) DetText += " One";
-    if (Zero) DetText += " Zero";
-    if (DetText.empty()) DetText = "Not Detected";
+    if (Pilot)
+        DetText += "Pilot";
+    if (One)
+        DetText += " One";
+    if (Zero)
+        DetText += " Zero";
+    if (DetText.empty())
+        DetText = "Not Detected";
 
-    DetValue = Pilot ? CellPilot : One ? CellOne : Zero ? CellZero : CellNothing;
-    DetLength = Pilot ? PilotLength : One ? OneLength : Zero ? ZeroLength : FSettings.OneLength;
+    DetValue = Pilot ? CellPilot : One ? CellOne
+                               : Zero  ? CellZero
+                                       : CellNothing;
+    DetLength = Pilot ? PilotLength : One ? OneLength
+                                  : Zero  ? ZeroLength
+                                          : FSettings.OneLength;
     Problem = !(Pilot || One || Zero);
     if (Problem)
         DetText += " (PROBLEM)";

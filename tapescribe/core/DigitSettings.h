@@ -28,7 +28,8 @@ struct TDigitSettings {
     // it, Hold inside it.
     int Quantize(int Sample, int Hold) const
     {
-        return Sample > SampleThreshold + Hysteresis ? 255 : Sample < SampleThreshold - Hysteresis ? 0 : Hold;
+        return Sample > SampleThreshold + Hysteresis ? 255 : Sample < SampleThreshold - Hysteresis ? 0
+                                                                                                   : Hold;
     }
 
     // Rate-dependent limits: a pilot must measure more than PilotMinimum, a

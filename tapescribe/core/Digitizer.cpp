@@ -458,8 +458,8 @@ std::string TDigitizer::DetectSelection(int64_t From, int Length, bool PilotMode
 std::string TDigitizer::DetectNext(int Length, bool PilotMode)
 {
     const uint8_t last = FEngine->DetValue;
-    const int step = last == CellZero ? Settings.ZeroLength
-                     : last == CellOne ? Settings.OneLength
+    const int step = last == CellZero    ? Settings.ZeroLength
+                     : last == CellOne   ? Settings.OneLength
                      : last == CellPilot ? Settings.PilotLength
                                          : 1;
     SetPosition(FEngine->FixEdge(FPos + step));

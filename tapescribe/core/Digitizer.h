@@ -141,8 +141,8 @@ private:
     std::unique_ptr<TCustomDigitDetection> FEngine;
     const TSampleSource* FSource = nullptr;
     int64_t FPos = FirstPosition;
-    TBlockSequence FSequence;  // the blocks since "START"
-    int FFindings = 0;         // problems found since the window opened
+    TBlockSequence FSequence;    // the blocks since "START"
+    int FFindings = 0;           // problems found since the window opened
     bool FBehindDamage = false;  // the next pilot search starts inside a damaged block
 };
 

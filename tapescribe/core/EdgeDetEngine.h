@@ -38,8 +38,8 @@ private:
     int MatchAt(const TCustomPattern& Pattern, int Shift, int& Sum);
 
     std::vector<int> FChanges;  // indices j with Window[j] != Window[j - 1]
-    int64_t FPosition = 0;  // the position DetectAt was asked for
-    int FShift = 0;         // the shift of the last match
+    int64_t FPosition = 0;      // the position DetectAt was asked for
+    int FShift = 0;             // the shift of the last match
 };
 
 }  // namespace nb::scribe

@@ -91,7 +91,8 @@ int ScribeMain(const TScribeEdition& Edition, int Argc, char** Argv, TWindowMain
     if (options.Headless)
         return RunHeadless(Edition, options, folder, std::cout, std::cerr);
     if (!Window) {
-        std::cerr << Edition.Program << ": this build has no window; use --headless\n" << program->Usage();
+        std::cerr << Edition.Program << ": this build has no window; use --headless\n"
+                  << program->Usage();
         return ExitUnusable;
     }
     return Window(Argc, Argv, folder);

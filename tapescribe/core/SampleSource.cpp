@@ -35,7 +35,8 @@ const std::filesystem::path& PlainFile(const std::filesystem::path& Path)
 
 }  // namespace
 
-TFileSamples::TFileSamples(const std::filesystem::path& Path) : FStream(PlainFile(Path), std::ios::binary)
+TFileSamples::TFileSamples(const std::filesystem::path& Path)
+    : FStream(PlainFile(Path), std::ios::binary)
 {
     if (!FStream)
         throw std::runtime_error("Cannot open " + Path.string());

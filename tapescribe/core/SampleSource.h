@@ -31,7 +31,8 @@ public:
 // Samples held in memory (monitor buffers, captures, tests).
 class TMemorySamples : public TSampleSource {
 public:
-    explicit TMemorySamples(std::vector<uint8_t> Bytes = {}) : FBytes(std::move(Bytes)) {}
+    explicit TMemorySamples(std::vector<uint8_t> Bytes = {})
+        : FBytes(std::move(Bytes)) {}
     int64_t Size() const override { return static_cast<int64_t>(FBytes.size()); }
     size_t Read(int64_t Offset, std::span<uint8_t> Out) const override;
     std::vector<uint8_t>& Bytes() { return FBytes; }
@@ -90,7 +91,8 @@ private:
 // would do with sox).
 class THalvedSamples final : public TFramedSamples {
 public:
-    THalvedSamples(const TSampleSource& Source, int64_t First) : TFramedSamples(Source, First, 2) {}
+    THalvedSamples(const TSampleSource& Source, int64_t First)
+        : TFramedSamples(Source, First, 2) {}
 
 private:
     uint8_t Reduce(const uint8_t* At) const override { return static_cast<uint8_t>((At[0] + At[1] + 1) / 2); }

@@ -38,7 +38,8 @@ void Put(std::vector<uint8_t>& b, uint32_t v, int n)
 
 int TWavInfo::RateCode() const
 {
-    return SampleRate == 22050 ? 22 : SampleRate == 44100 ? 44 : 0;
+    return SampleRate == 22050 ? 22 : SampleRate == 44100 ? 44
+                                                          : 0;
 }
 
 int64_t TWavInfo::SamplesEnd() const
@@ -165,17 +166,20 @@ std::vector<std::string> HeaderLines(const TWavInfo& Info)
 std::vector<uint8_t> MakeWavHeader(int Rate, uint32_t Count)
 {
     std::vector<uint8_t> b;
-    for (char c : std::string("RIFF")) b.push_back(static_cast<uint8_t>(c));
+    for (char c : std::string("RIFF"))
+        b.push_back(static_cast<uint8_t>(c));
     Put(b, 36 + Count, 4);
-    for (char c : std::string("WAVEfmt ")) b.push_back(static_cast<uint8_t>(c));
+    for (char c : std::string("WAVEfmt "))
+        b.push_back(static_cast<uint8_t>(c));
     Put(b, 16, 4);
-    Put(b, 1, 2);                              // PCM
-    Put(b, 1, 2);                              // mono
+    Put(b, 1, 2);  // PCM
+    Put(b, 1, 2);  // mono
     Put(b, static_cast<uint32_t>(Rate), 4);
-    Put(b, static_cast<uint32_t>(Rate), 4);    // bytes per second
-    Put(b, 1, 2);                              // block alignment
-    Put(b, 8, 2);                              // bits per sample
-    for (char c : std::string("data")) b.push_back(static_cast<uint8_t>(c));
+    Put(b, static_cast<uint32_t>(Rate), 4);  // bytes per second
+    Put(b, 1, 2);                            // block alignment
+    Put(b, 8, 2);                            // bits per sample
+    for (char c : std::string("data"))
+        b.push_back(static_cast<uint8_t>(c));
     Put(b, Count, 4);
     return b;
 }

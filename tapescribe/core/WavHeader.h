@@ -14,7 +14,7 @@
 namespace nb::scribe {
 
 struct TWavInfo {
-    int Format = 0;          // 1 for PCM
+    int Format = 0;  // 1 for PCM
     int Channels = 0;
     int SampleRate = 0;
     int BitsPerSample = 0;

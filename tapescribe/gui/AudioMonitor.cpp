@@ -10,7 +10,8 @@
 
 namespace nb::scribe {
 
-TAudioMonitor::TAudioMonitor(QObject* Parent) : QObject(Parent) {}
+TAudioMonitor::TAudioMonitor(QObject* Parent)
+    : QObject(Parent) {}
 
 TAudioMonitor::~TAudioMonitor()
 {

@@ -6,7 +6,8 @@
 
 namespace nb::scribe {
 
-TRunPlot::TRunPlot(QWidget* Parent) : QWidget(Parent)
+TRunPlot::TRunPlot(QWidget* Parent)
+    : QWidget(Parent)
 {
     setAutoFillBackground(true);
     QPalette palette = this->palette();

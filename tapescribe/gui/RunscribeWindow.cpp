@@ -27,7 +27,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-QString Q(const std::string& Text) { return QString::fromStdString(Text); }
+QString Q(const std::string& Text)
+{
+    return QString::fromStdString(Text);
+}
 
 // Where samples start when the header cannot say: behind a plain 44-byte header.
 constexpr int64_t PlainHeaderSize = 44;

@@ -15,9 +15,10 @@ namespace {
 constexpr int MidLevel = 127;
 constexpr int NumberGap = 6;  // pixels kept between two sample numbers
 const QColor LabelBlue(110, 150, 255);
-}
+}  // namespace
 
-TSignalView::TSignalView(TDigitizer& Digitizer, QWidget* Parent) : QWidget(Parent), FDigitizer(Digitizer)
+TSignalView::TSignalView(TDigitizer& Digitizer, QWidget* Parent)
+    : QWidget(Parent), FDigitizer(Digitizer)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);

@@ -33,7 +33,10 @@ namespace {
 
 constexpr int BottomPanelHeight = 188;
 
-QString Q(const std::string& Text) { return QString::fromStdString(Text); }
+QString Q(const std::string& Text)
+{
+    return QString::fromStdString(Text);
+}
 
 QPushButton* Button(const QString& Text, const QString& Hint, QWidget* Parent)
 {
@@ -547,7 +550,8 @@ bool TTapescribeWindow::OpenFile(const fs::path& Path)
         ListBox1->addItem(Q(line));
     if (FHalved)
         ListBox1->addItem(QStringLiteral("Read at %1 Hz, every two samples as one; sample numbers count the halved "
-                                         "recording").arg(FInfo.SampleRate / 2));
+                                         "recording")
+                              .arg(FInfo.SampleRate / 2));
     if (FInfo.Usable() && !FEdition.RateProblem(FInfo.SampleRate).empty())
         ListBox1->addItem(Q(FEdition.RateProblem(FInfo.SampleRate)));
     FDigitizer.Saved = false;

@@ -36,7 +36,7 @@ class TTapescribeWindow : public QMainWindow {
 
 public:
     explicit TTapescribeWindow(std::filesystem::path ProgramFolder, const TScribeEdition& Edition = Tapescribe(),
-                          QWidget* Parent = nullptr);
+                               QWidget* Parent = nullptr);
     ~TTapescribeWindow() override;
 
     TDigitizer& Digitizer() { return FDigitizer; }

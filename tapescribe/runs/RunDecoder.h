@@ -17,8 +17,8 @@ namespace nb::scribe {
 
 struct TRunByte {
     uint8_t Value = 0;
-    bool Clean = true;      // every cell matched a pattern
-    int64_t Position = 0;   // the sample of the token after its stop bit
+    bool Clean = true;     // every cell matched a pattern
+    int64_t Position = 0;  // the sample of the token after its stop bit
 };
 
 class TRunDecoder {
@@ -33,7 +33,8 @@ public:
     // broke off carry it on: it had a glitch, it did not end.
     static constexpr int ResumeTokens = 16;
 
-    TRunDecoder(TTokenStream& Tokens, const TRunPatternSet& Patterns) : FTokens(Tokens), FPatterns(Patterns) {}
+    TRunDecoder(TTokenStream& Tokens, const TRunPatternSet& Patterns)
+        : FTokens(Tokens), FPatterns(Patterns) {}
 
     int64_t TokenPos = 0;  // -1 when nothing more can be done
     std::vector<TRunByte> OutBytes;

@@ -11,7 +11,10 @@ namespace nb::scribe {
 
 namespace fs = std::filesystem;
 
-fs::path RunPatternsPath(const fs::path& ProgramFolder) { return ProgramFolder / "patterns.ini"; }
+fs::path RunPatternsPath(const fs::path& ProgramFolder)
+{
+    return ProgramFolder / "patterns.ini";
+}
 
 fs::path RecordingRunPatternsPath(const fs::path& ProgramFolder, const fs::path& Recording)
 {
@@ -120,9 +123,7 @@ void DecodeRecording(const TSampleSource& Samples, const TWavInfo& Info, const T
         const TRunCalibration calibration = CalibrateRuns(Samples, Info.DataOffset, Samples.Size());
         if (calibration.Found) {
             blocks.clear();
-            blocks.push_back({Info.DataOffset + calibration.LeaderStart, {}, false,
-                              "the patterns give no good block; calibrated from the leader at sample " +
-                                  std::to_string(Info.DataOffset + calibration.LeaderStart)});
+            blocks.push_back({Info.DataOffset + calibration.LeaderStart, {}, false, "the patterns give no good block; calibrated from the leader at sample " + std::to_string(Info.DataOffset + calibration.LeaderStart)});
             DecodeWith(Samples, Info, CalibratedFor(Samples, Info, Options, ProgramFolder),
                        [&](TDecodedBlock Decoded) { blocks.push_back(std::move(Decoded)); });
         }

@@ -162,7 +162,8 @@ void TTokenStream::Forget(int64_t K)
 
 int64_t TTokenStream::ReadAll()
 {
-    while (Pull()) {}
+    while (Pull()) {
+    }
     return FBase + static_cast<int64_t>(FTokens.size());
 }
 

@@ -35,7 +35,7 @@ struct TTokenizing {
 };
 
 struct TRunToken {
-    char Letter = 0;       // 'H', 'L', 'P'; 0 for the empty token past the last
+    char Letter = 0;  // 'H', 'L', 'P'; 0 for the empty token past the last
     int Run = 0;
     int64_t Position = 0;  // the sample it was taken at, counted from the first sample
     int Depth = 0;         // the swing from the last opposite extremum
@@ -51,7 +51,8 @@ public:
 
     static constexpr int MinSwing = 2;
 
-    explicit TRunTokenizer(TSink Sink, TTokenizing How = {}) : FSink(std::move(Sink)), FHow(How) {}
+    explicit TRunTokenizer(TSink Sink, TTokenizing How = {})
+        : FSink(std::move(Sink)), FHow(How) {}
 
     // The samples in order, in pieces of any size.
     void Feed(std::span<const uint8_t> Samples);
@@ -72,8 +73,8 @@ private:
     int FLast = 0;
     std::vector<uint8_t> FBuffer;  // samples from FBufferStart on
     int64_t FBufferStart = 0;
-    int64_t FCount = 0;            // samples ready for the peaks and valleys
-    int64_t FNext = 0;             // the next sample to classify
+    int64_t FCount = 0;  // samples ready for the peaks and valleys
+    int64_t FNext = 0;   // the next sample to classify
     int FRun = 0;
     int FLowest = 500;
     int FHighest = -500;

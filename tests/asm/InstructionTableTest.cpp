@@ -52,9 +52,7 @@ TEST(InstructionTable, OrderedByFirstOpcodeWithSecondFormsBesideTheirStandardFor
         EXPECT_LE(InstructionTable[I - 1].Opcode[0], InstructionTable[I].Opcode[0]) << InstructionTable[I].Pattern;
     // The second forms follow their standard form, except SBC, whose short form comes first.
     const std::vector<std::pair<std::string, std::string>> Pairs = {
-        {"EX AF,AF'", "EX AF,AF"}, {"ADD A,B", "ADD B"},   {"ADD A,##", "ADD ##"},
-        {"ADC A,(IY+##)", "ADC (IY+##)"}, {"SBC B", "SBC A,B"}, {"SBC (HL)", "SBC A,(HL)"},
-        {"RST 38h", "RST $38"},   {"CALL NC,####", "CALL NC,####"}};
+        {"EX AF,AF'", "EX AF,AF"}, {"ADD A,B", "ADD B"}, {"ADD A,##", "ADD ##"}, {"ADC A,(IY+##)", "ADC (IY+##)"}, {"SBC B", "SBC A,B"}, {"SBC (HL)", "SBC A,(HL)"}, {"RST 38h", "RST $38"}, {"CALL NC,####", "CALL NC,####"}};
     for (const auto& [First, Second] : Pairs) {
         size_t I = 0;
         while (I < InstructionTable.size() && InstructionTable[I].Pattern != First) ++I;

@@ -97,7 +97,9 @@ TEST(ChipAuditTool, RefusesOperandsThatAreNoRomImage)
     fs::remove_all(dir);
     fs::create_directories(dir / "folder.rom");
     ASSERT_EQ(mkfifo((dir / "fifo.rom").c_str(), 0644), 0);
-    { std::ofstream(dir / "huge.rom"); }
+    {
+        std::ofstream(dir / "huge.rom");
+    }
     fs::resize_file(dir / "huge.rom", uintmax_t(3) << 30);
     const struct {
         std::string Operand;

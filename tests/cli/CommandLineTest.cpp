@@ -145,7 +145,8 @@ TEST_P(CommandLineTest, ManualPageRendersWithoutWarnings)
     EXPECT_EQ(page.Status, 0) << page.Err;
     EXPECT_EQ(page.Err, "");
     for (const std::string heading : {"NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS"})
-        EXPECT_NE(page.Out.find("\n" + heading + "\n"), std::string::npos) << heading << "\n" << page.Out;
+        EXPECT_NE(page.Out.find("\n" + heading + "\n"), std::string::npos) << heading << "\n"
+                                                                           << page.Out;
     EXPECT_NE(page.Out.find(GetParam().Name + " - "), std::string::npos) << page.Out;
     EXPECT_NE(page.Out.find(std::string("NewBrain suite ") + SUITE_VERSION), std::string::npos) << page.Out;
 }

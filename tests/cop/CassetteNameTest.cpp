@@ -33,8 +33,15 @@ TEST(CassetteNameTest, NamesStayInsideTheirFolder)
 TEST(CassetteNameTest, BareFileNames)
 {
     const std::pair<std::string, bool> cases[] = {
-        {"GAME.bas", true}, {"a..b.bin", true}, {"", false},   {".", false},        {"..", false},
-        {"../x.bas", false}, {"sub\\x", false}, {"C:x", false}, {"x\ty", false},
+        {"GAME.bas", true},
+        {"a..b.bin", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"../x.bas", false},
+        {"sub\\x", false},
+        {"C:x", false},
+        {"x\ty", false},
     };
     for (const auto& [name, bare] : cases)
         EXPECT_EQ(nb::IsBareFileName(name), bare) << name;

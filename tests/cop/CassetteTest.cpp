@@ -53,7 +53,8 @@ Bytes ReadBytes(const fs::path& Path)
 }
 
 struct TOp {
-    enum { Write = 1, Read = 2 } Kind;
+    enum { Write = 1,
+           Read = 2 } Kind;
     int Count;
 };
 
@@ -157,10 +158,10 @@ TEST_F(CassetteTest, NamesThatAreNoUsableFileNames)
 {
     WriteText(Basic / "UnKnown1.bas", "taken");
     const std::pair<std::string, std::string> cases[] = {
-        {"", "UnKnown2.bas"},          // no name: the first free "UnKnown" number
-        {"..", "UnKnown2.bas"},        // nothing usable left
+        {"", "UnKnown2.bas"},            // no name: the first free "UnKnown" number
+        {"..", "UnKnown2.bas"},          // nothing usable left
         {"../../evil", "_.._evil.bas"},  // never outside the folder
-        {"noname", "noname_.bas"},     // never the scratch file the next save appends to
+        {"noname", "noname_.bas"},       // never the scratch file the next save appends to
         {"AUX", "_AUX.bas"},
     };
     for (const auto& [tapeName, fileName] : cases) {
@@ -283,8 +284,7 @@ TEST_F(CassetteTest, WithoutATapeTheBasicFolderPlaysTheTape)
     WriteFile(Basic / "notes.txt", {9});
     WriteFile(Basic / "A.bak", {9});
     const Bytes block = Block("D", 0x41);
-    Run({{TOp::Read, 1}, {TOp::Read, 1}, {TOp::Read, 1}, {TOp::Read, 1}, {TOp::Write, static_cast<int>(block.size())},
-         {TOp::Read, 1}},
+    Run({{TOp::Read, 1}, {TOp::Read, 1}, {TOp::Read, 1}, {TOp::Read, 1}, {TOp::Write, static_cast<int>(block.size())}, {TOp::Read, 1}},
         block);
     EXPECT_EQ(Loaded(5), (Bytes{1, 2, 3, 1, 1}));
     EXPECT_EQ(ReadBytes(Basic / "D.bas"), FileBlock("D", 0x41));

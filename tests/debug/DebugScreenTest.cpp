@@ -97,8 +97,7 @@ TEST_F(DebugScreenTest, ViewingRunsNoTrap)
 
 TEST_F(DebugScreenTest, OsVariablesInGroups)
 {
-    const std::pair<uint16_t, uint8_t> bytes[] = {{82, 0x04}, {83, 0x03}, {84, 0x02}, {85, 0x01}, {61, 0xC3},
-                                                  {121, 0x39}, {122, 0x30}, {14, 0x81}};
+    const std::pair<uint16_t, uint8_t> bytes[] = {{82, 0x04}, {83, 0x03}, {84, 0x02}, {85, 0x01}, {61, 0xC3}, {121, 0x39}, {122, 0x30}, {14, 0x81}};
     for (const auto& [a, v] : bytes)
         Memory().SetRomForce(a, v);
     std::map<std::string, std::string> shown;

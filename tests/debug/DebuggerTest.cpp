@@ -14,8 +14,7 @@ TEST_F(DebuggerTest, OnlyFourHexDigitsOrALabelStopTheMachine)
     const struct {
         const char* Text;
         bool Stops;
-    } cases[] = {{"e15e", true}, {"E15E", true}, {"step", true},  {"0E15E", false}, {"E15E ", false},
-                 {"15E", false}, {"BIG", false}, {"E15G", false}, {"", false}};
+    } cases[] = {{"e15e", true}, {"E15E", true}, {"step", true}, {"0E15E", false}, {"E15E ", false}, {"15E", false}, {"BIG", false}, {"E15G", false}, {"", false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Text);
         Emulator.Start();
@@ -68,7 +67,7 @@ TEST_F(DebuggerTest, StepRunsOneInstructionAndTheRowStaysUntilContinue)
     EXPECT_FALSE(Debugger().Continue());
     EXPECT_EQ(TextAt(Paint(), 10, 410), "");
     EXPECT_FALSE(Debugger().Step(Memory()));  // not stepping
-    Ticks(1);  // runs on to the next pass through E15Eh
+    Ticks(1);                                 // runs on to the next pass through E15Eh
     EXPECT_TRUE(Values().Debugging);
     EXPECT_EQ(Word(0x3000), rounds + 1);
 }

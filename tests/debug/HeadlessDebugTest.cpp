@@ -46,7 +46,7 @@ protected:
 TEST_F(HeadlessDebugTest, BreakStopsAtTheFirstHitAndPrintsTheDebugScreen)
 {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"--break", "e15e"},
-                                                {"--symbols", (Home / "breaks.gsym").string(), "--break", "Step"}}) {
+                                                 {"--symbols", (Home / "breaks.gsym").string(), "--break", "Step"}}) {
         SCOPED_TRACE(args.back());
         ASSERT_EQ(Run(args), 0) << Err.str();
         const auto lines = Lines();
@@ -88,7 +88,9 @@ TEST_F(HeadlessDebugTest, BadBreakOrSymbolsFileIsRefused)
     // Files that are no symbols file are refused at once, none waited on or read whole.
     fs::create_directories(Home / "folder.gsym");
     ASSERT_EQ(mkfifo((Home / "fifo.gsym").c_str(), 0644), 0);
-    { std::ofstream(Home / "huge.gsym"); }
+    {
+        std::ofstream(Home / "huge.gsym");
+    }
     fs::resize_file(Home / "huge.gsym", 100 << 20);
     const struct {
         std::string File;

@@ -8,11 +8,13 @@
 
 namespace {
 
-std::string Mnemonic(std::vector<uint8_t> Bytes) {
+std::string Mnemonic(std::vector<uint8_t> Bytes)
+{
     return DecodeInstruction(Bytes, 0).Text;
 }
 
-TEST(Disassembler, ShowsRawOperandsAndTheFirstOfTwoSpellings) {
+TEST(Disassembler, ShowsRawOperandsAndTheFirstOfTwoSpellings)
+{
     const struct {
         std::vector<uint8_t> Bytes;
         const char* Text;
@@ -35,11 +37,13 @@ TEST(Disassembler, ShowsRawOperandsAndTheFirstOfTwoSpellings) {
         {{0xCB, 0x30}, "DB CB"},
         {{0xED, 0x63, 0x00, 0x00}, "DB ED"},
     };
-    for (const auto& Case : Cases) EXPECT_EQ(Mnemonic(Case.Bytes), Case.Text);
+    for (const auto& Case : Cases)
+        EXPECT_EQ(Mnemonic(Case.Bytes), Case.Text);
 }
 
 // The sample instruction text of an entry: words 3456, bytes 12 then 34.
-std::string FilledPattern(const TInstr& Entry) {
+std::string FilledPattern(const TInstr& Entry)
+{
     std::string Pattern = Entry.Pattern;
     std::string Text;
     int Next = 0;
@@ -58,13 +62,17 @@ std::string FilledPattern(const TInstr& Entry) {
 }
 
 // The second spellings that share their bytes with an entry before them.
-bool IsDocumentedSecondForm(const std::string& P) {
-    if (P == "EX AF,AF" || P.rfind("RST $", 0) == 0) return true;
-    if ((P.rfind("ADD ", 0) == 0 || P.rfind("ADC ", 0) == 0) && P.find(',') == std::string::npos) return true;
+bool IsDocumentedSecondForm(const std::string& P)
+{
+    if (P == "EX AF,AF" || P.rfind("RST $", 0) == 0)
+        return true;
+    if ((P.rfind("ADD ", 0) == 0 || P.rfind("ADC ", 0) == 0) && P.find(',') == std::string::npos)
+        return true;
     return P.rfind("SBC A,", 0) == 0 && P != "SBC A,##" && P.find("(I") == std::string::npos;
 }
 
-TEST(Disassembler, EveryTableEntryComesBackWithItsPlaceholdersFilled) {
+TEST(Disassembler, EveryTableEntryComesBackWithItsPlaceholdersFilled)
+{
     int Shadowed = 0;
     for (int I = 0; I < InstructionCount; ++I) {
         const TInstr& Entry = InstructionTable[I];
@@ -86,13 +94,15 @@ TEST(Disassembler, EveryTableEntryComesBackWithItsPlaceholdersFilled) {
     EXPECT_EQ(Shadowed, 40);
 }
 
-TEST(Disassembler, ListingLineLayout) {
+TEST(Disassembler, ListingLineLayout)
+{
     const std::vector<uint8_t> Bytes = {0x3E, 0x05, 0xDD, 0x36, 0x05, 0x41, 0x00};
     TZ80Disassembler Engine;
     Engine.Disasm(Bytes, 0, static_cast<int>(Bytes.size()));
     ASSERT_EQ(Engine.nTotInstr, 3);
     EXPECT_EQ(Engine.oStrings[0].Text(), "0000 3E 05          >.   LD A,05");
-    EXPECT_EQ(Engine.oStrings[1].Text(), "0002 DD 36 05 41    \xDD" "6.A LD (IX+05),41");
+    EXPECT_EQ(Engine.oStrings[1].Text(), "0002 DD 36 05 41    \xDD"
+                                         "6.A LD (IX+05),41");
     EXPECT_EQ(Engine.oStrings[2].Text(), "0006 00             .    NOP");
 
     // Line addresses follow the origin; lines never exceed 50 characters.
@@ -101,10 +111,12 @@ TEST(Disassembler, ListingLineLayout) {
     Engine.Disasm(Bytes, 2, static_cast<int>(Bytes.size()), 0xE000);
     ASSERT_EQ(Engine.nTotInstr, 2);
     EXPECT_EQ(Engine.oStrings[0].Text().substr(0, 4), "E002");
-    for (const TString16& Line : Engine.oStrings) EXPECT_LE(Line.Text().size(), 50u);
+    for (const TString16& Line : Engine.oStrings)
+        EXPECT_LE(Line.Text().size(), 50u);
 }
 
-TEST(Disassembler, RangesPageEndsAndUnknownCodes) {
+TEST(Disassembler, RangesPageEndsAndUnknownCodes)
+{
     std::vector<uint8_t> Page(8192, 0x00);
     Page[0] = 0xCB;
     Page[1] = 0x30;  // SLL B is not in the table
@@ -124,7 +136,7 @@ TEST(Disassembler, RangesPageEndsAndUnknownCodes) {
     Engine.ClearStruct();
     Engine.Disasm(Page, 100, 100);
     EXPECT_TRUE(Engine.IsCleared());
-    Engine.Disasm(Page, 0, 100000);  // clipped to the page
+    Engine.Disasm(Page, 0, 100000);                 // clipped to the page
     EXPECT_EQ(Engine.nTotInstr, 1 + 1 + 8188 + 1);  // CB, JR NC,00, the NOPs, the lone 01
 
     // No memory leaves the listing as it was.
@@ -133,7 +145,8 @@ TEST(Disassembler, RangesPageEndsAndUnknownCodes) {
     EXPECT_EQ(Engine.nTotInstr, Before);
 }
 
-TEST(Disassembler, ProgressRunsFromZeroToOneHundredInSteps) {
+TEST(Disassembler, ProgressRunsFromZeroToOneHundredInSteps)
+{
     std::vector<uint8_t> Page(8192, 0x00);
     TZ80Disassembler Engine;
     std::vector<int> Steps;
@@ -143,7 +156,8 @@ TEST(Disassembler, ProgressRunsFromZeroToOneHundredInSteps) {
     EXPECT_EQ(Steps.front(), 0);
     EXPECT_GE(Steps.back(), 95);
     EXPECT_LE(Steps.back(), 100);
-    for (size_t I = 1; I < Steps.size(); ++I) EXPECT_GE(Steps[I] - Steps[I - 1], 5);
+    for (size_t I = 1; I < Steps.size(); ++I)
+        EXPECT_GE(Steps[I] - Steps[I - 1], 5);
 }
 
 }  // namespace

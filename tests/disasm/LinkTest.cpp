@@ -70,11 +70,27 @@ TEST_F(LinkTest, SendByteAndSendProgramPutTheirSequencesOnTheLine)
 TEST(LinkNumberTest, DecimalOrMarkedHexadecimalWithinTheRange)
 {
     const std::pair<const char*, std::optional<uint32_t>> cases[] = {
-        {"28672", 28672}, {"7000h", 0x7000}, {"7000H", 0x7000}, {"$7000", 0x7000}, {"0x7000", 0x7000},
-        {"0XfFfF", 0xFFFF}, {" 255 ", 255}, {"0", 0}, {"ffh", 0xFF},
-        {"", std::nullopt}, {"7000x", std::nullopt}, {"E000", std::nullopt}, {"$", std::nullopt},
-        {"0x", std::nullopt}, {"h", std::nullopt}, {"-1", std::nullopt}, {"+1", std::nullopt},
-        {"65536", std::nullopt}, {"10000h", std::nullopt}, {"$70 00", std::nullopt}, {"0x7000h", std::nullopt},
+        {"28672", 28672},
+        {"7000h", 0x7000},
+        {"7000H", 0x7000},
+        {"$7000", 0x7000},
+        {"0x7000", 0x7000},
+        {"0XfFfF", 0xFFFF},
+        {" 255 ", 255},
+        {"0", 0},
+        {"ffh", 0xFF},
+        {"", std::nullopt},
+        {"7000x", std::nullopt},
+        {"E000", std::nullopt},
+        {"$", std::nullopt},
+        {"0x", std::nullopt},
+        {"h", std::nullopt},
+        {"-1", std::nullopt},
+        {"+1", std::nullopt},
+        {"65536", std::nullopt},
+        {"10000h", std::nullopt},
+        {"$70 00", std::nullopt},
+        {"0x7000h", std::nullopt},
     };
     for (const auto& [text, value] : cases)
         EXPECT_EQ(LinkNumber(text, 0xFFFF), value) << "'" << text << "'";

@@ -4,7 +4,8 @@
 
 namespace {
 
-TEST(NbdisTool, ListsABinaryFileAtItsOrigin) {
+TEST(NbdisTool, ListsABinaryFileAtItsOrigin)
+{
     asmtest::TTempDir Dir;
     asmtest::WriteFile(Dir.Path / "code.bin", std::string("\x3E\x05\xC3\x00\xE0\xE9", 6));
     const std::string Command = std::string(NBDIS_PATH) + ' ' + asmtest::ShellQuote(Dir.Path / "code.bin") + " --org \\$E000";
@@ -15,7 +16,8 @@ TEST(NbdisTool, ListsABinaryFileAtItsOrigin) {
               "E005 E9             \xC3\xA9    JP (HL)\n");
 }
 
-TEST(NbdisTool, RefusesBadArguments) {
+TEST(NbdisTool, RefusesBadArguments)
+{
     asmtest::TTempDir Dir;
     asmtest::WriteFile(Dir.Path / "code.bin", "x");
     const std::string Tool = std::string(NBDIS_PATH) + " ";
@@ -26,7 +28,8 @@ TEST(NbdisTool, RefusesBadArguments) {
 }
 
 // A file larger than the address space is refused before it is read into listing lines.
-TEST(NbdisTool, RefusesFilesLargerThanTheAddressSpace) {
+TEST(NbdisTool, RefusesFilesLargerThanTheAddressSpace)
+{
     asmtest::TTempDir Dir;
     asmtest::WriteFile(Dir.Path / "big.bin", std::string(65537, '\0'));
     asmtest::WriteFile(Dir.Path / "full.bin", std::string(65536, '\0'));
@@ -38,7 +41,8 @@ TEST(NbdisTool, RefusesFilesLargerThanTheAddressSpace) {
     EXPECT_EQ(asmtest::ReadFile(Dir.Path / "err.txt"), "");
 }
 
-TEST(NbdisTool, SaysWhereAddressesWrap) {
+TEST(NbdisTool, SaysWhereAddressesWrap)
+{
     asmtest::TTempDir Dir;
     asmtest::WriteFile(Dir.Path / "code.bin", std::string(4, '\0'));
     const std::string Command = std::string(NBDIS_PATH) + ' ' + asmtest::ShellQuote(Dir.Path / "code.bin") + " --org 0FFFEH";

@@ -93,7 +93,8 @@ private:
 // answers "U", "X", "Y", "H" and "J". With Raw it only records.
 class TReceiver {
 public:
-    TReceiver(TPtyPair& Pty, bool Raw) : FPty(Pty), FRaw(Raw), FThread([this] { Run(); }) {}
+    TReceiver(TPtyPair& Pty, bool Raw)
+        : FPty(Pty), FRaw(Raw), FThread([this] { Run(); }) {}
     ~TReceiver()
     {
         FStop = true;
@@ -123,7 +124,7 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
         return Loads >= Count;
     }
-    std::atomic<int> WrongEcho{-1};     // this value is echoed one too high
+    std::atomic<int> WrongEcho{-1};       // this value is echoed one too high
     std::atomic<int> WrongCountdown{-1};  // this value of the countdown is sent as 13
     std::atomic<bool> Silent{false};
 

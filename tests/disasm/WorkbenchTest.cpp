@@ -127,8 +127,7 @@ TEST(WorkbenchComments, LongTextsAreCutAsTheyAreRead)
 TEST(WorkbenchFields, NumbersReadWithTheAssemblersSyntaxThenAsHexadecimal)
 {
     const std::map<std::string, std::optional<int32_t>> cases = {
-        {"E000", 0xE000}, {"1000", 1000}, {"$E000", 0xE000}, {"0E000H", 0xE000}, {"101B", 5},
-        {"17Q", 15},      {" ff ", 0xFF}, {"xyz", std::nullopt}, {"", std::nullopt}};
+        {"E000", 0xE000}, {"1000", 1000}, {"$E000", 0xE000}, {"0E000H", 0xE000}, {"101B", 5}, {"17Q", 15}, {" ff ", 0xFF}, {"xyz", std::nullopt}, {"", std::nullopt}};
     for (const auto& [text, value] : cases)
         EXPECT_EQ(ReadNumberField(text), value) << text;
 }
@@ -159,7 +158,8 @@ TEST(WorkbenchPrint, ListingLinesAndTheFileLayout)
     EXPECT_EQ(ListingLine(list.GetInstr(1)),
               "8000 3E 41             >A    GO:        LD A,41              ; load");
     EXPECT_EQ(ListingLine(list.GetInstr(2)),
-              "8002 DD 36 05 7F       \xDD" "6.\x7F             LD (IX+05),7F        ; ");  // only bytes below 32 show as "."
+              "8002 DD 36 05 7F       \xDD"
+              "6.\x7F             LD (IX+05),7F        ; ");  // only bytes below 32 show as "."
 
     const auto headers = ListingHeaderLines("8000", 0x8000, list.Count(), "44", 44);
     EXPECT_EQ(headers[0], "Starting Address : $8000  (32768)");

@@ -40,8 +40,7 @@ protected:
     uint8_t Command(const TBlock& B)
     {
         const std::pair<int, uint8_t> fields[] = {
-            {0, B.Buffer & 0xFF}, {1, B.Buffer >> 8}, {6, B.Drive}, {8, B.SecSize}, {11, B.Sector},
-            {12, B.Track & 0xFF}, {13, B.Track >> 8}, {14, B.Side}, {16, B.Cmd}};
+            {0, B.Buffer & 0xFF}, {1, B.Buffer >> 8}, {6, B.Drive}, {8, B.SecSize}, {11, B.Sector}, {12, B.Track & 0xFF}, {13, B.Track >> 8}, {14, B.Side}, {16, B.Cmd}};
         for (const auto& [offset, value] : fields)
             Memory().SetRom(static_cast<uint16_t>(0x9FCD + offset), value);
         raze::_z80_set_reg(raze::Z80_REG_BC, 0x02FF);
@@ -84,8 +83,7 @@ TEST_F(ControllerTest, Z80ProgramDrivesEveryCommandThroughPort255)
     }
     // The reset on drive B: fields for sector 0, track 0, side 0, then a read.
     const auto reset = Cpu(0x7200, 17);
-    const std::pair<int, uint8_t> fields[] = {{11, 0}, {12, 0}, {13, 0}, {14, 0}, {8, 0}, {7, 42},
-                                              {10, 0}, {16, 6}, {15, 0}, {6, 1}, {9, 0}};
+    const std::pair<int, uint8_t> fields[] = {{11, 0}, {12, 0}, {13, 0}, {14, 0}, {8, 0}, {7, 42}, {10, 0}, {16, 6}, {15, 0}, {6, 1}, {9, 0}};
     for (const auto& [offset, value] : fields)
         EXPECT_EQ(reset[static_cast<size_t>(offset)], value) << "block offset " << offset;
     const auto imageA = PatternImage(819200, 1);
@@ -293,7 +291,7 @@ TEST_F(ControllerTest, HeadlessPutsDisksInAndTakesThemOut)
 // terminal shows (no carriage return to write over the reason).
 TEST_F(ControllerTest, HeadlessTakeOutThatFailsSaysWhereTheImageIs)
 {
-    SetSystemProgram("diskcmds");  // writes the last sector of drive B
+    SetSystemProgram("diskcmds");                                    // writes the last sector of drive B
     WriteFile(Home / "Discs" / "raw.dsk", PatternImage(819200, 3));  // no directory to read
     std::ostringstream out;
     std::ostringstream err;

@@ -46,7 +46,8 @@ protected:
         ASSERT_EQ(Run(std::string(CPMLS) + " -f nb800 " + Quote(Image)), 0) << Err;
         const std::string listing = Out;
         for (const auto& [name, bytes] : Expected) {
-            EXPECT_NE(listing.find(name), std::string::npos) << name << " not listed:\n" << listing;
+            EXPECT_NE(listing.find(name), std::string::npos) << name << " not listed:\n"
+                                                             << listing;
             fs::remove(Root / "copy");
             ASSERT_EQ(Run(std::string(CPMCP) + " -f nb800 " + Quote(Image) + " 0:" + name + " copy"), 0) << Err;
             const auto copy = ReadBytes(Root / "copy");
@@ -58,8 +59,7 @@ protected:
     std::map<std::string, std::vector<uint8_t>> SampleFiles(const fs::path& Folder)
     {
         const std::map<std::string, std::vector<uint8_t>> files = {
-            {"big.bin", Content(102400, 1)}, {"prog.com", Content(4097, 2)},
-            {"empty.txt", {}}, {"note.txt", Content(100, 3)}, {"exact.dat", Content(65536, 4)}};
+            {"big.bin", Content(102400, 1)}, {"prog.com", Content(4097, 2)}, {"empty.txt", {}}, {"note.txt", Content(100, 3)}, {"exact.dat", Content(65536, 4)}};
         for (const auto& [name, bytes] : files)
             WriteFile(Folder / name, bytes);
         return files;
@@ -154,13 +154,22 @@ TEST_F(CpmToolsTest, NbdiskExitStatusesAndRefusals)
     WriteFile(Root / "folder" / "a.txt", Content(10, 1));
     WriteFile(Root / "folder" / "A.TXT", Content(10, 2));  // the same CP/M name
     const Case cases[] = {
-        {"", 2}, {"frobnicate", 2}, {"ls", 2}, {"ls a b", 2}, {"strip junk.dsk 0 5", 2}, {"strip junk.dsk x 5", 2},
-        {"pack folder x.dsk --bogus", 2}, {"ls missing.dsk", 1}, {"unpack junk.dsk out", 1},
-        {"pack folder x.dsk --system missing.dsk", 1}, {"pack nofolder x.dsk --system Discs/System.Dsk", 1},
+        {"", 2},
+        {"frobnicate", 2},
+        {"ls", 2},
+        {"ls a b", 2},
+        {"strip junk.dsk 0 5", 2},
+        {"strip junk.dsk x 5", 2},
+        {"pack folder x.dsk --bogus", 2},
+        {"ls missing.dsk", 1},
+        {"unpack junk.dsk out", 1},
+        {"pack folder x.dsk --system missing.dsk", 1},
+        {"pack nofolder x.dsk --system Discs/System.Dsk", 1},
         {"extract junk.dsk", 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Nbdisk(c.Arguments), c.Status) << c.Arguments << "\n" << Err;
+        EXPECT_EQ(Nbdisk(c.Arguments), c.Status) << c.Arguments << "\n"
+                                                 << Err;
         // A refusal is one line naming the program; a wrong command line shows the usage.
         EXPECT_EQ(Err.find("usage: nbdisk") != std::string::npos, c.Status == 2) << c.Arguments << ": " << Err;
         if (c.Status == 1) {
@@ -188,7 +197,9 @@ TEST_F(CpmToolsTest, NbdiskRefusesOperandsItCannotUse)
     fs::create_directories(Root / "folder.dsk");
     ASSERT_EQ(mkfifo((Root / "fifo.dsk").c_str(), 0644), 0);
     WriteFile(Root / "small.dsk", PatternImage(409600, 3));
-    { std::ofstream(Root / "huge.dsk"); }
+    {
+        std::ofstream(Root / "huge.dsk");
+    }
     fs::resize_file(Root / "huge.dsk", uintmax_t(3) << 30);  // sparse: 3 GB of zeros
     const Case cases[] = {
         {"ls folder.dsk", "folder.dsk is a folder, not a file"},
@@ -206,7 +217,8 @@ TEST_F(CpmToolsTest, NbdiskRefusesOperandsItCannotUse)
         {"strip huge.dsk 819200 1", "runs past the first 819200 bytes of the image"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Nbdisk(c.Arguments), 1) << c.Arguments << "\n" << Err;
+        EXPECT_EQ(Nbdisk(c.Arguments), 1) << c.Arguments << "\n"
+                                          << Err;
         EXPECT_TRUE(Err.starts_with("nbdisk: ") && Err.find(c.Error) != std::string::npos &&
                     Err.find('\n') == Err.size() - 1)
             << c.Arguments << ": " << Err;

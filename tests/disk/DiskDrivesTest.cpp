@@ -141,7 +141,8 @@ TEST_F(DiskDrivesTest, ExtentsAndBlocksOfPackedFiles)
         const auto bytes = ReadBytes(out / c.Name);
         ASSERT_EQ(bytes.size(), (c.Size + 127) / 128 * 128) << c.Name;
         EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + static_cast<long>(c.Size),
-                               Content(c.Size, static_cast<uint32_t>(c.Size)).begin())) << c.Name;
+                               Content(c.Size, static_cast<uint32_t>(c.Size)).begin()))
+            << c.Name;
         EXPECT_EQ(ReadBytes(Discs / "d" / c.Name), Content(c.Size, static_cast<uint32_t>(c.Size))) << c.Name;
     }
 }
@@ -198,7 +199,7 @@ TEST_F(DiskDrivesTest, FilesThatAreNoCpmFilesAreLeftOutAndLeftAlone)
     ASSERT_EQ(::mkfifo((folder / "PIPE").c_str(), 0600), 0);
     WriteFile(folder / "caf\xc3\xa9.txt", Content(10, 3));
     WriteFile(folder / "two words.txt", Content(10, 4));
-    WriteFile(folder / "LONGNAME\tX.TXT", Content(10, 6));  // its CP/M name would be LONGNAME.TXT
+    WriteFile(folder / "LONGNAME\tX.TXT", Content(10, 6));     // its CP/M name would be LONGNAME.TXT
     WriteFile(folder / "\x1b]0;PWN\x07.TXT", Content(10, 7));  // a terminal title sequence
     WriteFile(folder / ".hidden", Content(10, 5));
     const struct {
@@ -631,10 +632,10 @@ TEST_F(DiskDrivesTest, TextFilesGetTheirEndMarkAndLoseItOnTheWayBack)
         Bytes Out;
     } cuts[] = {
         {{'a', 0x1A, 0x1A}, {'a'}},
-        {{'a', 0x1A, 'x', 0x00}, {'a'}},                 // what follows the mark is the editor's
-        {{0x01, 'a', 0x1A}, {0x01, 'a', 0x1A}},          // binary
-        {{0x1A, 'a'}, {0x1A, 'a'}},                      // nothing before the mark
-        {Bytes(200, 'a'), Bytes(200, 'a')},              // no mark
+        {{'a', 0x1A, 'x', 0x00}, {'a'}},         // what follows the mark is the editor's
+        {{0x01, 'a', 0x1A}, {0x01, 'a', 0x1A}},  // binary
+        {{0x1A, 'a'}, {0x1A, 'a'}},              // nothing before the mark
+        {Bytes(200, 'a'), Bytes(200, 'a')},      // no mark
     };
     for (const auto& c : cuts)
         EXPECT_EQ(nb::CutTextPadding(c.In), c.Out);
@@ -754,7 +755,7 @@ TEST_F(DiskDrivesTest, ExtractionRetriesWithTheStripPreset)
     EXPECT_EQ(outcome.Messages, std::vector<std::string>{"Automatic Stripping was Succesfull!!!"});
     EXPECT_EQ(ReadBytes(Discs / "nb200" / "GAME.BAS"), game);
     EXPECT_EQ(ReadBytes(Discs / "nb200.img"), raw);  // the chosen file is not changed
-    EXPECT_EQ(Drives.Dir1(), "other");  // drive A keeps its disk: a running CP/M goes on with it
+    EXPECT_EQ(Drives.Dir1(), "other");               // drive A keeps its disk: a running CP/M goes on with it
     EXPECT_FALSE(fs::exists(Discs / "nb200.dsk"));
     EXPECT_FALSE(fs::exists(Discs / "other.dsk"));
 }

@@ -9,12 +9,18 @@ using nb::TDiskLayout;
 TEST(DiskLayoutTest, LayoutFollowsTheImageSize)
 {
     const std::pair<int64_t, TDiskLayout> cases[] = {
-        {819200, TDiskLayout::dlDouble4K},      {837632, TDiskLayout::dlDouble4K},
-        {839680, TDiskLayout::dlDouble4K},      {841728, TDiskLayout::dlDouble4K},
-        {409600, TDiskLayout::dlDouble2K},      {204800, TDiskLayout::dlSingle2K},
-        {209920, TDiskLayout::dlSingle2K},      {800000, TDiskLayout::dlSingle2K},
-        {15360, TDiskLayout::dlSingle2K},       {800001, TDiskLayout::dlDoubleShifted},
-        {816128, TDiskLayout::dlDoubleShifted}, {900000, TDiskLayout::dlDoubleShifted},
+        {819200, TDiskLayout::dlDouble4K},
+        {837632, TDiskLayout::dlDouble4K},
+        {839680, TDiskLayout::dlDouble4K},
+        {841728, TDiskLayout::dlDouble4K},
+        {409600, TDiskLayout::dlDouble2K},
+        {204800, TDiskLayout::dlSingle2K},
+        {209920, TDiskLayout::dlSingle2K},
+        {800000, TDiskLayout::dlSingle2K},
+        {15360, TDiskLayout::dlSingle2K},
+        {800001, TDiskLayout::dlDoubleShifted},
+        {816128, TDiskLayout::dlDoubleShifted},
+        {900000, TDiskLayout::dlDoubleShifted},
     };
     for (const auto& [size, layout] : cases)
         EXPECT_EQ(nb::DetectLayout(size), layout) << size;
@@ -50,8 +56,8 @@ TEST(DiskLayoutTest, ParameterBlockGivesBlockSizeAndCapacity)
     const Case cases[] = {
         {5, 31, 196, 4096, 197, 197 * 4096},
         {4, 15, 94, 2048, 95, 194560},
-        {5, 15, 196, 0, 197, 0},   // shift and mask disagree
-        {3, 7, 100, 0, 101, 0},    // 1 KB blocks are not a layout here
+        {5, 15, 196, 0, 197, 0},  // shift and mask disagree
+        {3, 7, 100, 0, 101, 0},   // 1 KB blocks are not a layout here
         {5, 31, 255, 4096, 0, 256 * 4096},
     };
     for (const Case& c : cases) {

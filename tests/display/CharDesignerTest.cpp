@@ -115,11 +115,18 @@ TEST_F(CharDesignerTest, GridAndEditBoxClicks)
         int X, Y;
         std::optional<int> Char;
     } grid[] = {
-        {false, 48, 48, 0},   {false, 55, 55, 0},    {false, 56, 48, std::nullopt},  // the gap beside
+        {false, 48, 48, 0},
+        {false, 55, 55, 0},
+        {false, 56, 48, std::nullopt},  // the gap beside
         {false, 48, 56, std::nullopt},  // the gap below
-        {false, 64, 64, 22},  {false, 47, 48, std::nullopt}, {false, 48, 47, std::nullopt},
-        {false, 48 + 16 * 3, 48 + 16 * 12, 255}, {false, 48 + 16 * 4, 48 + 16 * 12, std::nullopt},  // 256
-        {true, 48, 60, 0},    {true, 48, 80, 21},    {true, 48, 70, std::nullopt},
+        {false, 64, 64, 22},
+        {false, 47, 48, std::nullopt},
+        {false, 48, 47, std::nullopt},
+        {false, 48 + 16 * 3, 48 + 16 * 12, 255},
+        {false, 48 + 16 * 4, 48 + 16 * 12, std::nullopt},  // 256
+        {true, 48, 60, 0},
+        {true, 48, 80, 21},
+        {true, 48, 70, std::nullopt},
     };
     for (const auto& g : grid) {
         designer.SetTenRows(g.Ten);

@@ -18,9 +18,18 @@ nb::TSegments Letters(const std::string& Text)
 TEST(LedSegmentsTest, LitSegmentsPerCode)
 {
     const std::pair<int, std::string> cases[] = {
-        {0x00, "BCDFIJM"}, {0x20, ""},           {0x30, "ABCDEFHILM"}, {0x41, "ABCEFGHJ"},
-        {0x4D, "BCEFKL"},  {0x5F, "DGIJLP"},     {0x7F, "ABDEHIKP"},   {0x2E, "P"},
-        {-1, "DI"},        {0x80, ""},           {0xC1, ""},           {256, ""},
+        {0x00, "BCDFIJM"},
+        {0x20, ""},
+        {0x30, "ABCDEFHILM"},
+        {0x41, "ABCEFGHJ"},
+        {0x4D, "BCEFKL"},
+        {0x5F, "DGIJLP"},
+        {0x7F, "ABDEHIKP"},
+        {0x2E, "P"},
+        {-1, "DI"},
+        {0x80, ""},
+        {0xC1, ""},
+        {256, ""},
     };
     for (const auto& [code, segments] : cases)
         EXPECT_EQ(nb::LedSegmentsFor(code), Letters(segments)) << code;
@@ -46,9 +55,16 @@ TEST(LedSegmentsTest, CellGeometry)
 {
     const auto shapes = nb::LedCellShapes({1, 20, 3, 2, 25});
     const std::pair<char, nb::TLedRect> rects[] = {
-        {'A', {5, 0, 12, 2}},   {'H', {14, 0, 21, 2}},  {'B', {21, 2, 23, 11}}, {'C', {21, 13, 23, 23}},
-        {'D', {5, 23, 12, 25}}, {'I', {14, 23, 21, 25}}, {'E', {3, 13, 5, 23}},  {'F', {3, 2, 5, 11}},
-        {'G', {5, 11, 12, 13}}, {'J', {14, 11, 21, 13}},
+        {'A', {5, 0, 12, 2}},
+        {'H', {14, 0, 21, 2}},
+        {'B', {21, 2, 23, 11}},
+        {'C', {21, 13, 23, 23}},
+        {'D', {5, 23, 12, 25}},
+        {'I', {14, 23, 21, 25}},
+        {'E', {3, 13, 5, 23}},
+        {'F', {3, 2, 5, 11}},
+        {'G', {5, 11, 12, 13}},
+        {'J', {14, 11, 21, 13}},
     };
     for (const auto& [letter, rect] : rects) {
         const auto& s = shapes[static_cast<size_t>(letter - 'A')];

@@ -134,10 +134,10 @@ TEST_F(ScreenTest, ChangedCellsAndBytesAloneAreDrawnAgain)
     const uint16_t text = Screen().VideoMem();
     const auto graphics = static_cast<uint16_t>(Screen().EndOfText + 4);  // the first byte shown
     const std::vector<std::pair<uint16_t, uint8_t>> edits = {
-        {static_cast<uint16_t>(text + 1), 0x00},           // row 0 ends after "A"
-        {static_cast<uint16_t>(text + 2), 'Z'},            // (not the end of the text)
+        {static_cast<uint16_t>(text + 1), 0x00},                 // row 0 ends after "A"
+        {static_cast<uint16_t>(text + 2), 'Z'},                  // (not the end of the text)
         {static_cast<uint16_t>(text + Screen().EL() + 1), 'o'},  // "Ho"
-        {graphics, 0x80},                                  // its rightmost pixel instead
+        {graphics, 0x80},                                        // its rightmost pixel instead
     };
     for (const auto& [address, value] : edits)
         Memory().SetRom(address, value);

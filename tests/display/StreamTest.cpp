@@ -99,7 +99,7 @@ TEST_F(StreamTest, PagedStreamWithoutItsHandlePage)
     auto& pg = Screen().PGStreams;
     Poke(0x0B00 + 3, {0x10});  // stream 3: object 0110h, open
     Poke(0x0C00 + 3, {0x01});
-    Poke(0x0700 + 1, {200});   // its handle would be in page 200, which does not exist
+    Poke(0x0700 + 1, {200});  // its handle would be in page 200, which does not exist
     pg.SetStreamNo(3);
     EXPECT_TRUE(pg.IsStreamOpen(3));
     EXPECT_EQ(pg.ObjectNo(), 0x0110);
@@ -129,9 +129,9 @@ TEST_F(StreamTest, PagedStreamFindsItsDataAndGraphics)
     direct(105, 0x106, 106);
     direct(105, 0x106 + 256, 0x40);
     direct(105, 0x106 + 512, 0x00);
-    direct(106, 0x40 + 4, 4);    // device 4: text video
-    direct(106, 0x40 + 6, 9);    // its video position: TV4
-    direct(106, 0x40 + 30, 5);   // its graphics stream: 5
+    direct(106, 0x40 + 4, 4);   // device 4: text video
+    direct(106, 0x40 + 6, 9);   // its video position: TV4
+    direct(106, 0x40 + 30, 5);  // its graphics stream: 5
     int page = 0, offset = 0;
     pg.ActiveVideoParams(page, offset);
     EXPECT_EQ(page, 106);
@@ -145,7 +145,7 @@ TEST_F(StreamTest, PagedStreamFindsItsDataAndGraphics)
 TEST_F(StreamTest, VideoEntryMatchesTheDescriptorAddress)
 {
     auto& pg = Screen().PGStreams;
-    PokeWord(0x1600 + 4 * 5, 0x4FFE);   // + 2 = 5000h, across a 256-byte boundary
+    PokeWord(0x1600 + 4 * 5, 0x4FFE);  // + 2 = 5000h, across a 256-byte boundary
     PokeWord(0x1600 + 4 * 7, 0x3000);
     PokeWord(0x1600 + 4 * 20, 0x3000);  // searched first
     EXPECT_EQ(pg.GetVideoNoByAddress(0x5000), 5);

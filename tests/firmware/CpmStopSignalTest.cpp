@@ -78,7 +78,7 @@ protected:
         const auto image = ReadBytes(Home / "Discs" / ("." + Disk + ".inuse.dsk"));
         for (size_t at = 10240; at + 32 <= std::min<size_t>(image.size(), 10240 + 4096); at += 32)
             if (image[at] != 0xE5 && std::string(image.begin() + static_cast<long>(at) + 1,
-                                                  image.begin() + static_cast<long>(at) + 12) == Name)
+                                                 image.begin() + static_cast<long>(at) + 12) == Name)
                 return true;
         return false;
     }

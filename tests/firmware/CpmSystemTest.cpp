@@ -115,7 +115,7 @@ protected:
         WriteFile(Work / (upper + ".COM"), std::vector<uint8_t>(image.begin() + 0x100, image.end()));
     }
 
-    fs::path Work;                             // the disk folder in drive A
+    fs::path Work;                              // the disk folder in drive A
     std::vector<std::string> Machine{"--cpm"};  // the configuration's options
 };
 
@@ -159,8 +159,10 @@ TEST_F(CpmSystemTest, TypePausesAtCtrlSAndStopsAtOtherKeys)
     for (const Case& c : {Case{"\\x13", false, false}, Case{"\\x13\\x11", true, true},
                           Case{"\\x13\\x03", true, false}, Case{"x", true, false}}) {
         ASSERT_TRUE(RunCpm(std::string("TYPE LONG.TXT\\r") + c.Keys, {}, "40"));
-        EXPECT_EQ(ShowsRow("A>"), c.Ended) << c.Keys << "\n" << Output;
-        EXPECT_EQ(ShowsRow("line 1200 of a long text to type"), c.Whole) << c.Keys << "\n" << Output;
+        EXPECT_EQ(ShowsRow("A>"), c.Ended) << c.Keys << "\n"
+                                           << Output;
+        EXPECT_EQ(ShowsRow("line 1200 of a long text to type"), c.Whole) << c.Keys << "\n"
+                                                                         << Output;
     }
 }
 
@@ -247,7 +249,7 @@ struct TDiskMachine {
     const char* Space;
     const char* Display;
     const char* MemoryTop;  // 256 bytes under the BDOS
-    size_t NameAt;  // where in System.Dsk the name of the machine's system lies
+    size_t NameAt;          // where in System.Dsk the name of the machine's system lies
     friend void PrintTo(const TDiskMachine& Machine, std::ostream* Out) { *Out << Machine.Name; }
 };
 
@@ -263,8 +265,7 @@ protected:
 INSTANTIATE_TEST_SUITE_P(
     Machines, CpmMachineTest,
     ::testing::Values(TDiskMachine{"Disk32K", {"--cpm"}, "TPA 0100-71FC 28925 BYTES", "VF: CP/M 2.2 32K", "70FD", 3},
-                      TDiskMachine{"Expansion64K", {"--exp", "--cpm"}, "TPA 0100-DCFF 56320 BYTES", "VF: CP/M 2.2 64K",
-                                   "DC00", 512 + 3}),
+                      TDiskMachine{"Expansion64K", {"--exp", "--cpm"}, "TPA 0100-DCFF 56320 BYTES", "VF: CP/M 2.2 64K", "DC00", 512 + 3}),
     [](const auto& Info) { return std::string(Info.param.Name); });
 
 // Every byte from 0100h up to the BDOS address holds what the program wrote, with the
@@ -302,7 +303,8 @@ TEST_P(CpmMachineTest, AClassicCProgramRuns)
     for (const char* row : {"TAIL [ A B] FCB1 A           FCB2 B", "GOT [ac] 02", "LINE? xyz#", "      123",
                             "GOT [123] 03", "GOT [bar] 03", "KEY? K=51", "STATUS? S=FFZ C=5A", "FILES DONE",
                             "                             MIDDLE", "ALL PASSED", "A>"})
-        EXPECT_TRUE(ShowsRow(row)) << row << "\n" << Output;
+        EXPECT_TRUE(ShowsRow(row)) << row << "\n"
+                                   << Output;
     EXPECT_FALSE(Shows("FAIL") || Shows("NOT REACHED")) << Output;
     EXPECT_EQ(ScreenRows().at(17).substr(0, 35), std::string(29, ' ') + "MIDDLE") << Output;
 
@@ -420,8 +422,10 @@ TEST_F(CpmSystemTest, TheBootRefusesA64KSectorCountThatDoesNotFit)
         changed[512 + 24] = count;
         WriteFile(Home / "Discs" / "System.Dsk", changed);
         ASSERT_TRUE(RunCpm(""));
-        EXPECT_TRUE(ShowsRow("The disk in drive A has no system tracks")) << int(count) << "\n" << Output;
-        EXPECT_TRUE(ShowsRow("VF: NEWBRAIN MONITOR")) << int(count) << "\n" << Output;
+        EXPECT_TRUE(ShowsRow("The disk in drive A has no system tracks")) << int(count) << "\n"
+                                                                          << Output;
+        EXPECT_TRUE(ShowsRow("VF: NEWBRAIN MONITOR")) << int(count) << "\n"
+                                                      << Output;
     }
     // 14 sectors, the most that fit, load and start the system as it is.
     std::vector<uint8_t> most = tracks;
@@ -467,18 +471,20 @@ TEST_P(CpmMachineTest, ProgramOutputPausesAtCtrlSAndStopsAtCtrlC)
         std::vector<std::string> NotShown;
     };
     const Case cases[] = {
-        {"\\x13", {}, {"row 1500", "A>"}},                        // paused
-        {"\\x13\\x11y", {"row 1500y", "KEY 79", "A>"}, {}},         // on again; y read afterwards
-        {"\\x13\\x03", {"A>"}, {"row 1500"}},                     // stopped
-        {"x", {"row 1500x", "KEY 78", "A>"}, {}},                 // kept for the next input
+        {"\\x13", {}, {"row 1500", "A>"}},                   // paused
+        {"\\x13\\x11y", {"row 1500y", "KEY 79", "A>"}, {}},  // on again; y read afterwards
+        {"\\x13\\x03", {"A>"}, {"row 1500"}},                // stopped
+        {"x", {"row 1500x", "KEY 78", "A>"}, {}},            // kept for the next input
     };
     for (const char* tail : {"", " 2"})
         for (const Case& c : cases) {
             ASSERT_TRUE(RunCpm(std::string("MANY") + tail + "\\r" + c.Keys, {}, "40"));
             for (const std::string& row : c.Shown)
-                EXPECT_TRUE(ShowsRow(row)) << tail << c.Keys << ": " << row << "\n" << Output;
+                EXPECT_TRUE(ShowsRow(row)) << tail << c.Keys << ": " << row << "\n"
+                                           << Output;
             for (const std::string& row : c.NotShown)
-                EXPECT_FALSE(ShowsRow(row)) << tail << c.Keys << ": " << row << "\n" << Output;
+                EXPECT_FALSE(ShowsRow(row)) << tail << c.Keys << ": " << row << "\n"
+                                            << Output;
         }
 }
 
@@ -503,8 +509,10 @@ TEST_P(CpmMachineTest, CtrlPEchoesTheConsoleOnThePrinter)
         ASSERT_TRUE(RunCpm(c.Keys, {"--printer", printed.string()}, "60"));
         const std::string paper = fs::exists(printed) ? nbtest::ReadText(printed) : "";
         for (const std::string& text : c.Printed)
-            EXPECT_NE(paper.find(text), std::string::npos) << c.Keys << ": " << text << "\n" << paper;
-        EXPECT_EQ(paper.find(c.NotPrinted), std::string::npos) << c.Keys << "\n" << paper;
+            EXPECT_NE(paper.find(text), std::string::npos) << c.Keys << ": " << text << "\n"
+                                                           << paper;
+        EXPECT_EQ(paper.find(c.NotPrinted), std::string::npos) << c.Keys << "\n"
+                                                               << paper;
     }
 }
 
@@ -517,36 +525,37 @@ TEST_P(CpmMachineTest, TheTerminalPutsTheTextWhereEachSequenceSays)
     const std::string w80(80, 'w');
     const std::string bottom = "ww" + std::string(76, ' ') + "zz";
     const std::vector<std::string> expected = {
-        "",                    // ESC M at the top moved every row down; ^Z, 2J and 1J cleared
-        "Home",                // ^^ after ESC[1;10H
-        "    xxxx",            // ESC[1J: the rows above and the line up to the cursor
+        "",                      // ESC M at the top moved every row down; ^Z, 2J and 1J cleared
+        "Home",                  // ^^ after ESC[1;10H
+        "    xxxx",              // ESC[1J: the rows above and the line up to the cursor
         "         B         F",  // ESC[r;cH, ESC[r;cf
-        "     adm",            // ESC = r c
-        "       vt52",         // ESC Y r c; ESC ( B shows nothing
-        "         X",          // ESC[nB, ESC[nC, ESC[A, ESC[nD, ESC[C
+        "     adm",              // ESC = r c
+        "       vt52",           // ESC Y r c; ESC ( B shows nothing
+        "         X",            // ESC[nB, ESC[nC, ESC[A, ESC[nD, ESC[C
         "            U R",
-        "    w        D",      // ESC D, ESC B, ESC C, ESC A
+        "    w        D",  // ESC D, ESC B, ESC C, ESC A
         "aZc",
         "   q",
-        "   U",                // ^H, ^K, ^J, ^L, ^M
+        "   U",  // ^H, ^K, ^J, ^L, ^M
         "MxQz R",
-        "KEEP",                // ESC[K
-        "      KEEP",          // ESC[1K
-        "",                    // ESC[2K
-        "KEEP",                // ESC K
-        "KEEP",                // ESC[0K
-        "revnbp",              // ESC[7m, ESC[27m, ESC[1;7m, ESC[m (shown plain here)
-        "LINE1",               // ESC[L moved it down, ESC[M took LINE2 out
-        "LINE3    s u",        // ESC 7 and ESC 8, ESC[s and ESC[u
-        "bel",                 // ESC[J: the line from the cursor and the rows below
-        w80,                   // 82 characters wrap onto the next row
-        bottom,                // the last place written: no scroll
+        "KEEP",          // ESC[K
+        "      KEEP",    // ESC[1K
+        "",              // ESC[2K
+        "KEEP",          // ESC K
+        "KEEP",          // ESC[0K
+        "revnbp",        // ESC[7m, ESC[27m, ESC[1;7m, ESC[m (shown plain here)
+        "LINE1",         // ESC[L moved it down, ESC[M took LINE2 out
+        "LINE3    s u",  // ESC 7 and ESC 8, ESC[s and ESC[u
+        "bel",           // ESC[J: the line from the cursor and the rows below
+        w80,             // 82 characters wrap onto the next row
+        bottom,          // the last place written: no scroll
     };
     std::vector<std::string> rows = ScreenRows();
     ASSERT_GE(rows.size(), expected.size()) << Output;
     for (size_t r = 0; r < expected.size(); ++r) {
         rows[r].erase(rows[r].find_last_not_of(' ') + 1);
-        EXPECT_EQ(rows[r], expected[r]) << "row " << r << "\n" << Output;
+        EXPECT_EQ(rows[r], expected[r]) << "row " << r << "\n"
+                                        << Output;
     }
     EXPECT_FALSE(Shows("garbage") || Shows("trash") || Shows("GONE") || Shows("LINE2") || Shows("yyyy")) << Output;
 }
@@ -624,7 +633,8 @@ TEST_P(CpmMachineTest, ControlKeysTypedReachAProgramAsTheirCodes)
         char hex[8];
         std::snprintf(hex, sizeof hex, "\\x%02x", code);
         keys += hex;
-        std::snprintf(hex, sizeof hex, "%02X ", code == 8 ? 0x7F : code == 9 ? 0x20 : code);
+        std::snprintf(hex, sizeof hex, "%02X ", code == 8 ? 0x7F : code == 9 ? 0x20
+                                                                             : code);
         expected += hex;
     }
     // No notation but \xHH: ^ is itself, a \x without two hex digits too; \\ is a backslash.
@@ -650,23 +660,24 @@ TEST_F(CpmSystemTest, LineInputEditsAsCpmDoes)
         std::vector<std::string> Rows;
     };
     const Case cases[] = {
-        {"ab\\x08c\\r", {"ac", ":02 61 63"}},                            // Backspace (DEL here)
-        {"xyz\\x15123\\r", {"xyz#", "123", ":03 31 32 33"}},             // ^U: the line again
-        {"foo\\x18bar\\r", {"bar", ":03 62 61 72"}},                     // ^X: all taken back
-        {"a\\x01b\\r", {"a^Ab", ":03 61 01 62"}},                       // kept, shown as ^A
-        {"a\\x01\\x08b\\r", {"ab", ":02 61 62"}},                       // taken back whole
-        {"ab\\x12c\\r", {"ab#", "abc", ":03 61 62 63"}},                 // ^R: shown again
-        {"ab\\x05cd\\r", {"ab", "cd", ":04 61 62 63 64"}},               // ^E: a new row
-        {"a\\x10b\\r", {"ab", ":02 61 62"}},                             // ^P: not kept
-        {"a\\x03\\r", {"a^C", ":02 61 03"}},                             // ^C later is kept
+        {"ab\\x08c\\r", {"ac", ":02 61 63"}},                             // Backspace (DEL here)
+        {"xyz\\x15123\\r", {"xyz#", "123", ":03 31 32 33"}},              // ^U: the line again
+        {"foo\\x18bar\\r", {"bar", ":03 62 61 72"}},                      // ^X: all taken back
+        {"a\\x01b\\r", {"a^Ab", ":03 61 01 62"}},                         // kept, shown as ^A
+        {"a\\x01\\x08b\\r", {"ab", ":02 61 62"}},                         // taken back whole
+        {"ab\\x12c\\r", {"ab#", "abc", ":03 61 62 63"}},                  // ^R: shown again
+        {"ab\\x05cd\\r", {"ab", "cd", ":04 61 62 63 64"}},                // ^E: a new row
+        {"a\\x10b\\r", {"ab", ":02 61 62"}},                              // ^P: not kept
+        {"a\\x03\\r", {"a^C", ":02 61 03"}},                              // ^C later is kept
         {"abcdefghij\\r", {":08 61 62 63 64 65 66 67 68", ":02 69 6A"}},  // a full buffer ends it
-        {"\\x03DIR", {"A>DIR"}},                                           // ^C first: warm start
+        {"\\x03DIR", {"A>DIR"}},                                          // ^C first: warm start
     };
     Assemble("lines");
     for (const Case& c : cases) {
         ASSERT_TRUE(RunCpm(std::string("LINES\\r") + c.Keys + "\\r"));
         for (const std::string& row : c.Rows)
-            EXPECT_TRUE(ShowsRow(row)) << c.Keys << ": " << row << "\n" << Output;
+            EXPECT_TRUE(ShowsRow(row)) << c.Keys << ": " << row << "\n"
+                                       << Output;
     }
 }
 

@@ -154,8 +154,10 @@ TEST_F(FirmwareRecordingTest, LoadedRecordingIsTheFileLoadReads)
         }
         ASSERT_TRUE(Run(args)) << c.Name;
         const auto lines = Lines(Output);
-        EXPECT_TRUE(Has(lines, "Loaded TAPE 3000 0008")) << c.Name << "\n" << Output;
-        EXPECT_TRUE(Has(lines, "3000 4E 45 57 42 52 41 49 4E NEWBRAIN")) << c.Name << "\n" << Output;
+        EXPECT_TRUE(Has(lines, "Loaded TAPE 3000 0008")) << c.Name << "\n"
+                                                         << Output;
+        EXPECT_TRUE(Has(lines, "3000 4E 45 57 42 52 41 49 4E NEWBRAIN")) << c.Name << "\n"
+                                                                         << Output;
         EXPECT_EQ(ReadBytes(folder / c.File), nbtest::Joined(MonitorProgram())) << c.Name;
         EXPECT_NE(Errors.find("block 2: "), std::string::npos) << Errors;
         EXPECT_NE(Errors.find("the next cassette read loads " + std::string(c.File)), std::string::npos) << Errors;

@@ -59,7 +59,8 @@ TEST_F(FirmwareMachineTest, ImportedTextFileEndsEveryKindOfLine)
 {
     Type(nb::TNbKeyBoard::ImportedText("PRINT A1\r\nPRINT B2\nPRINT C3\rPRINT D4\n"));
     for (const char* row : {"A1", "B2", "C3", "D4", "> Importing Finished..."})
-        EXPECT_TRUE(Shows(row)) << row << "\n" << Screen();
+        EXPECT_TRUE(Shows(row)) << row << "\n"
+                                << Screen();
 }
 
 TEST_F(FirmwareMachineTest, ErrorsShowAMessageAndThePromptReturns)

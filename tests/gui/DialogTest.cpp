@@ -238,9 +238,12 @@ TEST_F(HomeTest, TapeManagementMakesANewTape)
     EXPECT_EQ(window.Tapes().currentItem()->text(), QStringLiteral("Games"));
     EXPECT_EQ(window.Content().count(), 0);
     const std::pair<const char*, const char*> refused[] = {
-        {"games", "A tape games exists already"}, {"OLD", "A tape OLD exists already"},
-        {"../up", "'../up' cannot name a tape"}, {"a/b", "'a/b' cannot name a tape"},
-        {".hidden", "'.hidden' cannot name a tape"}, {"", "'' cannot name a tape"},
+        {"games", "A tape games exists already"},
+        {"OLD", "A tape OLD exists already"},
+        {"../up", "'../up' cannot name a tape"},
+        {"a/b", "'a/b' cannot name a tape"},
+        {".hidden", "'.hidden' cannot name a tape"},
+        {"", "'' cannot name a tape"},
     };
     for (const auto& [name, message] : refused) {
         TModalAnswer answer;
@@ -360,7 +363,7 @@ TEST_F(LedTest, CursorCodesBlink)
     Led.DoOntimer();
     ASSERT_TRUE(Led.CursorVisible());
     image = Picture();
-    EXPECT_EQ(SegmentA(image, 1), Dim.rgb());     // the underline
+    EXPECT_EQ(SegmentA(image, 1), Dim.rgb());  // the underline
     EXPECT_EQ(SegmentD(image, 1), Bright.rgb());
     for (int pos : {2, 3}) {  // 0x20 and 0x80 light nothing
         EXPECT_EQ(SegmentA(image, pos), Dim.rgb());
@@ -388,7 +391,8 @@ TEST(ScreenView, TakesOnlyFramesThatChanged)
     const QRectF target = view.Target();
     const auto at = [&](int x, int y) {
         return shown.pixel(int(target.x() + (x + 0.5) * target.width() / Width),
-                           int(target.y() + (y + 0.5) * target.height() / Height)) & 0xFFFFFF;
+                           int(target.y() + (y + 0.5) * target.height() / Height)) &
+               0xFFFFFF;
     };
     EXPECT_EQ(at(20, 12), 0xFF8000u);
     EXPECT_EQ(at(21, 12), 0x000000u);
@@ -398,11 +402,24 @@ TEST(ScreenView, TakesOnlyFramesThatChanged)
 TEST(KeyCodes, QtKeysAsWindowsCodes)
 {
     const std::pair<int, int> cases[] = {
-        {Qt::Key_A, 65},        {Qt::Key_Z, 90},      {Qt::Key_0, 48},       {Qt::Key_Exclam, 49},
-        {Qt::Key_ParenRight, 48}, {Qt::Key_Return, 13}, {Qt::Key_Escape, 27}, {Qt::Key_F2, 113},
-        {Qt::Key_F10, 121},     {Qt::Key_Shift, 160}, {Qt::Key_Control, 162}, {Qt::Key_Left, 37},
-        {Qt::Key_Home, 36},     {Qt::Key_Comma, 188}, {Qt::Key_Less, 188},   {Qt::Key_Colon, 186},
-        {Qt::Key_CapsLock, 20}, {Qt::Key_unknown, 0},
+        {Qt::Key_A, 65},
+        {Qt::Key_Z, 90},
+        {Qt::Key_0, 48},
+        {Qt::Key_Exclam, 49},
+        {Qt::Key_ParenRight, 48},
+        {Qt::Key_Return, 13},
+        {Qt::Key_Escape, 27},
+        {Qt::Key_F2, 113},
+        {Qt::Key_F10, 121},
+        {Qt::Key_Shift, 160},
+        {Qt::Key_Control, 162},
+        {Qt::Key_Left, 37},
+        {Qt::Key_Home, 36},
+        {Qt::Key_Comma, 188},
+        {Qt::Key_Less, 188},
+        {Qt::Key_Colon, 186},
+        {Qt::Key_CapsLock, 20},
+        {Qt::Key_unknown, 0},
     };
     for (const auto& [key, vk] : cases) {
         const QKeyEvent event(QEvent::KeyPress, key, Qt::NoModifier);
@@ -410,8 +427,15 @@ TEST(KeyCodes, QtKeysAsWindowsCodes)
     }
     // The keypad's keys are the keypad's, with Num Lock (digits) or without (their second labels).
     const std::pair<int, int> keypad[] = {
-        {Qt::Key_7, 103}, {Qt::Key_Home, 103}, {Qt::Key_0, 96},  {Qt::Key_Insert, 96}, {Qt::Key_Left, 100},
-        {Qt::Key_Clear, 101}, {Qt::Key_Delete, 110}, {Qt::Key_Plus, 107}, {Qt::Key_Slash, 111},
+        {Qt::Key_7, 103},
+        {Qt::Key_Home, 103},
+        {Qt::Key_0, 96},
+        {Qt::Key_Insert, 96},
+        {Qt::Key_Left, 100},
+        {Qt::Key_Clear, 101},
+        {Qt::Key_Delete, 110},
+        {Qt::Key_Plus, 107},
+        {Qt::Key_Slash, 111},
     };
     for (const auto& [key, vk] : keypad) {
         const QKeyEvent event(QEvent::KeyPress, key, Qt::KeypadModifier);

@@ -218,7 +218,9 @@ TEST_F(DiskWindowTest, DriveInformationFollowsWhatCpmChanged)
 
     EXPECT_TRUE(RunUntil([&] {
         return Items(info->ListBox1()) == QStringList{QStringLiteral("NEW.TXT"), QStringLiteral("PLAY.BAS")};
-    }, 3000)) << Items(info->ListBox1()).join(QLatin1Char(' ')).toStdString();
+    },
+                         3000))
+        << Items(info->ListBox1()).join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(DiskWindowTest, SaveDiskNowAndSaveNewSystem)

@@ -82,8 +82,10 @@ TEST_F(EditAndDropTest, PasteTypesTheWholeTextAndCopyReadsTheScreenBack)
 
     const QString screen = Rows();
     for (const std::string& line : lines) {
-        EXPECT_TRUE(screen.contains(QString::fromStdString("> PRINT " + line))) << line << "\n" << screen.toStdString();
-        EXPECT_TRUE(screen.contains(QString::fromStdString("\n" + line + "\n"))) << line << "\n" << screen.toStdString();
+        EXPECT_TRUE(screen.contains(QString::fromStdString("> PRINT " + line))) << line << "\n"
+                                                                                << screen.toStdString();
+        EXPECT_TRUE(screen.contains(QString::fromStdString("\n" + line + "\n"))) << line << "\n"
+                                                                                 << screen.toStdString();
     }
 
     Window->CopyScreenText1Click();
@@ -148,9 +150,16 @@ TEST_F(EditAndDropTest, ControlKeysAndPastedControlCharactersReachAProgram)
         const char* Code;
     };
     const TCase cases[] = {
-        {Qt::Key_Z, false, "1A"}, {Qt::Key_C, false, "03"}, {Qt::Key_A, false, "01"}, {Qt::Key_H, false, "08"},
-        {Qt::Key_I, false, "09"}, {Qt::Key_S, true, "13"}, {Qt::Key_BracketLeft, false, "1B"},
-        {Qt::Key_Backslash, false, "1C"}, {Qt::Key_BracketRight, false, "1D"}, {Qt::Key_AsciiCircum, true, "1E"},
+        {Qt::Key_Z, false, "1A"},
+        {Qt::Key_C, false, "03"},
+        {Qt::Key_A, false, "01"},
+        {Qt::Key_H, false, "08"},
+        {Qt::Key_I, false, "09"},
+        {Qt::Key_S, true, "13"},
+        {Qt::Key_BracketLeft, false, "1B"},
+        {Qt::Key_Backslash, false, "1C"},
+        {Qt::Key_BracketRight, false, "1D"},
+        {Qt::Key_AsciiCircum, true, "1E"},
         {Qt::Key_Underscore, true, "1F"},
     };
     QString shown = QStringLiteral("\n1A031C1F");
@@ -165,7 +174,8 @@ TEST_F(EditAndDropTest, ControlKeysAndPastedControlCharactersReachAProgram)
             Key(QEvent::KeyRelease, Qt::Key_Shift, {}, Qt::ControlModifier, 50);
         Key(QEvent::KeyRelease, Qt::Key_Control, {}, Qt::NoModifier, 37);
         shown += QLatin1String(c.Code);
-        EXPECT_TRUE(RunUntil([&] { return Rows().contains(shown); }, 5000)) << c.Code << "\n" << Rows().toStdString();
+        EXPECT_TRUE(RunUntil([&] { return Rows().contains(shown); }, 5000)) << c.Code << "\n"
+                                                                            << Rows().toStdString();
     }
 }
 
@@ -360,7 +370,8 @@ TEST_F(EditAndDropTest, ChosenCassetteFileIsReadWhileATapeIsLoaded)
         QGuiApplication::clipboard()->setText(QStringLiteral("LOAD\n"));
         Window->Paste1Click();
         EXPECT_TRUE(RunUntil([&] { return Rows().count(QStringLiteral("Loaded DROPME")) > before; }))
-            << How << "\n" << Rows().toStdString();
+            << How << "\n"
+            << Rows().toStdString();
         EXPECT_EQ(machine.Tape().CurrentFile(), 0) << How;
     };
     machine.Tape().LoadTape("GAMES");

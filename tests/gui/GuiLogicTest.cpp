@@ -24,9 +24,9 @@ struct MultiplierCase {
 TEST(CpuMultiplier, ReadsEitherSeparatorAndFallsBackToOne)
 {
     const MultiplierCase cases[] = {
-        {"1.5", ',', 1.5},    // the "." of another host becomes ","
+        {"1.5", ',', 1.5},  // the "." of another host becomes ","
         {"1,5", ',', 1.5},
-        {"1,5", '.', 1.5},    // and the other way round
+        {"1,5", '.', 1.5},  // and the other way round
         {"0.7", '.', 0.7},
         {" 2 ", '.', 2.0},
         {"abc", '.', 1.0},
@@ -34,7 +34,7 @@ TEST(CpuMultiplier, ReadsEitherSeparatorAndFallsBackToOne)
         {"", '.', 1.0},
         {"1.5.2", '.', 1.0},
         {"1,000.5", '.', 1.0},
-        {"0", '.', 1.0},      // a speed of 0 or less would stop the machine
+        {"0", '.', 1.0},  // a speed of 0 or less would stop the machine
         {"-2", '.', 1.0},
         {"inf", '.', 1.0},
     };
@@ -192,8 +192,7 @@ TEST(CaptionSuffix, TagsInOrder)
 
 TEST(AsmNumber, TheAssemblersLiteralForms)
 {
-    const std::pair<const char*, int> cases[] = {{"8000H", 0x8000}, {"$1F", 0x1F}, {"1010B", 10}, {"17Q", 15},
-                                                 {"16", 16},        {"-3", -3},    {"'A'", 65}, {" 20H ", 0x20}};
+    const std::pair<const char*, int> cases[] = {{"8000H", 0x8000}, {"$1F", 0x1F}, {"1010B", 10}, {"17Q", 15}, {"16", 16}, {"-3", -3}, {"'A'", 65}, {" 20H ", 0x20}};
     for (const auto& [text, value] : cases)
         EXPECT_EQ(nb::ParseAsmNumber(text), value) << text;
     for (const char* bad : {"", "G1", "12X", "'AB'"})

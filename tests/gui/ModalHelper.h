@@ -14,7 +14,8 @@ namespace nbtest {
 class TModalAnswer {
 public:
     // Act runs on the modal widget once it is up; by default it is closed.
-    explicit TModalAnswer(std::function<void(QWidget&)> Act = {}) : FAct(std::move(Act))
+    explicit TModalAnswer(std::function<void(QWidget&)> Act = {})
+        : FAct(std::move(Act))
     {
         FTimer.setInterval(10);
         QObject::connect(&FTimer, &QTimer::timeout, [this] {

@@ -69,7 +69,7 @@ TEST_F(WindowTest, EnablingRulesBeforeAndAfterStart)
     WriteText(Home / "Config.Ini", "[OPTIONS]\nShowInst=0\n");
     Show();
     const char* startOnly[] = {"Start1", "SelectRomVersion1", "WithExp1", "WithCPM1"};
-    const char* afterStart[] = {"Reset1",          "SelectFile1",      "TapeManagement1",
+    const char* afterStart[] = {"Reset1", "SelectFile1", "TapeManagement1",
                                 "LoadBinaryFile1", "ImportFromTextFile1", "Restart1", "AssemblyDisassembly1"};
     for (const char* name : startOnly)
         EXPECT_TRUE(Enabled(name)) << name;
@@ -257,9 +257,15 @@ TEST_F(WindowTest, KeysReachTheKeyboardAndFunctionKeysTuneTheLoop)
         double Speed;
         int Skip;
     } releases[] = {
-        {Qt::Key_F9, shift, 0.1, 1}, {Qt::Key_F9, shift, 0.1, 1}, {Qt::Key_F10, shift, 0.2, 1},
-        {Qt::Key_F10, shift, 0.3, 1}, {Qt::Key_F10, none, 0.3, 1}, {Qt::Key_F9, none, 0.3, 1},
-        {Qt::Key_F7, none, 0.3, 1},   {Qt::Key_F8, none, 0.3, 2},  {Qt::Key_F7, none, 0.3, 1},
+        {Qt::Key_F9, shift, 0.1, 1},
+        {Qt::Key_F9, shift, 0.1, 1},
+        {Qt::Key_F10, shift, 0.2, 1},
+        {Qt::Key_F10, shift, 0.3, 1},
+        {Qt::Key_F10, none, 0.3, 1},
+        {Qt::Key_F9, none, 0.3, 1},
+        {Qt::Key_F7, none, 0.3, 1},
+        {Qt::Key_F8, none, 0.3, 2},
+        {Qt::Key_F7, none, 0.3, 1},
     };
     for (const auto& r : releases) {
         Key(QEvent::KeyRelease, r.Key, {}, r.Modifiers);
@@ -526,4 +532,3 @@ TEST_F(WindowTest, GeometryAndDialogFoldersAreKeptInConfigIni)
 }
 
 }  // namespace
-

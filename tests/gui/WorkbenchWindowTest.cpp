@@ -396,8 +396,7 @@ TEST_F(WorkbenchTest, LinkFieldsTakeHexadecimalAndRefuseOtherText)
     for (const char* refused : {"7000x", "G000h", "70000"}) {
         Child<QLineEdit>("Edit1").setText(QString::fromLatin1(refused));
         const QString message = ClickAndAnswer("btSendByte");
-        EXPECT_TRUE(message.startsWith(QStringLiteral("Address '") + QString::fromLatin1(refused)
-                                       + QStringLiteral("' is not a number from 0 to 65535")))
+        EXPECT_TRUE(message.startsWith(QStringLiteral("Address '") + QString::fromLatin1(refused) + QStringLiteral("' is not a number from 0 to 65535")))
             << message.toStdString();
     }
     Compile(QStringLiteral("  ORG 7000H\n  RET\n"));

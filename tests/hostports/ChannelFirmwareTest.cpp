@@ -93,8 +93,7 @@ TEST_F(ChannelFirmwareTest, TcpClientExchangesWithALoopbackListener)
 TEST(HeadlessChannelOptionsTest, BadValuesAreRefused)
 {
     const std::vector<std::vector<std::string>> cases = {
-        {"--tcp", "localhost"}, {"--tcp", ":23"}, {"--tcp", "host:0"}, {"--tcp-listen", "70000"},
-        {"--tcp-listen", "x"}, {"--serial", "/dev/ttyS0", "--tcp-listen", "2323"}, {"--printer"}};
+        {"--tcp", "localhost"}, {"--tcp", ":23"}, {"--tcp", "host:0"}, {"--tcp-listen", "70000"}, {"--tcp-listen", "x"}, {"--serial", "/dev/ttyS0", "--tcp-listen", "2323"}, {"--printer"}};
     for (std::vector<std::string> args : cases) {
         args.insert(args.begin(), "--headless");
         std::ostringstream out, err;

@@ -56,8 +56,10 @@ inline void Pump(int Ms)
 // A file descriptor that closes itself.
 class TFd {
 public:
-    explicit TFd(int Fd = -1) : FFd(Fd) {}
-    TFd(TFd&& Other) noexcept : FFd(Other.FFd) { Other.FFd = -1; }
+    explicit TFd(int Fd = -1)
+        : FFd(Fd) {}
+    TFd(TFd&& Other) noexcept
+        : FFd(Other.FFd) { Other.FFd = -1; }
     TFd& operator=(TFd&& Other) noexcept
     {
         std::swap(FFd, Other.FFd);
@@ -94,7 +96,8 @@ inline std::string ReadFd(int Fd, size_t Count, int Ms = 5000)
             got.append(buffer, static_cast<size_t>(n));
         }
         return got.size() >= Count;
-    }, Ms);
+    },
+              Ms);
     return got;
 }
 
@@ -106,7 +109,8 @@ inline void WriteFd(int Fd, const std::string& Bytes)
 // Two pseudo-terminals joined by socat: what is written to one is read from the other.
 class TPtyPair {
 public:
-    explicit TPtyPair(const fs::path& Dir) : A(Dir / "ttyA"), B(Dir / "ttyB")
+    explicit TPtyPair(const fs::path& Dir)
+        : A(Dir / "ttyA"), B(Dir / "ttyB")
     {
         FSocat.start(QStringLiteral("socat"),
                      {QString::fromStdString("pty,raw,echo=0,link=" + A.string()),
@@ -159,7 +163,8 @@ inline TFd AcceptPeer(int Listener, int Ms = 5000)
         if (::poll(&p, 1, 0) > 0)
             peer = ::accept(Listener, nullptr, nullptr);
         return peer >= 0;
-    }, Ms);
+    },
+              Ms);
     if (peer >= 0)
         ::fcntl(peer, F_SETFL, O_NONBLOCK);
     return TFd(peer);

@@ -101,7 +101,8 @@ TEST_F(PrinterTest, PrinterFileThatIsNoPlainFileTurnsPrintingOff)
 // printer: this machine has none installed.
 class TPdfPrinterHost final : public nb::THostPorts {
 public:
-    explicit TPdfPrinterHost(fs::path Pdf) : FPdf(std::move(Pdf)) {}
+    explicit TPdfPrinterHost(fs::path Pdf)
+        : FPdf(std::move(Pdf)) {}
     std::unique_ptr<nb::TCommLine> OpenLine(const nb::TLineSettings&) override
     {
         throw std::runtime_error("no line here");

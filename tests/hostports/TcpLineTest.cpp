@@ -63,7 +63,8 @@ TEST_F(TcpLineTest, ClientCallsAgainWithABackOffUntilThePeerListens)
     PumpUntil([&] {
         SendByte('a');
         return false;
-    }, 1000);
+    },
+              1000);
     EXPECT_GE(calls, 1);
     EXPECT_LE(calls, 3);
 
@@ -73,7 +74,9 @@ TEST_F(TcpLineTest, ClientCallsAgainWithABackOffUntilThePeerListens)
             return true;
         SendByte('b');
         return false;
-    }, 2 * nb::TQtTcpLine::MaxRetryMs)) << Status.Panel(1);
+    },
+                          2 * nb::TQtTcpLine::MaxRetryMs))
+        << Status.Panel(1);
     TFd peer = AcceptPeer(listener.Get());
     ASSERT_GE(peer.Get(), 0);
     SendByte('c');

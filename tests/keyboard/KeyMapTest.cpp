@@ -54,18 +54,18 @@ TEST_F(KeyMapTest, KeyIdsFromHeldKeys)
     const std::pair<std::initializer_list<int>, std::string> cases[] = {
         {{65}, "K#65"},
         {{LShift, 65}, "SHFT_K#65"},
-        {{Shift, RShift, 65}, "SHFT_K#65"},        // the generic code does not count
+        {{Shift, RShift, 65}, "SHFT_K#65"},  // the generic code does not count
         {{Ctrl, LCtrl, 67}, "CTRL_K#67"},
         {{RCtrl, 67}, "ALT_K#67"},
         {{LShift, LCtrl, 67}, "SHFT_CTRL_K#67"},  // words in the order of their codes (160 < 162)
         {{13}, "ENTER"},
         {{LShift, 36}, "SHFT_HOME"},
-        {{18, 65}, "K#65"},                       // Alt is an ordinary key; the highest code wins
+        {{18, 65}, "K#65"},  // Alt is an ordinary key; the highest code wins
         {{65, 164}, "K#164"},
-        {{LShift}, ""},                           // modifiers alone make no ID
-        {{113}, "BREAK"},                         // F2 alone
+        {{LShift}, ""},    // modifiers alone make no ID
+        {{113}, "BREAK"},  // F2 alone
         {{LShift, 113}, "SHFT_K#113"},
-        {{65, 66, 67, 68, 69, 70}, "K#69"},       // only five held keys count
+        {{65, 66, 67, 68, 69, 70}, "K#69"},  // only five held keys count
     };
     for (const auto& [codes, id] : cases) {
         Keyboard.PCKeyDown(Held(codes));
@@ -84,16 +84,16 @@ TEST_F(KeyMapTest, LookUpsInBothMaps)
 {
     EXPECT_TRUE(Maps("K#65=27\r\nK#67=42\nBREAK=64\nk#68=29\nK#68=1\n", "SHFT_K#50=1\nK#222=6\n").empty());
     EXPECT_EQ(Press({65}), 46);
-    EXPECT_EQ(Press({LShift, 65}), 110);        // unmapped: the bare key, shifted
+    EXPECT_EQ(Press({LShift, 65}), 110);  // unmapped: the bare key, shifted
     EXPECT_TRUE(Keyboard.NBSHIFTED());
-    EXPECT_EQ(Press({LShift, 50}), 72);         // 8 OR 40h from the shifted map
-    EXPECT_EQ(Press({222}), 3 | 0x40);          // found only in the shifted map: shifted anyway
+    EXPECT_EQ(Press({LShift, 50}), 72);  // 8 OR 40h from the shifted map
+    EXPECT_EQ(Press({222}), 3 | 0x40);   // found only in the shifted map: shifted anyway
     EXPECT_EQ(Press({LCtrl, 67}), 186);
     EXPECT_EQ(Press({RCtrl, 67}), 250);
-    EXPECT_EQ(Press({68}), 44);                 // IDs ignore case; the first line of an ID counts
-    EXPECT_EQ(Press({66}), 0x80);               // nowhere in the maps
-    EXPECT_EQ(Press({113}), 0xFC);              // STOP
-    EXPECT_EQ(Keyboard.NBGetKey(), 0x80);       // empty queue
+    EXPECT_EQ(Press({68}), 44);            // IDs ignore case; the first line of an ID counts
+    EXPECT_EQ(Press({66}), 0x80);          // nowhere in the maps
+    EXPECT_EQ(Press({113}), 0xFC);         // STOP
+    EXPECT_EQ(Keyboard.NBGetKey(), 0x80);  // empty queue
 }
 
 TEST_F(KeyMapTest, BadLinesAreReportedAndTypeNothing)
@@ -137,13 +137,26 @@ TEST_F(KeyMapTest, QueueHoldsElevenKeys)
 TEST_F(KeyMapTest, CharactersToKeyIds)
 {
     const std::tuple<char, bool, std::string> cases[] = {
-        {'a', false, "K#65"},      {'A', false, "SHFT_K#65"}, {'\r', false, "ENTER"},
-        {' ', false, "K#32"},      {'(', false, "SHFT_K#57"}, {'+', false, "SHFT_K#187"},
-        {'@', false, "SHFT_K#50"}, {'@', true, "SHFT_K#192"}, {'~', true, "SHFT_K#50"},
-        {'\'', true, "SHFT_K#51"}, {'"', true, "SHFT_K#51"},  {'#', true, "K#222"},
-        {'\x1B', false, "ESC"},    {'\x03', false, "CTRL_K#67"}, {'\xA3', false, "SHFT_CTRL_K#255"},
-        {'\x1C', false, "CTRL_K#220"}, {'\x1D', false, "CTRL_K#221"}, {'\x1E', false, "SHFT_CTRL_K#54"},
-        {'\x1F', false, "SHFT_CTRL_K#189"}, {'\x00', false, "SHFT_CTRL_K#255"},
+        {'a', false, "K#65"},
+        {'A', false, "SHFT_K#65"},
+        {'\r', false, "ENTER"},
+        {' ', false, "K#32"},
+        {'(', false, "SHFT_K#57"},
+        {'+', false, "SHFT_K#187"},
+        {'@', false, "SHFT_K#50"},
+        {'@', true, "SHFT_K#192"},
+        {'~', true, "SHFT_K#50"},
+        {'\'', true, "SHFT_K#51"},
+        {'"', true, "SHFT_K#51"},
+        {'#', true, "K#222"},
+        {'\x1B', false, "ESC"},
+        {'\x03', false, "CTRL_K#67"},
+        {'\xA3', false, "SHFT_CTRL_K#255"},
+        {'\x1C', false, "CTRL_K#220"},
+        {'\x1D', false, "CTRL_K#221"},
+        {'\x1E', false, "SHFT_CTRL_K#54"},
+        {'\x1F', false, "SHFT_CTRL_K#189"},
+        {'\x00', false, "SHFT_CTRL_K#255"},
     };
     for (const auto& [c, english, id] : cases) {
         Keyboard.EnglishKeyboard = english;
@@ -169,7 +182,7 @@ TEST_F(KeyMapTest, CharacterKeysAreHeldUntilTheirHostKeyGoesUp)
     EXPECT_EQ(Keyboard.HeldCharKey(6), "SHFT_K#57");
     EXPECT_EQ(Keyboard.NBGetKey(), nb::NBKeyCodes()[49]);
     EXPECT_EQ(Keyboard.NBGetKey(), nb::NBKeyCodes()[10] | 0x40);  // from the shifted map: with NewBrain Shift
-    ASSERT_TRUE(Keyboard.CharKeyDown(16, '/'));  // the host's repeat
+    ASSERT_TRUE(Keyboard.CharKeyDown(16, '/'));                   // the host's repeat
     EXPECT_EQ(Keyboard.QueueLength(), 1u);
     Keyboard.CharKeyUp(16);
     EXPECT_EQ(Keyboard.HeldCharKey(16), "");

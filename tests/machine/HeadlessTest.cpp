@@ -76,9 +76,15 @@ TEST_F(HeadlessTest, ConfigIniThatCannotBeReadIsReported)
 TEST_F(HeadlessTest, BadOptionsShowUsage)
 {
     const std::vector<std::vector<std::string>> cases = {
-        {"--headless", "--rom-version", "1.5"}, {"--headless", "--cycles", "many"}, {"--headless", "--cycles"},
-        {"--headless", "--module", "floppy"},   {"--headless", "--speed", "0"},     {"--headless", "--frobnicate"},
-        {"--headless", "--speed", "nan"},       {"--headless", "--seconds", "inf"}, {"--headless", "--seconds", "1e300"},
+        {"--headless", "--rom-version", "1.5"},
+        {"--headless", "--cycles", "many"},
+        {"--headless", "--cycles"},
+        {"--headless", "--module", "floppy"},
+        {"--headless", "--speed", "0"},
+        {"--headless", "--frobnicate"},
+        {"--headless", "--speed", "nan"},
+        {"--headless", "--seconds", "inf"},
+        {"--headless", "--seconds", "1e300"},
     };
     for (const auto& args : cases) {
         SCOPED_TRACE(args[1]);

@@ -127,8 +127,7 @@ TEST_F(HostFilesTest, TemporaryNamesAreRecognised)
     const struct {
         std::string Name;
         bool Temporary;
-    } cases[] = {{".GAME.BAS.0123abcd.save~", true}, {"GAME.BAS.tmp", false}, {"GAME.BAS.save~", false},
-                 {".save~", false}, {"GAME.BAS", false}};
+    } cases[] = {{".GAME.BAS.0123abcd.save~", true}, {"GAME.BAS.tmp", false}, {"GAME.BAS.save~", false}, {".save~", false}, {"GAME.BAS", false}};
     for (const auto& c : cases)
         EXPECT_EQ(nb::IsSaveTemporaryName(c.Name), c.Temporary) << c.Name;
 }

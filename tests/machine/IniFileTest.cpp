@@ -49,7 +49,9 @@ TEST_F(IniFileTest, RefusesWhatIsNoSettingsFile)
 {
     fs::create_directories(Home / "folder.ini");
     ASSERT_EQ(mkfifo((Home / "fifo.ini").c_str(), 0644), 0);
-    { std::ofstream(Home / "huge.ini"); }
+    {
+        std::ofstream(Home / "huge.ini");
+    }
     fs::resize_file(Home / "huge.ini", nb::MaxSettingsFileBytes + 1);
     const struct {
         fs::path File;

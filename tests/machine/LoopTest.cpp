@@ -27,8 +27,14 @@ TEST_F(LoopTest, SliceSequenceAndTheFlagsItSets)
         bool Cop, Clock;
     };
     const Slice expected[] = {
-        {52000, true, false}, {28000, false, true}, {24000, true, false}, {52000, true, false},
-        {4000, false, true},  {48000, true, false}, {32000, false, true}, {20000, true, false},
+        {52000, true, false},
+        {28000, false, true},
+        {24000, true, false},
+        {52000, true, false},
+        {4000, false, true},
+        {48000, true, false},
+        {32000, false, true},
+        {20000, true, false},
     };
     for (const Slice& s : expected) {
         IO().SetCopInt(false);
@@ -57,7 +63,7 @@ TEST_F(LoopTest, OsStyleHandlerSeesFiftyClockAndAboutSeventySevenCopInterruptsPe
     for (int second = 1; second <= 3; ++second) {
         RunCycles(4000000);
         SCOPED_TRACE(second);
-        EXPECT_EQ(Word(0x4000), 50 * second);                    // 4 MHz / 80000
+        EXPECT_EQ(Word(0x4000), 50 * second);                        // 4 MHz / 80000
         EXPECT_NEAR(Word(0x4002), 4000000.0 / 52000 * second, 1.0);  // 76.9 per second
     }
 }

@@ -46,9 +46,7 @@ protected:
         fs::remove_all(Home);
         fs::create_directories(Home / "roms");
         const std::pair<const char*, uint8_t> images[] = {
-            {"Aben191.rom", 0x22}, {"Aben14.rom", 0x23}, {"Aben19.rom", 0x24}, {"cd.rom", 0x21},
-            {"ZRT20AB.rom", 0x2B}, {"31#5#83.CPM", 0x5A}, {"10#8#83.MTV", 0x7C}, {"19#8#83.ACI", 0x7D},
-            {"16#8#83.POS", 0x7B}};
+            {"Aben191.rom", 0x22}, {"Aben14.rom", 0x23}, {"Aben19.rom", 0x24}, {"cd.rom", 0x21}, {"ZRT20AB.rom", 0x2B}, {"31#5#83.CPM", 0x5A}, {"10#8#83.MTV", 0x7C}, {"19#8#83.ACI", 0x7D}, {"16#8#83.POS", 0x7B}};
         for (const auto& [name, fill] : images)
             WriteFile(Home / "roms" / name, std::vector<uint8_t>(8192, fill));
         SetSystemProgram("idle");

@@ -45,8 +45,7 @@ TEST_F(MemoryMapTest, SavedMapOfExpansionWithDiskController)
     Emulator.Config.WithCPM = true;
     const std::string message = Emulator.SaveMemoryMap();
     const fs::path file = Home / "NewBrain_Exp_CPM.ini";
-    EXPECT_EQ(message, "File " + file.string()
-                           + " created.\rYou can change this file to suit your needs.\rYou should delete it to reset Ozmira.");
+    EXPECT_EQ(message, "File " + file.string() + " created.\rYou can change this file to suit your needs.\rYou should delete it to reset Ozmira.");
     const nb::TIniFile ini = nb::TIniFile::Load(file);
     for (int page = 1; page <= 255; ++page) {
         const bool expected = (page >= 96 && page <= 107) || (page >= 119 && page <= 125);

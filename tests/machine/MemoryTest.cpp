@@ -79,12 +79,12 @@ TEST_F(MemoryTest, LoadRomSplitsLinksAndPadsImages)
         std::vector<int> Pages;
     };
     const Case cases[] = {
-        {0, 50, true, {50}},                   // an empty file still marks one page
-        {100, 50, true, {50}},                 // short: the rest of the page stays FFh
+        {0, 50, true, {50}},    // an empty file still marks one page
+        {100, 50, true, {50}},  // short: the rest of the page stays FFh
         {8192, 50, true, {50}},
-        {16384, 118, true, {118, 119}},        // a 16 KB module image
-        {8193, 50, false, {50, 49}},           // longer: the next page downward
-        {16384, 255, true, {255, 0}},          // wraps within 0..255
+        {16384, 118, true, {118, 119}},  // a 16 KB module image
+        {8193, 50, false, {50, 49}},     // longer: the next page downward
+        {16384, 255, true, {255, 0}},    // wraps within 0..255
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Size);
@@ -200,10 +200,14 @@ TEST_F(MemoryTest, SystemRomsByVersionAndConfiguration)
     WriteFile(Home / "roms" / "SERIES2.A#B", std::vector<uint8_t>(8192, 1));
     WriteFile(Home / "roms" / "SERIES2.E#F", std::vector<uint8_t>(8192, 1));
     const Case cases[] = {
-        {1, 40, false, "Aben14.rom", "ef1x.rom"},   {1, 90, false, "Aben19.rom", "ef1x.rom"},
-        {1, 91, false, "Aben191.rom", "ef1x.rom"},  {1, 40, true, "Aben191.rom", "ef1x.rom"},
-        {1, 55, false, nullptr, "ef1x.rom"},        {2, 0, false, "SERIES2.A#B", "SERIES2.E#F"},
-        {2, 1, false, "ZRT20AB.rom", "ZRT20EF.rom"}, {2, 2, false, "EMU_ABROM.rom", "EMU_EFROM.rom"},
+        {1, 40, false, "Aben14.rom", "ef1x.rom"},
+        {1, 90, false, "Aben19.rom", "ef1x.rom"},
+        {1, 91, false, "Aben191.rom", "ef1x.rom"},
+        {1, 40, true, "Aben191.rom", "ef1x.rom"},
+        {1, 55, false, nullptr, "ef1x.rom"},
+        {2, 0, false, "SERIES2.A#B", "SERIES2.E#F"},
+        {2, 1, false, "ZRT20AB.rom", "ZRT20EF.rom"},
+        {2, 2, false, "EMU_ABROM.rom", "EMU_EFROM.rom"},
         {0, 0, false, nullptr, nullptr},
     };
     for (const Case& c : cases) {
@@ -261,8 +265,8 @@ TEST_F(MemoryTest, WriteProtectionAndTheDiskControllerWindow)
         {false, false, 0x9C00, false},  // the empty page in slot 4
         {false, true, 0x9C00, true},    // the disk controller's RAM window
         {false, true, 0x9FFF, true},
-        {false, true, 0x9BFF, false},   // its ROM below the window
-        {true, true, 0x9C00, false},    // with the expansion module the window is ROM
+        {false, true, 0x9BFF, false},  // its ROM below the window
+        {true, true, 0x9C00, false},   // with the expansion module the window is ROM
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.Expansion) + std::to_string(c.Cpm) + " " + std::to_string(c.Address));

@@ -121,7 +121,9 @@ TEST_F(PeripheralsTest, PiboxPagesAndPort204)
         bool BootOk;
     };
     const Case cases[] = {
-        {0x80, 117, 116, true}, {0x00, 116, 104, true}, {0x83, 114, 115, true},
+        {0x80, 117, 116, true},
+        {0x00, 116, 104, true},
+        {0x83, 114, 115, true},
         {0x01, 114, 115, true},  // selections 1 and 2 change nothing
         {0x03, 113, 104, false},
     };

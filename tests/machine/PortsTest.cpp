@@ -19,8 +19,7 @@ protected:
 
 TEST_F(PortsTest, FixedReads)
 {
-    const std::pair<uint8_t, uint8_t> cases[] = {{21, 0x5C}, {23, 0x00}, {24, 0x0F}, {205, 0x00}, {206, 0x00},
-                                                 {207, 0x00}, {2, 0xFF}, {128, 0xFF}, {255, 0xFF}, {100, 0xFF}};
+    const std::pair<uint8_t, uint8_t> cases[] = {{21, 0x5C}, {23, 0x00}, {24, 0x0F}, {205, 0x00}, {206, 0x00}, {207, 0x00}, {2, 0xFF}, {128, 0xFF}, {255, 0xFF}, {100, 0xFF}};
     for (const auto& [port, value] : cases)
         EXPECT_EQ(IO().NBIn(port), value) << int(port);
 }
@@ -74,7 +73,7 @@ TEST_F(PortsTest, StatusBitsFromTheEnableRegisters)
 {
     struct Case {
         uint8_t Enable, Enable2;
-        uint8_t Status;     // with no interrupt pending
+        uint8_t Status;  // with no interrupt pending
         uint8_t EnableAfter;
     };
     const Case cases[] = {
@@ -144,7 +143,7 @@ TEST_F(PortsTest, DisplayTextIsGatheredInReverseAndShownOnce)
 TEST_F(PortsTest, FrameSkipPaintsOnTheFirstOfEveryGroup)
 {
     Values().FrameSkip = 3;
-    IO().TVEnabled = true;  // frames are drawn only while the TV is on
+    IO().TVEnabled = true;    // frames are drawn only while the TV is on
     IO().lstick = Clock.Now;  // no frame-skip adjustment during the test
     std::vector<int> painted;
     for (int write = 1; write <= 10; ++write) {

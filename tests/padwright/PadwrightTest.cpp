@@ -43,7 +43,7 @@ TEST(KeyboardLayout, SixtyTwoLabelsFromOneToStop)
     EXPECT_EQ(labels.front(), "1");
     EXPECT_EQ(labels[13], "q");
     EXPECT_EQ(labels[25], "ESC");
-    EXPECT_EQ(labels[49], "/");   // "//" is the slash key
+    EXPECT_EQ(labels[49], "/");  // "//" is the slash key
     EXPECT_EQ(labels[50], "SHFT");
     EXPECT_EQ(labels[56], "SPC");
     EXPECT_EQ(labels[57], "CURL");  // key 60: the space bar's cells have no label
@@ -60,15 +60,19 @@ TEST(KeyboardLayout, SpotsFollowTheGridAndTheSpaceBarCoversItsCells)
         int Id, Left, Top, Right, Bottom;
         const char* Hint;
     } expected[] = {
-        {0, 60, 255, 103, 298, "1"},        {13, 90, 309, 133, 352, "q"},
-        {26, 48, 363, 91, 406, "CTRL"},     {51, 77 + 57 * 12, 417, 77 + 57 * 12 + 43, 460, "VID"},
-        {56, 65 + 57 * 4, 471, 65 + 57 * 4 + 215, 514, "SPC"}, {64, 65 + 57 * 12, 471, 65 + 57 * 12 + 43, 514, "STOP"},
+        {0, 60, 255, 103, 298, "1"},
+        {13, 90, 309, 133, 352, "q"},
+        {26, 48, 363, 91, 406, "CTRL"},
+        {51, 77 + 57 * 12, 417, 77 + 57 * 12 + 43, 460, "VID"},
+        {56, 65 + 57 * 4, 471, 65 + 57 * 4 + 215, 514, "SPC"},
+        {64, 65 + 57 * 12, 471, 65 + 57 * 12 + 43, 514, "STOP"},
     };
     for (const auto& e : expected) {
         const nb::THotSpot* spot = nb::HotSpotOf(e.Id);
         ASSERT_NE(spot, nullptr) << e.Id;
         EXPECT_EQ((std::vector<int>{spot->Left, spot->Top, spot->Right, spot->Bottom}),
-                  (std::vector<int>{e.Left, e.Top, e.Right, e.Bottom})) << e.Id;
+                  (std::vector<int>{e.Left, e.Top, e.Right, e.Bottom}))
+            << e.Id;
         EXPECT_EQ(spot->Hint, e.Hint);
     }
     // No two spots overlap: the space bar ends before key 60 starts.
@@ -186,13 +190,13 @@ TEST_F(PadwrightTest, LookUpSearchesThePressedShiftStateFirstThenTheOther)
     } cases[] = {
         {65, false, 27, false, "27 : a - NBKEY=46"},
         {50, true, 1, true, "1 : 2 - NBKEY=8 Or $40"},
-        {66, false, 44, false, "44 : b - NBKEY=56"},       // in both maps: the unshifted first
-        {66, true, 45, true, "45 : n - NBKEY=52 Or $40"},  // SHFT_K#66 in both: the shifted first
+        {66, false, 44, false, "44 : b - NBKEY=56"},        // in both maps: the unshifted first
+        {66, true, 45, true, "45 : n - NBKEY=52 Or $40"},   // SHFT_K#66 in both: the shifted first
         {68, false, 29, true, "29 : d - NBKEY=44 Or $40"},  // only in the other map: shifted
-        {70, true, 30, false, "30 : f - NBKEY=43"},          // only in the other map: unshifted
-        {65, true, std::nullopt, false, nullptr},  // SHFT_K#65 is in no map (the prefix is part of the ID)
-        {90, false, std::nullopt, true, nullptr},      // key 57 has no spot
-        {88, false, std::nullopt, true, nullptr},      // not a number
+        {70, true, 30, false, "30 : f - NBKEY=43"},         // only in the other map: unshifted
+        {65, true, std::nullopt, false, nullptr},           // SHFT_K#65 is in no map (the prefix is part of the ID)
+        {90, false, std::nullopt, true, nullptr},           // key 57 has no spot
+        {88, false, std::nullopt, true, nullptr},           // not a number
     };
     for (const auto& c : cases) {
         pad.SelectSpot(0);

@@ -62,7 +62,11 @@ protected:
         Window.reset();
         fs::remove_all(Home);
     }
-    template <class T> T* Child(const char* Name) { return Window->findChild<T*>(QString::fromLatin1(Name)); }
+    template <class T>
+    T* Child(const char* Name)
+    {
+        return Window->findChild<T*>(QString::fromLatin1(Name));
+    }
     QString Label(const char* Name) { return Child<QLabel>(Name)->text(); }
     void ClickKey(int Id)
     {

@@ -62,10 +62,10 @@ TEST_F(CoreInterface, ResetStartsAtZeroWithInterruptsOff) {
 }
 
 TEST_F(CoreInterface, EmulateRunsWholeInstructionsAndReturnsTheCyclesRun) {
-    Load(0x0000, {0x21, 0x34, 0x12,  // LD HL,1234h   10
-                  0x23,              // INC HL         6
-                  0x00,              // NOP            4
-                  0x18, 0xFE});      // JR $          12
+    Load(0x0000, {0x21, 0x34, 0x12,   // LD HL,1234h   10
+                  0x23,               // INC HL         6
+                  0x00,               // NOP            4
+                  0x18, 0xFE});       // JR $          12
     EXPECT_EQ(_z80_emulate(11), 16);  // LD then INC: the count is passed, not cut
     EXPECT_EQ(_z80_get_reg(Z80_REG_HL), 0x1235u);
     EXPECT_EQ(_z80_emulate(1), 4);
@@ -74,10 +74,10 @@ TEST_F(CoreInterface, EmulateRunsWholeInstructionsAndReturnsTheCyclesRun) {
 }
 
 TEST_F(CoreInterface, StopFromTheFetchCallbackReturnsAfterTheCurrentInstruction) {
-    Load(0x0000, {0x3E, 0x01,   // LD A,1
-                  0x3C,         // INC A
-                  0x3C,         // INC A
-                  0x3C});       // INC A
+    Load(0x0000, {0x3E, 0x01,  // LD A,1
+                  0x3C,        // INC A
+                  0x3C,        // INC A
+                  0x3C});      // INC A
     bus.onFetch = [](uint16_t pc) {
         if (pc == 0x0002) _z80_stop_emulating();
     };
@@ -89,12 +89,12 @@ TEST_F(CoreInterface, StopFromTheFetchCallbackReturnsAfterTheCurrentInstruction)
 }
 
 TEST_F(CoreInterface, InterruptRaisedWhileDisabledIsTakenOneInstructionAfterEi) {
-    Load(0x0000, {0xED, 0x56,   // IM 1
-                  0x00,         // NOP
-                  0xFB,         // EI
-                  0x00,         // NOP: runs before the interrupt is taken
-                  0x00});       // NOP: never runs
-    Load(0x0038, {0x76});       // HALT
+    Load(0x0000, {0xED, 0x56,  // IM 1
+                  0x00,        // NOP
+                  0xFB,        // EI
+                  0x00,        // NOP: runs before the interrupt is taken
+                  0x00});      // NOP: never runs
+    Load(0x0038, {0x76});      // HALT
     _z80_set_reg(Z80_REG_SP, 0x8000);
     _z80_raise_IRQ(0xFF);
     EXPECT_NE(_z80_get_reg(Z80_REG_IRQL), 0u);
@@ -161,10 +161,10 @@ TEST_F(CoreInterface, HaltWaitsForTheInterruptAndReturnsPastTheHalt) {
 TEST_F(CoreInterface, FetchMapReplacedFromACallbackTakesEffectAtTheNextFetch) {
     static std::array<uint8_t, 0x100> other{};
     other.fill(0x00);
-    other[0x04] = 0x3C;            // INC A in the page mapped in by the callback
-    Load(0x0000, {0x3E, 0x10,      // LD A,10h
-                  0xD3, 0x02,      // OUT (2),A: pages the other bytes in
-                  0x05});          // DEC B in the original page, never fetched
+    other[0x04] = 0x3C;        // INC A in the page mapped in by the callback
+    Load(0x0000, {0x3E, 0x10,  // LD A,10h
+                  0xD3, 0x02,  // OUT (2),A: pages the other bytes in
+                  0x05});      // DEC B in the original page, never fetched
     _z80_set_out([](void*, uint16_t, uint8_t) { _z80_map_fetch(0x0000, 0x00FF, other.data()); });
     _z80_emulate(7 + 11 + 4);
     EXPECT_EQ(_z80_get_reg(Z80_REG_AF) >> 8, 0x11u);
@@ -196,11 +196,11 @@ TEST_F(CoreInterface, PortsCarryTheFullSixteenBitAddress) {
 // A state saved between EI and the instruction after it, with the line up, brings back the
 // pending EI delay: the NOP after EI still runs before the interrupt.
 TEST_F(CoreInterface, ASavedStateKeepsTheEiDelayAndThePendingInterrupt) {
-    Load(0x0000, {0xED, 0x56,   // IM 1
-                  0xFB,         // EI
-                  0x00,         // NOP: runs before the interrupt is taken
-                  0x00});       // NOP: never runs
-    Load(0x0038, {0x76});       // HALT
+    Load(0x0000, {0xED, 0x56,  // IM 1
+                  0xFB,        // EI
+                  0x00,        // NOP: runs before the interrupt is taken
+                  0x00});      // NOP: never runs
+    Load(0x0038, {0x76});      // HALT
     _z80_set_reg(Z80_REG_SP, 0x8000);
     _z80_raise_IRQ(0xFF);
     _z80_emulate(1);
@@ -226,11 +226,11 @@ TEST_F(CoreInterface, PagesMappedInPlaceBypassTheHandlersUntilHandedBack) {
     direct.fill(0x00);
     direct[0x0180] = 0x77;
     Load(0x4180, {0x11});
-    Load(0x0000, {0x3A, 0x80, 0x41,   // LD A,(4180h): from the direct bytes
-                  0x32, 0x81, 0x41,   // LD (4181h),A: into them
-                  0x32, 0x00, 0x50,   // LD (5000h),A: another page, through the handler
-                  0xD3, 0x00,         // OUT (0),A: hands 4100h-41FFh back
-                  0x3A, 0x80, 0x41}); // LD A,(4180h): through the handler again
+    Load(0x0000, {0x3A, 0x80, 0x41,    // LD A,(4180h): from the direct bytes
+                  0x32, 0x81, 0x41,    // LD (4181h),A: into them
+                  0x32, 0x00, 0x50,    // LD (5000h),A: another page, through the handler
+                  0xD3, 0x00,          // OUT (0),A: hands 4100h-41FFh back
+                  0x3A, 0x80, 0x41});  // LD A,(4180h): through the handler again
     ASSERT_TRUE(_z80_map_read(0x4000, 0x41FF, direct.data()));
     ASSERT_TRUE(_z80_map_write(0x4000, 0x41FF, direct.data()));
     _z80_set_out([](void*, uint16_t, uint8_t) {

@@ -13,7 +13,7 @@ namespace raze::test {
 struct JsonValue {
     double number = 0;
     std::string text;
-    std::vector<JsonValue> items;                        // array elements
+    std::vector<JsonValue> items;                            // array elements
     std::vector<std::pair<std::string, JsonValue>> members;  // object members
 
     // The member of that name, or an empty value when there is none.

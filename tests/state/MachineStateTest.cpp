@@ -54,7 +54,10 @@ struct TConfiguration {
     bool Disk;  // the disk system running a program
 };
 
-void PrintTo(const TConfiguration& C, std::ostream* Out) { *Out << C.Name; }
+void PrintTo(const TConfiguration& C, std::ostream* Out)
+{
+    *Out << C.Name;
+}
 
 class MachineStateTest : public fwtest::FirmwareTest, public ::testing::WithParamInterface<TConfiguration> {
 protected:

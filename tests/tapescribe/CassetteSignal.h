@@ -23,7 +23,8 @@ namespace nbtest {
 class TCassetteSignal {
 public:
     // Stretch > 1 plays every cell that much longer (a slow player).
-    explicit TCassetteSignal(int Rate = 22050, double Stretch = 1.0, int Amplitude = 100) : FStretch(Stretch)
+    explicit TCassetteSignal(int Rate = 22050, double Stretch = 1.0, int Amplitude = 100)
+        : FStretch(Stretch)
     {
         FPlayer.Rate = Rate;
         FPlayer.Shape = TShape::HalfSine;

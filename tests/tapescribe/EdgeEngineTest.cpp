@@ -36,8 +36,7 @@ TEST(EdgeEngine, QuantizerHoldsInsideTheBand)
 {
     struct {
         int Hold, Sample, Level;
-    } cases[] = {{0, 127, 0}, {255, 127, 255}, {255, 122, 255}, {0, 132, 0},
-                 {255, 121, 0}, {0, 133, 255}, {255, 0, 0}, {0, 255, 255}};
+    } cases[] = {{0, 127, 0}, {255, 127, 255}, {255, 122, 255}, {0, 132, 0}, {255, 121, 0}, {0, 133, 255}, {255, 0, 0}, {0, 255, 255}};
     for (const auto& c : cases) {
         TDigitSettings settings;
         TPatternSet patterns = TPatternSet::Defaults();

@@ -98,7 +98,8 @@ TEST_F(ScribeFiles, FileSamplesReadAcrossTheBuffer)
         const size_t expected = std::min<size_t>(100, bytes.size() - static_cast<size_t>(at));
         ASSERT_EQ(got, expected) << at;
         EXPECT_TRUE(std::equal(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(got),
-                               bytes.begin() + at)) << at;
+                               bytes.begin() + at))
+            << at;
     }
     EXPECT_EQ(samples.At(-1), 0);
     EXPECT_EQ(samples.At(static_cast<int64_t>(bytes.size())), 0);

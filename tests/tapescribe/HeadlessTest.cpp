@@ -71,7 +71,10 @@ std::string ProgramPath(const std::string& Name)
     return (ProgramCopies() / Name).string();
 }
 
-std::string Tapescribe() { return ProgramPath("tapescribe"); }
+std::string Tapescribe()
+{
+    return ProgramPath("tapescribe");
+}
 
 std::vector<uint8_t> ReadBytes(const fs::path& Path)
 {
@@ -120,7 +123,10 @@ struct TCase {
     bool Calibrate;
 };
 
-void PrintTo(const TCase& Case, std::ostream* Out) { *Out << Case.Name; }
+void PrintTo(const TCase& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
 
 class ScribeHeadlessDecode : public ScribeTest, public ::testing::WithParamInterface<std::tuple<std::string, TCase>> {};
 
@@ -169,20 +175,20 @@ TEST_P(ScribeHeadlessDecode, RecordingDecodesToTheExactCassetteFile)
 INSTANTIATE_TEST_SUITE_P(
     Recordings, ScribeHeadlessDecode,
     ::testing::Combine(::testing::Values("tapescribe", "edgescribe", "runscribe"), ::testing::Values(
-        TCase{"OneBlock22k", 22050, 1.0, 0, "", false},
-        TCase{"ManyBlocks22k", 22050, 1.0, 3, "", false},
-        TCase{"ManyBlocks44kCalibrated", 44100, 1.0, 3, "", true},
-        TCase{"Slow5Percent22kCalibrated", 22050, 1.05, 2, "", true},
-        TCase{"Fast5Percent22kCalibrated", 22050, 0.95, 2, "", true},
-        TCase{"Slow5Percent44kCalibrated", 44100, 1.05, 2, "", true},
-        TCase{"Fast5Percent44kCalibrated", 44100, 0.95, 2, "", true},
-        TCase{"Noise22k", 22050, 1.0, 2, "sox -R IN -p synth whitenoise vol 0.1 | sox -R -m IN - -b 8 OUT", false},
-        TCase{"Noise44kCalibrated", 44100, 1.0, 2, "sox -R IN -p synth whitenoise vol 0.1 | sox -R -m IN - -b 8 OUT", true},
-        TCase{"LowLevel22k", 22050, 1.0, 2, "sox -R IN -b 8 OUT vol 0.4", false},
-        TCase{"Resampled22To44Calibrated", 22050, 1.0, 2, "sox -R IN -b 8 -r 44100 OUT", true},
-        TCase{"Resampled44To22Calibrated", 44100, 1.0, 2, "sox -R IN -b 8 -r 22050 OUT", true},
-        TCase{"Inverted22kCalibrated", 22050, 1.0, 2, "sox -R IN -b 8 OUT vol -1", true},
-        TCase{"Inverted44kCalibrated", 44100, 1.03, 2, "sox -R IN -b 8 OUT vol -1", true})),
+                                                                                       TCase{"OneBlock22k", 22050, 1.0, 0, "", false},
+                                                                                       TCase{"ManyBlocks22k", 22050, 1.0, 3, "", false},
+                                                                                       TCase{"ManyBlocks44kCalibrated", 44100, 1.0, 3, "", true},
+                                                                                       TCase{"Slow5Percent22kCalibrated", 22050, 1.05, 2, "", true},
+                                                                                       TCase{"Fast5Percent22kCalibrated", 22050, 0.95, 2, "", true},
+                                                                                       TCase{"Slow5Percent44kCalibrated", 44100, 1.05, 2, "", true},
+                                                                                       TCase{"Fast5Percent44kCalibrated", 44100, 0.95, 2, "", true},
+                                                                                       TCase{"Noise22k", 22050, 1.0, 2, "sox -R IN -p synth whitenoise vol 0.1 | sox -R -m IN - -b 8 OUT", false},
+                                                                                       TCase{"Noise44kCalibrated", 44100, 1.0, 2, "sox -R IN -p synth whitenoise vol 0.1 | sox -R -m IN - -b 8 OUT", true},
+                                                                                       TCase{"LowLevel22k", 22050, 1.0, 2, "sox -R IN -b 8 OUT vol 0.4", false},
+                                                                                       TCase{"Resampled22To44Calibrated", 22050, 1.0, 2, "sox -R IN -b 8 -r 44100 OUT", true},
+                                                                                       TCase{"Resampled44To22Calibrated", 44100, 1.0, 2, "sox -R IN -b 8 -r 22050 OUT", true},
+                                                                                       TCase{"Inverted22kCalibrated", 22050, 1.0, 2, "sox -R IN -b 8 OUT vol -1", true},
+                                                                                       TCase{"Inverted44kCalibrated", 44100, 1.03, 2, "sox -R IN -b 8 OUT vol -1", true})),
     [](const auto& Info) { return std::get<0>(Info.param) + "_" + std::get<1>(Info.param).Name; });
 
 }  // namespace
@@ -349,8 +355,10 @@ TEST_P(ScribeRecordingKinds, EachProgramDecodesTheKindExactly)
     nbtest::SaveWav(wav, nbtest::MakeSamples(nbtest::TapeOf(blocks), kind.Timing, kind.Player), rate);
     const fs::path out = Dir() / "out.bas";
     const auto result = Shell(ProgramPath(program) + " --headless " + Quoted(wav) + " -o " + Quoted(out));
-    EXPECT_EQ(result.Exit, 0) << kind.Name << "\n" << result.Out;
-    EXPECT_EQ(ReadBytes(out), nbtest::Joined(blocks)) << kind.Name << "\n" << result.Out;
+    EXPECT_EQ(result.Exit, 0) << kind.Name << "\n"
+                              << result.Out;
+    EXPECT_EQ(ReadBytes(out), nbtest::Joined(blocks)) << kind.Name << "\n"
+                                                      << result.Out;
     EXPECT_TRUE(std::regex_search(result.Out, std::regex("^note: the patterns .*; calibrated from ", std::regex::multiline)))
         << result.Out;
     EXPECT_NE(result.Out.find("blocks=3 bad=0 "), std::string::npos) << result.Out;
@@ -361,8 +369,9 @@ std::string KindName(const ::testing::TestParamInfo<std::tuple<std::string, int,
     const auto [program, rate, index] = Info.param;
     std::string name = program + "_";
     for (char c : nbtest::RecordingKinds(rate).at(index).Name + " " + std::to_string(rate))
-        name += c == '+' ? std::string("plus") : c == '-' ? std::string("minus")
-              : std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c) : std::string("_");
+        name += c == '+' ? std::string("plus") : c == '-'                                  ? std::string("minus")
+                                             : std::isalnum(static_cast<unsigned char>(c)) ? std::string(1, c)
+                                                                                           : std::string("_");
     return name;
 }
 
@@ -418,7 +427,8 @@ TEST_F(ScribeTest, RecordingResampledBySoxDecodes)
         for (const char* program : {"tapescribe", "edgescribe", "runscribe"}) {
             const fs::path out = Dir() / "out.bas";
             const auto result = Shell(ProgramPath(program) + " --headless " + Quoted(wav) + " -o " + Quoted(out));
-            EXPECT_EQ(result.Exit, 0) << program << " " << rate << "\n" << result.Out;
+            EXPECT_EQ(result.Exit, 0) << program << " " << rate << "\n"
+                                      << result.Out;
             EXPECT_EQ(ReadBytes(out), nbtest::Joined(blocks)) << program << " " << rate;
         }
     }
@@ -439,26 +449,22 @@ TEST_F(ScribeTest, NothingIsLostSilently)
         std::vector<std::vector<uint8_t>> Written;
         const char* Reported;
     } cases[] = {
-        {"last block missing", {segment(blocks[0]), segment(blocks[1])}, {blocks[0], blocks[1]},
-         "problem: the last block read has the flag 0x01: more blocks follow it, but the recording holds none"},
-        {"stray byte between blocks", {segment(blocks[0]), segment({0x5A}, false), segment(blocks[1]), segment(blocks[2])},
-         {blocks[0], blocks[1], blocks[2]}, ": data with no leader before it"},
+        {"last block missing", {segment(blocks[0]), segment(blocks[1])}, {blocks[0], blocks[1]}, "problem: the last block read has the flag 0x01: more blocks follow it, but the recording holds none"},
+        {"stray byte between blocks", {segment(blocks[0]), segment({0x5A}, false), segment(blocks[1]), segment(blocks[2])}, {blocks[0], blocks[1], blocks[2]}, ": data with no leader before it"},
         {"stray byte behind a block's zeros", {segment(blocks[0]), segment([&] {
-              std::vector<uint8_t> bytes = blocks[1];
-              bytes.push_back(0xA7);
-              return bytes;
-          }()),
-          segment(blocks[2])},
-         {blocks[0], blocks[1], blocks[2]}, "1 stray byte(s) behind its end"},
-        {"leader with no block", {segment(blocks[0]), segment({}), segment(blocks[1]), segment(blocks[2])},
-         {blocks[0], blocks[1], blocks[2]}, ": a leader with no block after it"},
+                                                   std::vector<uint8_t> bytes = blocks[1];
+                                                   bytes.push_back(0xA7);
+                                                   return bytes;
+                                               }()),
+                                               segment(blocks[2])},
+         {blocks[0], blocks[1], blocks[2]},
+         "1 stray byte(s) behind its end"},
+        {"leader with no block", {segment(blocks[0]), segment({}), segment(blocks[1]), segment(blocks[2])}, {blocks[0], blocks[1], blocks[2]}, ": a leader with no block after it"},
     };
     for (const TCase& c : cases) {
         nbtest::TTape tape;
         tape.Segments = c.Segments;
-        for (const auto& [program, rate] : {std::pair<std::string, int>{"tapescribe", 22050}, {"tapescribe", 44100},
-                                            {"edgescribe", 22050}, {"edgescribe", 44100}, {"runscribe", 22050},
-                                            {"runscribe", 44100}}) {
+        for (const auto& [program, rate] : {std::pair<std::string, int>{"tapescribe", 22050}, {"tapescribe", 44100}, {"edgescribe", 22050}, {"edgescribe", 44100}, {"runscribe", 22050}, {"runscribe", 44100}}) {
             nbtest::TPlayer player;
             player.Rate = rate;
             const fs::path wav = Wav("faulty");

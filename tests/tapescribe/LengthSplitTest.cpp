@@ -12,10 +12,10 @@ TEST(ScribeLengthSplit, TheFirstLongLengthOfTheWidestSplit)
         std::vector<int> Lengths;
         int LongFrom;
     } cases[] = {
-        {{3, 3, 4, 9, 10}, 5},               // any of 5..9 parts them alike: the first
-        {{2, 2, 2, 2, 2, 2, 2, 2, 5, 6}, 3}, // few long ones still stand apart
+        {{3, 3, 4, 9, 10}, 5},                // any of 5..9 parts them alike: the first
+        {{2, 2, 2, 2, 2, 2, 2, 2, 5, 6}, 3},  // few long ones still stand apart
         {{1, 2}, 2},
-        {{7, 7, 7}, 0},                      // a single length: no split
+        {{7, 7, 7}, 0},  // a single length: no split
         {{}, 0},
     };
     for (const auto& c : cases)

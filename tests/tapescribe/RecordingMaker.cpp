@@ -25,10 +25,19 @@ std::vector<uint8_t> WavHeader(int Rate, uint32_t Count)
         for (int i = 0; i < 4; ++i)
             wav.push_back(static_cast<uint8_t>(t[i]));
     };
-    tag("RIFF"); put(36 + Count, 4); tag("WAVE");
-    tag("fmt "); put(16, 4); put(1, 2); put(1, 2); put(static_cast<uint32_t>(Rate), 4);
-    put(static_cast<uint32_t>(Rate), 4); put(1, 2); put(8, 2);
-    tag("data"); put(Count, 4);
+    tag("RIFF");
+    put(36 + Count, 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(1, 2);
+    put(1, 2);
+    put(static_cast<uint32_t>(Rate), 4);
+    put(static_cast<uint32_t>(Rate), 4);
+    put(1, 2);
+    put(8, 2);
+    tag("data");
+    put(Count, 4);
     return wav;
 }
 
@@ -41,7 +50,8 @@ struct THalf {
 // The halves of the tape one after the other, made as they are asked for.
 class THalves {
 public:
-    THalves(const TTape& Tape, const TTiming& Timing) : FTape(Tape), FTiming(Timing)
+    THalves(const TTape& Tape, const TTiming& Timing)
+        : FTape(Tape), FTiming(Timing)
     {
         if (Tape.LeadInMs > 0)
             FPending.push_back({Tape.LeadInMs * 1000, 0});
@@ -139,7 +149,10 @@ public:
     double Step(double X)
     {
         const double y = FB0 * X + FB1 * FX1 + FB2 * FX2 - FA1 * FY1 - FA2 * FY2;
-        FX2 = FX1; FX1 = X; FY2 = FY1; FY1 = y;
+        FX2 = FX1;
+        FX1 = X;
+        FY2 = FY1;
+        FY1 = y;
         return y;
     }
 
@@ -404,7 +417,8 @@ std::vector<uint8_t> MakeSamples(const TTape& Tape, const TTiming& Timing, const
 {
     TRecorder recorder(Tape, Timing, Player);
     std::vector<uint8_t> samples;
-    while (recorder.Take(samples, Chunk)) {}
+    while (recorder.Take(samples, Chunk)) {
+    }
     return samples;
 }
 

@@ -38,7 +38,7 @@ struct TTiming {
     std::vector<std::vector<double>> Zeros;  // '0' cells of two halves, used in turn
     std::vector<double> Leader;              // one period of the leader, repeated
     int LeaderPeriods = 2048;
-    double TailHigh = 600;                   // the high half after a block's last stop bit
+    double TailHigh = 600;  // the high half after a block's last stop bit
 };
 
 // A direct recording: cells of about 855 us (~1165 bit/s), a '1' ~H5 L4 H5 L4
@@ -72,19 +72,19 @@ enum class TShape {
 };
 
 struct TPlayer {
-    int Rate = 22050;        // the WAV file's sample rate
-    int RenderRate = 0;      // when set, made at this rate and resampled to Rate
+    int Rate = 22050;    // the WAV file's sample rate
+    int RenderRate = 0;  // when set, made at this rate and resampled to Rate
     TShape Shape = TShape::Square;
-    int Low = 0;             // the two levels; the middle between them is silence
-    int High = 255;          // for half sines and filtered squares
-    double Gain = 1.0;       // above 1 the signal clips at 0 and 255
-    double Speed = 1.0;      // 1.08 plays 8 % fast
-    double Wow = 0;          // relative speed swing, e.g. 0.03
+    int Low = 0;         // the two levels; the middle between them is silence
+    int High = 255;      // for half sines and filtered squares
+    double Gain = 1.0;   // above 1 the signal clips at 0 and 255
+    double Speed = 1.0;  // 1.08 plays 8 % fast
+    double Wow = 0;      // relative speed swing, e.g. 0.03
     double WowHz = 0.5;
     double Flutter = 0;
     double FlutterHz = 10;
-    double Hiss = 0;         // sigma of added noise in 8-bit steps
-    int Offset = 0;          // DC offset in 8-bit steps
+    double Hiss = 0;  // sigma of added noise in 8-bit steps
+    int Offset = 0;   // DC offset in 8-bit steps
     bool Inverted = false;
     double CutoffHz = 3000;
     unsigned NoiseStart = 1;  // the start of the hiss's random sequence

@@ -224,7 +224,7 @@ TEST_F(ScribeWindow, CalibrateLearnsARealRecordingAndMessagesTellAProblem)
         EXPECT_EQ(window.Digitizer().Bytes.FileBytes(), nbtest::Joined(recorded)) << name;
         const bool whole = recorded.size() == blocks.size();
         EXPECT_EQ(window.Messages()->item(0)->text(), whole ? QStringLiteral("Program Digitization Finished OK")
-                                                             : QStringLiteral("Problems During Digitization"))
+                                                            : QStringLiteral("Problems During Digitization"))
             << name;
         if (!whole) {
             EXPECT_EQ(window.Messages()->findItems(QStringLiteral("The recording ends early"), Qt::MatchStartsWith).size(), 1);
@@ -335,7 +335,8 @@ TEST_F(ScribeWindow, EdgescribeReadsA44100HzRecordingHalved)
     TTapescribeWindow window(FDir, Edgescribe());
     ASSERT_TRUE(window.OpenFile(FDir / "fast.wav"));
     EXPECT_FALSE(window.Messages()->findItems(QStringLiteral("Read at 22050 Hz, every two samples as one"),
-                                              Qt::MatchStartsWith).isEmpty());
+                                              Qt::MatchStartsWith)
+                     .isEmpty());
     EXPECT_EQ(window.Digitizer().Size(), 44 + static_cast<int64_t>(signal.Samples.size()) / 2);
     window.StartClick();
     EXPECT_EQ(window.Messages()->item(0)->text(), QStringLiteral("Program Digitization Finished OK"));
