@@ -4,8 +4,10 @@
 // The core alone runs ZEXDOC from 0100h in a flat 64 KB RAM with a two-instruction BDOS, as
 // z80bench does; the machine boots the open disk system headless and unthrottled, ZEXDOC is
 // typed at its prompt and runs from drive A with the screen, the interrupts and the COP as in
-// a headless run (which paints no frames unless it saves a picture). Both are timed in process CPU seconds over the same number of ZEXDOC's cycles; the
-// last line gives both speeds in MHz of the emulated clock and ratio=MACHINE/CORE.
+// a headless run (which paints no frames unless it saves a picture); the core reads and writes
+// its RAM in place, at its best. Both are timed in process CPU seconds over the same number of
+// ZEXDOC's cycles; the last line gives both speeds in MHz of the emulated clock and
+// ratio=MACHINE/CORE.
 //
 // usage: machinevscore [CYCLES]
 #include "CpmBench.h"
@@ -32,14 +34,6 @@ struct TBareCpm {
     uint8_t Ram[0x10000] = {};
 };
 
-uint8_t ReadRam(void* Context, uint16_t Address)
-{
-    return static_cast<TBareCpm*>(Context)->Ram[Address];
-}
-void WriteRam(void* Context, uint16_t Address, uint8_t Value)
-{
-    static_cast<TBareCpm*>(Context)->Ram[Address] = Value;
-}
 // OUT (0): the program has ended; OUT (5): a BDOS call, which needs nothing here.
 void OutPort(void*, uint16_t Port, uint8_t)
 {
@@ -59,8 +53,9 @@ double BareCoreMhz(const std::vector<uint8_t>& Program, int64_t Cycles)
     raze::_z80_set_context(&m);
     raze::_z80_init_memmap();
     raze::_z80_map_fetch(0x0000, 0xFFFF, m.Ram);
-    raze::_z80_add_read(0x0000, 0xFFFF, raze::Z80_MAP_HANDLED, ReadRam);
-    raze::_z80_add_write(0x0000, 0xFFFF, raze::Z80_MAP_HANDLED, WriteRam);
+    // The bare core at its best: all of RAM read and written in place.
+    raze::_z80_map_read(0x0000, 0xFFFF, m.Ram);
+    raze::_z80_map_write(0x0000, 0xFFFF, m.Ram);
     raze::_z80_set_out(OutPort);
     raze::_z80_end_memmap();
     raze::_z80_reset();
