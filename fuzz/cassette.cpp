@@ -1,6 +1,7 @@
 // Tapes and cassette files: the input is a tape's _Dir.txt, a NUL, then the bytes of a cassette
 // file. The tape is loaded, its files read through the COP's trap as the OS reads them, then the
-// bytes are saved as a program, which names a host file after the name block they hold.
+// bytes are saved as a program, which names a host file after the name block they hold. The
+// trap runs as the machine's write hook runs it, after each of the OS's stores.
 #include "EmulatorHome.h"
 
 #include "cop/Cop420.h"
@@ -8,10 +9,17 @@
 
 namespace {
 
-// Runs the trap for one CPU read of Addr.
-void Read(nb::TCop420& Cop, uint16_t Addr)
+// The OS stores Value at Addr (COPCTL, COPST or COPBF) and the trap sees the store.
+void Store(nb::TNBMemory& Memory, nb::TCop420& Cop, uint16_t Addr, uint8_t Value)
 {
-    (void)Cop.CheckReady(Addr);
+    Memory.SetRom(Addr, Value);
+    Cop.Written(Addr);
+}
+
+// The OS takes the ready flag down: while reading, the next byte arrives in COPBF.
+void LowerFlag(nb::TNBMemory& Memory, nb::TCop420& Cop)
+{
+    Store(Memory, Cop, nb::TCop420::COPST, 0x10);
 }
 
 }  // namespace
@@ -33,25 +41,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* Data, size_t Size)
 
     // Two reads through the tape, each to the end of its file or 4 KB.
     for (int file = 0; file < 2; ++file) {
-        memory.SetRom(nb::TCop420::COPCTL, nb::TCop420::ReadCommand);
+        Store(memory, cop, nb::TCop420::COPCTL, nb::TCop420::ReadCommand);
         for (size_t i = 0; i < parts[1].size() + 16 && i < 4096 && cop.Loading; ++i)
-            Read(cop, nb::TCop420::COPBF);
-        memory.SetRom(nb::TCop420::COPCTL, nb::TCop420::NULLCOM);
-        Read(cop, 0);
+            LowerFlag(memory, cop);
+        Store(memory, cop, nb::TCop420::COPCTL, nb::TCop420::NULLCOM);
     }
 
     // The same bytes saved as a program.
-    memory.SetRom(nb::TCop420::COPCTL, nb::TCop420::WriteCommand);
-    Read(cop, 0);
+    Store(memory, cop, nb::TCop420::COPCTL, nb::TCop420::WriteCommand);
     for (const char c : parts[1]) {
-        const auto b = static_cast<uint8_t>(c);
-        memory.SetRom(nb::TCop420::COPBF, b);
-        cop.rom3d = b;
-        Read(cop, nb::TCop420::COPBF);
-        Read(cop, 0);
+        Store(memory, cop, nb::TCop420::COPBF, static_cast<uint8_t>(c));
+        Store(memory, cop, nb::TCop420::COPST, 0);
     }
-    memory.SetRom(nb::TCop420::COPCTL, nb::TCop420::NULLCOM);
-    Read(cop, 0);
+    Store(memory, cop, nb::TCop420::COPCTL, nb::TCop420::NULLCOM);
     nbfuzz::CheckNothingOutsideHome();
     return 0;
 }

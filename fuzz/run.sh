@@ -12,8 +12,12 @@ cd "$(dirname "$0")/.."
 SECONDS_EACH=${1:?usage: fuzz/run.sh SECONDS [TARGET...]}
 shift
 
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j"$(nproc)" >/dev/null
+# Quiet unless the build fails: then its output says why.
+if ! build_log=$(cmake --preset fuzz 2>&1 && cmake --build --preset fuzz -j"$(nproc)" 2>&1); then
+  echo "$build_log" >&2
+  echo "fuzz: the fuzz build failed" >&2
+  exit 1
+fi
 
 BIN=build-fuzz/fuzz
 if [ $# -gt 0 ]; then
