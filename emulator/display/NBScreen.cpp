@@ -438,7 +438,6 @@ std::vector<std::string> TNBScreen::OverlayLines() const
     add(std::snprintf(line, sizeof line, "FPS    : %d", Lastfps));
     add(std::snprintf(line, sizeof line, "MULT.  : %.2f/%.2f", FLoop.Emuls, FLoop.MHz));
     add(std::snprintf(line, sizeof line, "MHz    : %.2f", FLoop.Emuls * 4));
-    add(std::snprintf(line, sizeof line, "Delay  : %d", FLoop.ThrottleMs));
     add(std::snprintf(line, sizeof line, "Frm Skp: %d", FLoop.FrameSkip));
     add(std::snprintf(line, sizeof line, "Ticks/s: %d", TimerFrameRate));
     lines.push_back(RenderPath);

@@ -10,7 +10,6 @@ namespace nb {
 struct TLoopValues {
     double MHz = 1.0;             // wanted speed, a multiple of 4 MHz
     double Emuls = 0.0;           // measured speed over the last window
-    int ThrottleMs = 30;          // sleep after every sixth tick
     int FrameSkip = 1;            // most port-9 writes between two screen paints
     bool bootok = false;          // the OS has enabled its devices
     bool Debugging = false;       // stepping mode

@@ -330,8 +330,6 @@ void TNBInOutSupport::WriteVideoAddress(uint8_t Value)
         const uint32_t now = FClock.Milliseconds();
         if (pn == 1 && now - lstick > 1500) {
             lstick = now;
-            if (FScreen.Lastfps > 25 && FLoop.ThrottleMs < 5)
-                ++frameSkip;
             if (FScreen.Lastfps < 10)
                 --frameSkip;
         }

@@ -16,7 +16,6 @@ namespace {
 
 constexpr double RealHz = 4000000.0;
 constexpr int StepSleepMs = 10;
-constexpr int SteppingThrottleMs = 12;
 constexpr double MaxLagMs = 100;    // the most wall time the pacing catches up
 constexpr uint32_t MaxTickMs = 20;  // the most wall time one tick works
 constexpr int MaxWaitMs = 10;       // the longest wait MsUntilDue advises
@@ -92,8 +91,6 @@ void TEmulationLoop::RunTick()
     if (++FTickCount > 5) {
         if (FValues.Debugging && FValues.StepRun)
             FValues.DoOne = true;
-        if (FValues.Debugging || !FValues.TickEnabled)
-            FValues.ThrottleMs = SteppingThrottleMs;
         FTickCount = 0;
     }
     if (OnPaintDebug) {

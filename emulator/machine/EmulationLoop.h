@@ -11,8 +11,8 @@
 // Stepping mode (Debugging) runs one instruction per Step.
 //
 // The owner calls Tick from its timer (a Qt timer, or the headless runner in
-// a loop). The loop state outlives machines: a start keeps the schedule,
-// ThrottleMs and FrameSkip.
+// a loop). The loop state outlives machines: a start keeps the schedule and
+// FrameSkip.
 #pragma once
 
 #include "foundation/LoopValues.h"
@@ -42,8 +42,8 @@ public:
 
     void Tick();  // one timer tick; nothing while the tick is disabled
     // One tick run directly while the timer is off, as Import types: no
-    // throttle sleep (ThrottleMs drops to 12 instead) and the port side paints
-    // every third video-address write.
+    // waiting for the clock, and the port side paints every third
+    // video-address write.
     void TickWhileStopped();
     void RunSlice();  // one slice of the core
     // Milliseconds (1 to 10) the owner's timer may wait before the next tick
@@ -74,7 +74,6 @@ public:
     // Emulated cycles of all slices run since construction.
     int64_t CyclesRun() const { return FCyclesRun; }
     int SliceCycles() const { return FSliceCycles; }
-    int ThrottleMs() const { return FValues.ThrottleMs; }
 
     static constexpr int CopPeriod = 52000;    // 13 ms at 4 MHz
     static constexpr int ClockPeriod = 80000;  // 20 ms at 4 MHz

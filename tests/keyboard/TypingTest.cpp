@@ -68,17 +68,15 @@ TEST_F(TypingTest, ImportTypesIntoTheOs)
 
 TEST_F(TypingTest, ImportRunsWithTheTimerOff)
 {
-    // As with the window's timer stopped: no throttle sleeps, the throttle
-    // drops to 12 ms, and the tick is enabled again afterwards.
+    // As with the window's timer stopped: no waiting for the clock, and the
+    // tick is enabled again afterwards.
     Emulator.Loop.Throttled = true;
     SetSystemProgram("keys");
     Emulator.Start();
-    Values().ThrottleMs = 30;
     const uint32_t before = Clock.Now;
     ASSERT_TRUE(Emulator.Import("ab"));
     EXPECT_EQ(TypedKeys(), (std::vector<uint8_t>{46, 56}));
     EXPECT_EQ(Clock.Now, before);
-    EXPECT_EQ(Values().ThrottleMs, 12);
     EXPECT_TRUE(Values().TickEnabled);
 }
 

@@ -129,7 +129,6 @@ TEST_F(LoopTest, SteppingRunsOneInstructionPerStep)
     for (int i = 0; i < 12; ++i)
         TimerTick();
     EXPECT_EQ(raze::_z80_get_reg(raze::Z80_REG_PC), 0u);  // nothing runs without Step
-    EXPECT_EQ(Emulator.Loop.ThrottleMs(), 12);
 
     const uint16_t pcs[] = {0x0001, 0x0003, 0x0005};  // DI, LD A,04h, OUT (7),A
     for (uint16_t pc : pcs) {
@@ -165,12 +164,10 @@ TEST_F(LoopTest, ResetKeepsTheLoopStateAndClearsBootOk)
 {
     Emulator.Start();
     Emulator.Loop.RunSlice();
-    Values().ThrottleMs = 7;
     Values().FrameSkip = 4;
     Values().bootok = true;
     Emulator.Reset();
     EXPECT_FALSE(Values().bootok);
-    EXPECT_EQ(Values().ThrottleMs, 7);
     EXPECT_EQ(Values().FrameSkip, 4);
     Emulator.Loop.RunSlice();
     EXPECT_EQ(Emulator.Loop.SliceCycles(), 28000);  // the schedule goes on
