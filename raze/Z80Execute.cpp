@@ -520,16 +520,11 @@ template <int X>
 
 #undef RAZE_ROW
 
-int Z80::Emulate(int cycles) {
-    stopRequested = false;
-    Z80Run run(*this);
-    return run.Run(cycles);
-}
 
 // Everything that needs a look before an instruction (a stop, a step to stop at, HALT, the fetch
 // callback, the interrupt line, the instruction after EI) is tested in one
 // branch, so that a plain instruction pays for one test.
-[[gnu::flatten]] int Z80Run::Run(int cycles) {
+[[gnu::always_inline]] inline int Z80Run::Run(int cycles) {
     while (t < cycles) {
         if (cpu.stopRequested | s.halted | s.irqLine | s.eiDelay | (cpu.fetchCallback != nullptr) |
             (cpu.stopAtStep != 0)) [[unlikely]] {
@@ -558,7 +553,6 @@ int Z80::Emulate(int cycles) {
         ++s.steps;
         ExecMain<0>(Fetch8());
     }
-    s.pc.w = pc;
     return t;
 }
 
@@ -795,6 +789,14 @@ int Z80::Emulate(int cycles) {
         break;
     default: t += 8; break;                                                     // undefined: NOP NOP
     }
+}
+
+// The run is a local here, so that nothing written through a page pointer can
+// reach its PC and T-state count and they stay in host registers.
+[[gnu::flatten]] int Z80::Emulate(int cycles) {
+    stopRequested = false;
+    Z80Run run(*this);
+    return run.Run(cycles);
 }
 
 }  // namespace raze
