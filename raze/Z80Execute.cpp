@@ -13,7 +13,7 @@ namespace raze {
 // A halted processor repeats NOPs; nothing it does can change what the fetch
 // callback decides, so the callback runs once and the NOPs are counted in bulk.
 [[gnu::always_inline]] inline void Z80Run::RunHalted(int cycles) {
-    if (cpu.fetchCallback) Callback([&] { cpu.fetchCallback(cpu.ctx, pc); });
+    if (cpu.fetchCallback) FetchCallback();
     if (!s.halted) return;
     if (s.irqLine && s.iff1 && !s.eiDelay) {
         if (cpu.stopAtStep == s.steps && s.steps != 0) {
@@ -539,7 +539,7 @@ template <int X>
                 RunHalted(cycles);
                 continue;
             }
-            if (cpu.fetchCallback) Callback([&] { cpu.fetchCallback(cpu.ctx, pc); });
+            if (cpu.fetchCallback) FetchCallback();
             if (s.eiDelay) {
                 s.eiDelay = false;
             } else if (s.irqLine && s.iff1) {

@@ -63,6 +63,17 @@ private:
         s = cpu.s;
         pc = s.pc.w;
     }
+    // The fetch callback runs before every instruction while it is set and
+    // seldom changes a register: the run takes them back only if it did.
+    void FetchCallback() {
+        uint32_t edits = cpu.stateEdits;
+        Publish();
+        cpu.fetchCallback(cpu.ctx, pc);
+        if (cpu.stateEdits != edits) {
+            s = cpu.s;
+            pc = s.pc.w;
+        }
+    }
     void Publish() {
         cpu.s = s;
         cpu.s.pc.w = pc;
