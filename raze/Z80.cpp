@@ -69,6 +69,7 @@ bool Z80::MapWrite(uint16_t start, uint16_t end, uint8_t* bytes) {
 }
 
 void Z80::Reset() {
+    ++stateEdits;
     bool line = s.irqLine;
     uint8_t vector = s.irqVector;
     uint64_t steps = s.steps;
@@ -108,6 +109,7 @@ uint32_t Z80::GetReg(int reg) const {
 }
 
 void Z80::SetReg(int reg, uint32_t value) {
+    ++stateEdits;
     auto w = static_cast<uint16_t>(value);
     switch (reg) {
     case Z80_REG_AF: s.af.w = w; break;

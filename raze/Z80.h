@@ -60,15 +60,22 @@ public:
     void StopEmulating() { stopRequested = true; }
     void StopAtStep(uint64_t step) { stopAtStep = step; }
     void RaiseIRQ(uint8_t vector) {
+        ++stateEdits;
         s.irqLine = true;
         s.irqVector = vector;
     }
-    void LowerIRQ() { s.irqLine = false; }
+    void LowerIRQ() {
+        ++stateEdits;
+        s.irqLine = false;
+    }
 
     uint32_t GetReg(int reg) const;
     void SetReg(int reg, uint32_t value);
 
-    Z80State& State() { return s; }
+    Z80State& State() {
+        ++stateEdits;
+        return s;
+    }
     const Z80State& State() const { return s; }
 
 private:
@@ -80,6 +87,9 @@ private:
     // Emulate runs a Z80Run over this state and these tables.
     friend class Z80Run;
     Z80State s;
+    // Counts the changes made to `s` from outside a run, so that a run takes
+    // its registers back after a callback only when the callback changed them.
+    uint32_t stateEdits = 0;
     bool stopRequested = false;
     uint64_t stopAtStep = 0;  // 0: none
 

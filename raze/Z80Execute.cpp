@@ -13,7 +13,7 @@ namespace raze {
 // A halted processor repeats NOPs; nothing it does can change what the fetch
 // callback decides, so the callback runs once and the NOPs are counted in bulk.
 [[gnu::always_inline]] inline void Z80Run::RunHalted(int cycles) {
-    if (cpu.fetchCallback) Callback([&] { cpu.fetchCallback(cpu.ctx, pc); });
+    if (cpu.fetchCallback) FetchCallback();
     if (!s.halted) return;
     if (s.irqLine && s.iff1 && !s.eiDelay) {
         if (cpu.stopAtStep == s.steps && s.steps != 0) {
@@ -522,16 +522,11 @@ template <int X>
 
 #undef RAZE_ROW
 
-int Z80::Emulate(int cycles) {
-    stopRequested = false;
-    Z80Run run(*this);
-    return run.Run(cycles);
-}
 
 // Everything that needs a look before an instruction (a stop, a step to stop at, HALT, the fetch
 // callback, the interrupt line, the instruction after EI) is tested in one
 // branch, so that a plain instruction pays for one test.
-[[gnu::flatten]] int Z80Run::Run(int cycles) {
+[[gnu::always_inline]] inline int Z80Run::Run(int cycles) {
     while (t < cycles) {
         if (cpu.stopRequested | s.halted | s.irqLine | s.eiDelay | (cpu.fetchCallback != nullptr) |
             (cpu.stopAtStep != 0)) [[unlikely]] {
@@ -546,7 +541,7 @@ int Z80::Emulate(int cycles) {
                 RunHalted(cycles);
                 continue;
             }
-            if (cpu.fetchCallback) Callback([&] { cpu.fetchCallback(cpu.ctx, pc); });
+            if (cpu.fetchCallback) FetchCallback();
             if (s.eiDelay) {
                 s.eiDelay = false;
             } else if (s.irqLine && s.iff1) {
@@ -560,7 +555,6 @@ int Z80::Emulate(int cycles) {
         ++s.steps;
         ExecMain<0>(Fetch8());
     }
-    s.pc.w = pc;
     return t;
 }
 
@@ -800,5 +794,13 @@ int Z80::Emulate(int cycles) {
 }
 
 // clang-format on
+
+// The run is a local here, so that nothing written through a page pointer can
+// reach its PC and T-state count and they stay in host registers.
+[[gnu::flatten]] int Z80::Emulate(int cycles) {
+    stopRequested = false;
+    Z80Run run(*this);
+    return run.Run(cycles);
+}
 
 }  // namespace raze

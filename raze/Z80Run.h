@@ -1,8 +1,10 @@
 // Z80Run: the instruction interpreter, built by Emulate for one run over the
-// processor's state and bus tables. The registers stay in the processor's
-// state, where every callback sees them as they are: a copy in the run, handed
-// back around each callback, cost more than it saved (measured with
-// z80bench --handlers).
+// processor's state and bus tables. The run works on its own copy of the
+// registers, which no byte written through a page pointer can reach, so the
+// compiler keeps them in host registers; the copy is handed back to the
+// processor around each callback and when the run ends, so every callback sees
+// the registers as they are. That hand-over makes every handled memory access
+// dearer (z80bench --handlers), a price paid only on pages without RAM.
 #pragma once
 
 #include "Z80.h"
@@ -12,12 +14,13 @@ namespace raze {
 class Z80Run {
 public:
     explicit Z80Run(Z80& processor) : s(processor.s), cpu(processor), pc(processor.s.pc.w) {}
+    ~Z80Run() { Publish(); }
 
     // Runs whole instructions until `cycles` T-states have been used or a
     // stop is requested; returns the T-states run.
     int Run(int cycles);
 
-    Z80State& s;
+    Z80State s;
 
 private:
     // Bus access.
@@ -51,14 +54,29 @@ private:
     void Out(uint16_t port, uint8_t v) {
         Callback([&] { cpu.outHandler(cpu.ctx, port, v); });
     }
-    // PC lives in the run, where no byte written through a page pointer can
-    // reach it, so it can stay in a host register; a callback sees it in the
-    // processor's state and may change it there.
+    // A callback sees the registers in the processor's state and may change
+    // them there.
     template <class F>
     void Callback(F call) {
-        s.pc.w = pc;
+        Publish();
         call();
+        s = cpu.s;
         pc = s.pc.w;
+    }
+    // The fetch callback runs before every instruction while it is set and
+    // seldom changes a register: the run takes them back only if it did.
+    void FetchCallback() {
+        uint32_t edits = cpu.stateEdits;
+        Publish();
+        cpu.fetchCallback(cpu.ctx, pc);
+        if (cpu.stateEdits != edits) {
+            s = cpu.s;
+            pc = s.pc.w;
+        }
+    }
+    void Publish() {
+        cpu.s = s;
+        cpu.s.pc.w = pc;
     }
     uint16_t Read16(uint16_t a) {
         uint8_t lo = Read(a);

@@ -171,6 +171,42 @@ TEST_F(CoreInterface, FetchMapReplacedFromACallbackTakesEffectAtTheNextFetch) {
     EXPECT_EQ(_z80_get_reg(Z80_REG_PC), 5u);
 }
 
+// The run works on its own copy of the registers: a callback must see them as
+// they are, and what it changes through the interface must hold afterwards.
+TEST_F(CoreInterface, CallbacksSeeTheRegistersAndTheirChangesHold) {
+    Load(0x0000, {0x3E, 0x10,  // LD A,10h
+                  0x3C,        // INC A: A=11h when the callback at 0003h looks
+                  0x3C,        // INC A
+                  0x00});      // NOP
+    uint32_t seen = 0;
+    bus.onFetch = [&](uint16_t pc) {
+        if (pc != 0x0003) return;
+        seen = _z80_get_reg(Z80_REG_AF) >> 8;
+        _z80_set_reg(Z80_REG_AF, 0x4000);  // the INC at 0003h works on 40h
+        _z80_set_reg(Z80_REG_BC, 0xBEEF);
+    };
+    _z80_emulate(7 + 4 + 4 + 4);
+    EXPECT_EQ(seen, 0x11u);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_AF) >> 8, 0x41u);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_BC), 0xBEEFu);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_PC), 5u);
+
+    // A state loaded from a port handler replaces the whole processor.
+    static std::vector<uint8_t> saved;
+    _z80_set_reg(Z80_REG_PC, 0x0100);
+    _z80_set_reg(Z80_REG_HL, 0x1234);
+    saved = _z80_save_state();
+    bus.onFetch = nullptr;
+    Load(0x0200, {0x21, 0x00, 0x00,  // LD HL,0
+                  0xD3, 0x07});      // OUT (7),A: loads the state saved at 0100h
+    Load(0x0100, {0x23});            // INC HL
+    _z80_set_out([](void*, uint16_t, uint8_t) { ASSERT_TRUE(_z80_load_state(saved)); });
+    _z80_set_reg(Z80_REG_PC, 0x0200);
+    _z80_emulate(10 + 11 + 6);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_HL), 0x1235u);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_PC), 0x0101u);
+}
+
 TEST_F(CoreInterface, DataAccessesSeeThePcPastTheInstruction) {
     Load(0xE15B, {0x3A, 0x24, 0x00});  // LD A,(0024h)
     Load(0x0024, {0x99});
