@@ -135,6 +135,7 @@ template <int X, int D, int S>
 inline void Z80Run::LoadReg() {
     if constexpr (D == 6 && S == 6) {  // HALT
         s.halted = true;
+        attention = true;
         --pc;
         t += 4;
     } else if constexpr (S == 6) {
@@ -513,7 +514,7 @@ template <int X>
     case 0xF8: Return<7>(); break;                                              // RET M
     case 0xF9: s.sp.w = xy.w; t += 6; break;                                    // LD SP,HL
     case 0xFA: Jump<7>(); break;                                                // JP M,nn
-    case 0xFB: s.iff1 = s.iff2 = 1; s.eiDelay = true; t += 4; break;            // EI
+    case 0xFB: s.iff1 = s.iff2 = 1; s.eiDelay = attention = true; t += 4; break;            // EI
     case 0xFC: Call<7>(); break;                                                // CALL M,nn
     case 0xFE: Cp8(Fetch8()); t += 7; break;                                    // CP n
     case 0xFF: Restart(0x38); break;                                            // RST 38h
@@ -528,8 +529,7 @@ template <int X>
 // branch, so that a plain instruction pays for one test.
 [[gnu::always_inline]] inline int Z80Run::Run(int cycles) {
     while (t < cycles) {
-        if (cpu.stopRequested | s.halted | s.irqLine | s.eiDelay | (cpu.fetchCallback != nullptr) |
-            (cpu.stopAtStep != 0)) [[unlikely]] {
+        if (attention) [[unlikely]] {
             if (cpu.stopRequested) break;
             // A halted processor idles on at its stop: the interrupt that ends
             // the HALT is where the next step begins (RunHalted stops there).
@@ -539,6 +539,7 @@ template <int X>
             }
             if (s.halted) {
                 RunHalted(cycles);
+                Look();
                 continue;
             }
             if (cpu.fetchCallback) FetchCallback();
@@ -546,8 +547,10 @@ template <int X>
                 s.eiDelay = false;
             } else if (s.irqLine && s.iff1) {
                 AcceptInterrupt();
+                Look();
                 continue;
             }
+            Look();
         }
         qPrev = s.q;
         s.q = 0;

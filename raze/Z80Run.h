@@ -13,7 +13,7 @@ namespace raze {
 
 class Z80Run {
 public:
-    explicit Z80Run(Z80& processor) : s(processor.s), cpu(processor), pc(processor.s.pc.w) {}
+    explicit Z80Run(Z80& processor) : s(processor.s), cpu(processor), pc(processor.s.pc.w) { Look(); }
     ~Z80Run() { Publish(); }
 
     // Runs whole instructions until `cycles` T-states have been used or a
@@ -62,6 +62,7 @@ private:
         call();
         s = cpu.s;
         pc = s.pc.w;
+        Look();
     }
     // The fetch callback runs before every instruction while it is set and
     // seldom changes a register: the run takes them back only if it did.
@@ -73,6 +74,13 @@ private:
             s = cpu.s;
             pc = s.pc.w;
         }
+        Look();
+    }
+    // Everything the loop head must look at, folded into one flag so that the
+    // head tests one byte; set again wherever any of them may have changed.
+    void Look() {
+        attention = cpu.stopRequested | s.halted | s.irqLine | s.eiDelay | (cpu.fetchCallback != nullptr) |
+                    (cpu.stopAtStep != 0);
     }
     void Publish() {
         cpu.s = s;
@@ -150,6 +158,7 @@ private:
     uint16_t pc;
     int t = 0;  // T-states run so far
     uint8_t qPrev = 0;
+    bool attention = true;
 };
 
 }  // namespace raze
