@@ -38,19 +38,6 @@ std::string Shown(const std::string& Id)
 
 }  // namespace
 
-unsigned GenericVirtualKey(unsigned Vk)
-{
-    switch (Vk) {
-    case 160:
-    case 161: return 16;
-    case 162:
-    case 163: return 17;
-    case 164:
-    case 165: return 18;
-    default: return Vk;
-    }
-}
-
 TPadwright::TPadwright(const std::filesystem::path& Folder)
     : FMapFolder(Folder / "..")
 {

@@ -55,7 +55,4 @@ private:
     bool FAlt = false;
 };
 
-// The generic code padwright uses for a left or right Shift, Control or Alt.
-unsigned GenericVirtualKey(unsigned Vk);
-
 }  // namespace nb

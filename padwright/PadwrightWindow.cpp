@@ -3,6 +3,7 @@
 #include "KeyboardPicture.h"
 
 #include "gui/KeyCodes.h"
+#include "keyboard/KeyIds.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

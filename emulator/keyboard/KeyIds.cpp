@@ -55,4 +55,17 @@ std::string KeyId(const std::string& Prefix, unsigned Code)
     return Prefix + (name ? std::string(name) : "K#" + std::to_string(Code));
 }
 
+unsigned GenericVirtualKey(unsigned Vk)
+{
+    switch (Vk) {
+    case 160:
+    case 161: return 16;
+    case 162:
+    case 163: return 17;
+    case 164:
+    case 165: return 18;
+    default: return Vk;
+    }
+}
+
 }  // namespace nb

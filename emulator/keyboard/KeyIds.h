@@ -26,4 +26,8 @@ std::string ModifierPrefix(bool Shift, bool Control, bool Alt);
 // Prefix + the key's name (or "K#" + Code).
 std::string KeyId(const std::string& Prefix, unsigned Code);
 
+// The generic virtual key of a left or right Shift, Control or Alt (160..165
+// give 16, 17, 18); any other key is its own.
+unsigned GenericVirtualKey(unsigned Vk);
+
 }  // namespace nb
