@@ -33,7 +33,6 @@ void TNBMachine::Start()
     raze::_z80_set_context(this);
     raze::_z80_init_memmap();
     FMemory.Fpath = FConfig.RomFolder();
-    // The cassette trap runs on every data read (ReadHook).
     if (!FMemory.LoadMem())
         FMemory.Init();
     raze::_z80_add_read(0x0000, 0xFFFF, raze::Z80_MAP_HANDLED, ReadHook);

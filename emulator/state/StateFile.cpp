@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <optional>
 
 namespace nb {
@@ -263,12 +261,14 @@ void WriteStateFile(const std::filesystem::path& Path, const TStateFile& File)
 
 TStateFile ReadStateFile(const std::filesystem::path& Path)
 {
-    std::ifstream in(Path, std::ios::binary);
-    if (!in)
-        throw TStateError("Cannot open the state file " + Path.string() + ".");
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad())
-        throw TStateError("Cannot read the state file " + Path.string() + ".");
+    // A whole machine with two full disks compresses to a few MB at most.
+    constexpr size_t Limit = 64u << 20;
+    std::vector<uint8_t> bytes;
+    try {
+        bytes = ReadWholeFile(Path, Limit);
+    } catch (const std::runtime_error& e) {
+        throw TStateError(std::string("Cannot read the state file: ") + e.what());
+    }
     try {
         return DecodeStateFile(bytes);
     } catch (const TStateError& e) {
