@@ -115,7 +115,7 @@ protected:
     {
         const fs::path wav = Home / "downloads" / "rec.wav";
         fs::create_directories(wav.parent_path());
-        nbtest::SaveWav(wav, nbtest::MakeSamples(Tape, nbtest::DirectTiming(), Player), Player.Rate);
+        nbtest::WriteRecording(wav, Tape, nbtest::DirectTiming(), Player);
         return wav;
     }
 };

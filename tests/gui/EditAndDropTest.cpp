@@ -312,7 +312,7 @@ TEST_F(EditAndDropTest, RecordingsBecomeTheFileLoadReads)
     player.High = 220;
     const fs::path wav = Home / "downloads" / "tape.wav";
     fs::create_directories(wav.parent_path());
-    nbtest::SaveWav(wav, nbtest::MakeSamples(nbtest::TapeOf(blocks), nbtest::DirectTiming(), player), player.Rate);
+    nbtest::WriteRecording(wav, nbtest::TapeOf(blocks), nbtest::DirectTiming(), player);
     const std::string expected(reinterpret_cast<const char*>(nbtest::Joined(blocks).data()), nbtest::Joined(blocks).size());
 
     struct TCase {

@@ -285,7 +285,7 @@ TEST_F(ScribeTest, WideAndStereoRecordingsReadAsMono)
     player.Shape = nbtest::TShape::HalfSine;
     player.Rate = 44100;
     const fs::path mono = Wav("mono");
-    nbtest::SaveWav(mono, nbtest::MakeSamples(nbtest::TapeOf(blocks), nbtest::DirectTiming(), player), player.Rate);
+    nbtest::WriteRecording(mono, nbtest::TapeOf(blocks), nbtest::DirectTiming(), player);
     const auto starts = [](const std::string& Out) {
         std::vector<int64_t> found;
         const std::regex start("start=(\\d+)");
@@ -420,7 +420,7 @@ TEST_F(ScribeTest, RecordingResampledBySoxDecodes)
     player.Low = 30;
     player.High = 220;
     const fs::path made = Wav("48k");
-    nbtest::SaveWav(made, nbtest::MakeSamples(nbtest::TapeOf(blocks), nbtest::DirectTiming(), player), player.Rate);
+    nbtest::WriteRecording(made, nbtest::TapeOf(blocks), nbtest::DirectTiming(), player);
     for (int rate : {22050, 44100}) {
         const fs::path wav = Wav(std::to_string(rate));
         ASSERT_EQ(Shell("sox " + Quoted(made) + " -b 8 -r " + std::to_string(rate) + " " + Quoted(wav)).Exit, 0);
@@ -468,7 +468,7 @@ TEST_F(ScribeTest, NothingIsLostSilently)
             nbtest::TPlayer player;
             player.Rate = rate;
             const fs::path wav = Wav("faulty");
-            nbtest::SaveWav(wav, nbtest::MakeSamples(tape, nbtest::DirectTiming(), player), rate);
+            nbtest::WriteRecording(wav, tape, nbtest::DirectTiming(), player);
             const fs::path out = Dir() / "out.bas";
             fs::remove(out);
             const auto result = Shell(ProgramPath(program) + " --headless " + Quoted(wav) + " -o " + Quoted(out));

@@ -214,8 +214,7 @@ TEST_F(ScribeWindow, CalibrateLearnsARealRecordingAndMessagesTellAProblem)
     const std::pair<const char*, std::vector<std::vector<uint8_t>>> cases[] = {
         {"whole.wav", blocks}, {"cut.wav", {blocks[0], blocks[1]}}};
     for (const auto& [name, recorded] : cases) {
-        nbtest::SaveWav(FDir / name, nbtest::MakeSamples(nbtest::TapeOf(recorded), nbtest::DirectTiming(), player),
-                        player.Rate);
+        nbtest::WriteRecording(FDir / name, nbtest::TapeOf(recorded), nbtest::DirectTiming(), player);
         TTapescribeWindow window(FDir);
         ASSERT_TRUE(window.OpenFile(FDir / name));
         window.CalibrateClick();
@@ -409,7 +408,7 @@ TEST_F(ScribeWindow, RunscribeWindowTellsWhatIsMissing)
     const auto blocks = nbtest::SampleProgram();
     nbtest::TTape tape = nbtest::TapeOf(blocks);
     tape.Segments.pop_back();
-    nbtest::SaveWav(FDir / "cut.wav", nbtest::MakeSamples(tape, nbtest::DirectTiming(), {}), 22050);
+    nbtest::WriteRecording(FDir / "cut.wav", tape, nbtest::DirectTiming(), {});
     TRunscribeWindow window(FDir);
     ASSERT_TRUE(window.LoadWave(FDir / "cut.wav"));
     ASSERT_TRUE(window.CalibrateClick());
