@@ -2,8 +2,6 @@
 
 #include "foundation/HostFiles.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 namespace nb {
@@ -14,9 +12,7 @@ namespace {
 
 std::string LowerExtension(const fs::path& File)
 {
-    std::string ext = File.extension().string();
-    std::ranges::transform(ext, ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
+    return LowerCase(File.extension().string());
 }
 
 bool HasSibling(const fs::path& File, const char* Extension)

@@ -9,14 +9,16 @@ namespace {
 
 constexpr size_t ClosingZeros = 9;
 
+}  // namespace
+
 std::string FlagText(int Flag)
 {
+    if (Flag < 0)
+        return "??";
     char text[16];
     std::snprintf(text, sizeof text, "0x%02X", Flag);
     return text;
 }
-
-}  // namespace
 
 TBlockVerdict TBlockSequence::Add(std::span<const TBlockByte> Bytes, bool Problem)
 {

@@ -13,6 +13,9 @@
 
 namespace nb::scribe {
 
+// A block's flag byte as the reports write it ("0x81"), "??" when unknown (negative).
+std::string FlagText(int Flag);
+
 struct TBlockVerdict {
     TBlockCheck Check;
     bool Good = false;    // decoded cleanly and its checksum holds

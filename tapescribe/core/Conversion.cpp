@@ -45,13 +45,10 @@ TConversion Convert(const TScribeEdition& Edition, const THeadlessOptions& Optio
             const TBlockVerdict verdict = sequence.Add(Block.Bytes, Block.Problem);
             const TBlockCheck& check = verdict.Check;
             result.Bad += !verdict.Problem.empty();
-            char flag[16] = "??";
-            if (check.Flag >= 0)
-                std::snprintf(flag, sizeof flag, "0x%02X", check.Flag);
             const int64_t start = narrow ? narrowed.SourcePosition(Block.Start) : Block.Start;
             std::string line = "block " + std::to_string(++result.Blocks) + ": start=" + std::to_string(start) +
                                " length=" + (check.Length >= 0 ? std::to_string(check.Length) : std::string("?")) +
-                               " flag=" + flag + " checksum=" + (verdict.Good ? "ok" : "bad");
+                               " flag=" + FlagText(check.Flag) + " checksum=" + (verdict.Good ? "ok" : "bad");
             if (!verdict.Problem.empty())
                 line += " problem: " + verdict.Problem;
             result.Lines.push_back(line);
