@@ -161,28 +161,30 @@ bool TDigitizer::ByteDecodesAt(int64_t P)
     return data;
 }
 
-void TDigitizer::Finding(int64_t At, const std::string& What)
+void TDigitizer::Problem(const std::string& What)
 {
     ++FFindings;
     Message("*****Problem*****");
-    Message(What + " at " + std::to_string(At));
+    Message(What);
+}
+
+void TDigitizer::Finding(int64_t At, const std::string& What)
+{
+    Problem(What + " at " + std::to_string(At));
     if (OnFinding)
         OnFinding(At, What);
 }
 
-void TDigitizer::CheckRunBlock(bool Problem)
+void TDigitizer::CheckRunBlock(bool DecodeFailed)
 {
     const TBlockRun& run = Runs.back();
     std::vector<TBlockByte> bytes;
     for (size_t i = run.FirstByte; i < std::min(run.EndByte, Bytes.Count()); ++i)
         bytes.push_back({static_cast<uint8_t>(Bytes[i].Value), Bytes[i].Valid});
-    const TBlockVerdict verdict = FSequence.Add(bytes, Problem);
+    const TBlockVerdict verdict = FSequence.Add(bytes, DecodeFailed);
     // A decoding fault has been reported already.
-    if (!Problem && !verdict.Problem.empty()) {
-        ++FFindings;
-        Message("*****Problem*****");
-        Message("Block at " + std::to_string(run.PilotEnd) + ": " + verdict.Problem);
-    }
+    if (!DecodeFailed && !verdict.Problem.empty())
+        Problem("Block at " + std::to_string(run.PilotEnd) + ": " + verdict.Problem);
 }
 
 void TDigitizer::Redetect(TByteDetected& Byte)
@@ -376,11 +378,8 @@ void TDigitizer::RunDetection()
         }
     }
     if (ended) {
-        if (const std::string missing = FSequence.Missing(); !missing.empty()) {
-            ++FFindings;
-            Message("*****Problem*****");
-            Message("The recording ends early: " + missing);
-        }
+        if (const std::string missing = FSequence.Missing(); !missing.empty())
+            Problem("The recording ends early: " + missing);
     }
     // Anything found wrong in this run outweighs a clean last block.
     if (FFindings == findings && (!RunProblem || (!PilotFound && !Bytes.Empty())))

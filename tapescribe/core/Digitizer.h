@@ -130,11 +130,13 @@ private:
     void Step() const;
     void BeginBlock(int64_t PilotEnd);
     void EndBlockAtClosingZeros(TByteDetected& Failed);
+    // A problem counted and reported; Finding also says where, and tells OnFinding.
+    void Problem(const std::string& What);
     void Finding(int64_t At, const std::string& What);
     // Whether a whole byte decodes from P on (the position stays).
     bool ByteDecodesAt(int64_t P);
     // Checks the block just detected as a cassette file needs it.
-    void CheckRunBlock(bool Problem);
+    void CheckRunBlock(bool DecodeFailed);
     // Whether byte Index lies inside the current block as its length states it.
     bool WithinBlock(size_t Index) const;
 
