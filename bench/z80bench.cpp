@@ -116,6 +116,7 @@ int main(int argc, char** argv)
         cycles += _z80_emulate(1000000);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
-    std::printf("\ncycles=%lld seconds=%.3f mhz=%.1f\n", cycles, seconds, cycles / seconds / 1e6);
+    std::printf("\ncycles=%lld instructions=%llu seconds=%.3f mhz=%.1f\n", cycles,
+                static_cast<unsigned long long>(_z80_steps()), seconds, cycles / seconds / 1e6);
     return 0;
 }

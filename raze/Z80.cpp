@@ -25,6 +25,7 @@ Z80::Z80() {
 }
 
 void Z80::ClearMap() {
+    ++edits;
     std::fill(std::begin(fetchPage), std::end(fetchPage), kEmptyPage.data());
     std::fill(std::begin(readers), std::end(readers), &NoRead);
     std::fill(std::begin(writers), std::end(writers), &NoWrite);
@@ -69,14 +70,14 @@ bool Z80::MapWrite(uint16_t start, uint16_t end, uint8_t* bytes) {
 }
 
 void Z80::Reset() {
-    ++stateEdits;
+    ++edits;
     bool line = s.irqLine;
     uint8_t vector = s.irqVector;
     uint64_t steps = s.steps;
     s = Z80State{};
     s.steps = steps;
-    s.af.w = 0xFFFF;
-    s.sp.w = 0xFFFF;
+    s.SetAF(0xFFFF);
+    s.sp = 0xFFFF;
     // The interrupt line belongs to the devices, not to the processor.
     s.irqLine = line;
     s.irqVector = vector;
@@ -84,18 +85,18 @@ void Z80::Reset() {
 
 uint32_t Z80::GetReg(int reg) const {
     switch (reg) {
-    case Z80_REG_AF: return s.af.w;
-    case Z80_REG_BC: return s.bc.w;
-    case Z80_REG_DE: return s.de.w;
-    case Z80_REG_HL: return s.hl.w;
-    case Z80_REG_IX: return s.ix.w;
-    case Z80_REG_IY: return s.iy.w;
-    case Z80_REG_PC: return s.pc.w;
-    case Z80_REG_SP: return s.sp.w;
-    case Z80_REG_AF2: return s.af2.w;
-    case Z80_REG_BC2: return s.bc2.w;
-    case Z80_REG_DE2: return s.de2.w;
-    case Z80_REG_HL2: return s.hl2.w;
+    case Z80_REG_AF: return s.AF();
+    case Z80_REG_BC: return s.bc;
+    case Z80_REG_DE: return s.de;
+    case Z80_REG_HL: return s.hl;
+    case Z80_REG_IX: return s.ix;
+    case Z80_REG_IY: return s.iy;
+    case Z80_REG_PC: return s.pc;
+    case Z80_REG_SP: return s.sp;
+    case Z80_REG_AF2: return s.af2;
+    case Z80_REG_BC2: return s.bc2;
+    case Z80_REG_DE2: return s.de2;
+    case Z80_REG_HL2: return s.hl2;
     case Z80_REG_IFF1: return s.iff1;
     case Z80_REG_IFF2: return s.iff2;
     case Z80_REG_IR: return static_cast<uint32_t>((s.i << 8) | s.R());
@@ -103,27 +104,27 @@ uint32_t Z80::GetReg(int reg) const {
     case Z80_REG_IRQV: return s.irqVector;
     case Z80_REG_IRQL: return s.irqLine ? 1 : 0;
     case Z80_REG_HALTED: return s.halted ? 1 : 0;
-    case Z80_REG_MEMPTR: return s.wz.w;
+    case Z80_REG_MEMPTR: return s.wz;
     default: return 0;
     }
 }
 
 void Z80::SetReg(int reg, uint32_t value) {
-    ++stateEdits;
+    ++edits;
     auto w = static_cast<uint16_t>(value);
     switch (reg) {
-    case Z80_REG_AF: s.af.w = w; break;
-    case Z80_REG_BC: s.bc.w = w; break;
-    case Z80_REG_DE: s.de.w = w; break;
-    case Z80_REG_HL: s.hl.w = w; break;
-    case Z80_REG_IX: s.ix.w = w; break;
-    case Z80_REG_IY: s.iy.w = w; break;
-    case Z80_REG_PC: s.pc.w = w; break;
-    case Z80_REG_SP: s.sp.w = w; break;
-    case Z80_REG_AF2: s.af2.w = w; break;
-    case Z80_REG_BC2: s.bc2.w = w; break;
-    case Z80_REG_DE2: s.de2.w = w; break;
-    case Z80_REG_HL2: s.hl2.w = w; break;
+    case Z80_REG_AF: s.SetAF(w); break;
+    case Z80_REG_BC: s.bc = w; break;
+    case Z80_REG_DE: s.de = w; break;
+    case Z80_REG_HL: s.hl = w; break;
+    case Z80_REG_IX: s.ix = w; break;
+    case Z80_REG_IY: s.iy = w; break;
+    case Z80_REG_PC: s.pc = w; break;
+    case Z80_REG_SP: s.sp = w; break;
+    case Z80_REG_AF2: s.af2 = w; break;
+    case Z80_REG_BC2: s.bc2 = w; break;
+    case Z80_REG_DE2: s.de2 = w; break;
+    case Z80_REG_HL2: s.hl2 = w; break;
     case Z80_REG_IFF1: s.iff1 = w ? 1 : 0; break;
     case Z80_REG_IFF2: s.iff2 = w ? 1 : 0; break;
     case Z80_REG_IR:
@@ -134,7 +135,7 @@ void Z80::SetReg(int reg, uint32_t value) {
     case Z80_REG_IRQV: s.irqVector = static_cast<uint8_t>(w); break;
     case Z80_REG_IRQL: s.irqLine = w != 0; break;
     case Z80_REG_HALTED: s.halted = w != 0; break;
-    case Z80_REG_MEMPTR: s.wz.w = w; break;
+    case Z80_REG_MEMPTR: s.wz = w; break;
     default: break;
     }
 }

@@ -3,26 +3,20 @@
 // may build their own.
 #pragma once
 
-#include <bit>
 #include <cstdint>
 
 #include "raze.h"
 
 namespace raze {
 
-static_assert(std::endian::native == std::endian::little, "register pairs assume a little-endian host");
-
-union RegPair {
-    uint16_t w;
-    struct {
-        uint8_t l, h;
-    } b;
-};
-
+// Every register is a plain scalar, so that a run's copy of the state can live
+// in host registers: pairs are 16-bit words, A and F separate bytes.
 struct Z80State {
-    RegPair af{}, bc{}, de{}, hl{}, ix{}, iy{}, sp{}, pc{};
-    RegPair af2{}, bc2{}, de2{}, hl2{};
-    RegPair wz{};  // MEMPTR
+    uint16_t pc = 0, sp = 0;
+    uint16_t bc = 0, de = 0, hl = 0, ix = 0, iy = 0;
+    uint8_t a = 0, f = 0;
+    uint16_t af2 = 0, bc2 = 0, de2 = 0, hl2 = 0;  // the alternate set; AF' as A' << 8 | F'
+    uint16_t wz = 0;                              // MEMPTR
     uint8_t i = 0;
     uint8_t r7 = 0;      // bit 7 of R, changed only by LD R,A
     uint8_t rCount = 0;  // bits 0-6 of R count opcode fetches
@@ -36,6 +30,11 @@ struct Z80State {
     // position in the run that a replay can stop at.
     uint64_t steps = 0;
 
+    uint16_t AF() const { return static_cast<uint16_t>((a << 8) | f); }
+    void SetAF(uint16_t v) {
+        a = static_cast<uint8_t>(v >> 8);
+        f = static_cast<uint8_t>(v);
+    }
     uint8_t R() const { return static_cast<uint8_t>((r7 & 0x80) | (rCount & 0x7F)); }
     void SetR(uint8_t value) { r7 = rCount = value; }
 };
@@ -53,19 +52,28 @@ public:
     bool MapWrite(uint16_t start, uint16_t end, uint8_t* bytes);
     void SetIn(InHandler handler) { inHandler = handler ? handler : NoIn; }
     void SetOut(OutHandler handler) { outHandler = handler ? handler : NoOut; }
-    void SetFetchCallback(FetchCallback handler) { fetchCallback = handler; }
+    void SetFetchCallback(FetchCallback handler) {
+        ++edits;
+        fetchCallback = handler;
+    }
 
     void Reset();
     int Emulate(int cycles);
-    void StopEmulating() { stopRequested = true; }
-    void StopAtStep(uint64_t step) { stopAtStep = step; }
+    void StopEmulating() {
+        ++edits;
+        stopRequested = true;
+    }
+    void StopAtStep(uint64_t step) {
+        ++edits;
+        stopAtStep = step;
+    }
     void RaiseIRQ(uint8_t vector) {
-        ++stateEdits;
+        ++edits;
         s.irqLine = true;
         s.irqVector = vector;
     }
     void LowerIRQ() {
-        ++stateEdits;
+        ++edits;
         s.irqLine = false;
     }
 
@@ -73,7 +81,7 @@ public:
     void SetReg(int reg, uint32_t value);
 
     Z80State& State() {
-        ++stateEdits;
+        ++edits;
         return s;
     }
     const Z80State& State() const { return s; }
@@ -87,9 +95,10 @@ private:
     // Emulate runs a Z80Run over this state and these tables.
     friend class Z80Run;
     Z80State s;
-    // Counts the changes made to `s` from outside a run, so that a run takes
-    // its registers back after a callback only when the callback changed them.
-    uint32_t stateEdits = 0;
+    // Counts the changes made from outside a run to `s` and to what the run
+    // looks at before an instruction (a stop, the fetch callback), so that a
+    // run takes its registers back after a callback only when it changed them.
+    uint32_t edits = 0;
     bool stopRequested = false;
     uint64_t stopAtStep = 0;  // 0: none
 

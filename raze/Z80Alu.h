@@ -38,26 +38,26 @@ constexpr FlagTables kFlags = [] {
 }();
 
 inline void Z80Run::Add8(uint8_t v, uint8_t carry) {
-    uint8_t a = s.af.b.h;
+    uint8_t a = s.a;
     unsigned r = a + v + carry;
     auto res = static_cast<uint8_t>(r);
     SetF(static_cast<uint8_t>(kFlags.sz53[res] | ((r >> 8) & FC) | ((a ^ v ^ res) & FH) |
                               ((((a ^ ~v) & (a ^ res)) >> 5) & FPV)));
-    s.af.b.h = res;
+    s.a = res;
 }
 
 inline void Z80Run::Sub8(uint8_t v, uint8_t carry) {
-    uint8_t a = s.af.b.h;
+    uint8_t a = s.a;
     unsigned r = a - v - carry;
     auto res = static_cast<uint8_t>(r);
     SetF(static_cast<uint8_t>(kFlags.sz53[res] | FN | ((r >> 8) & FC) | ((a ^ v ^ res) & FH) |
                               ((((a ^ v) & (a ^ res)) >> 5) & FPV)));
-    s.af.b.h = res;
+    s.a = res;
 }
 
 // CP takes bits 3 and 5 from the operand, not from the difference.
 inline void Z80Run::Cp8(uint8_t v) {
-    uint8_t a = s.af.b.h;
+    uint8_t a = s.a;
     unsigned r = a - v;
     auto res = static_cast<uint8_t>(r);
     SetF(static_cast<uint8_t>((kFlags.sz53[res] & ~F35) | (v & F35) | FN | ((r >> 8) & FC) |
@@ -65,27 +65,27 @@ inline void Z80Run::Cp8(uint8_t v) {
 }
 
 inline void Z80Run::And8(uint8_t v) {
-    s.af.b.h &= v;
-    SetF(static_cast<uint8_t>(kFlags.sz53p[s.af.b.h] | FH));
+    s.a &= v;
+    SetF(static_cast<uint8_t>(kFlags.sz53p[s.a] | FH));
 }
 
 inline void Z80Run::Xor8(uint8_t v) {
-    s.af.b.h ^= v;
-    SetF(kFlags.sz53p[s.af.b.h]);
+    s.a ^= v;
+    SetF(kFlags.sz53p[s.a]);
 }
 
 inline void Z80Run::Or8(uint8_t v) {
-    s.af.b.h |= v;
-    SetF(kFlags.sz53p[s.af.b.h]);
+    s.a |= v;
+    SetF(kFlags.sz53p[s.a]);
 }
 
 // ADD, ADC, SUB, SBC, AND, XOR, OR, CP in opcode order (bits 3-5).
 inline void Z80Run::Alu(int kind, uint8_t v) {
     switch (kind) {
     case 0: Add8(v, 0); break;
-    case 1: Add8(v, s.af.b.l & FC); break;
+    case 1: Add8(v, s.f & FC); break;
     case 2: Sub8(v, 0); break;
-    case 3: Sub8(v, s.af.b.l & FC); break;
+    case 3: Sub8(v, s.f & FC); break;
     case 4: And8(v); break;
     case 5: Xor8(v); break;
     case 6: Or8(v); break;
@@ -95,42 +95,42 @@ inline void Z80Run::Alu(int kind, uint8_t v) {
 
 inline uint8_t Z80Run::Inc8(uint8_t v) {
     auto r = static_cast<uint8_t>(v + 1);
-    SetF(static_cast<uint8_t>((s.af.b.l & FC) | kFlags.sz53[r] | (r == 0x80 ? FPV : 0) |
+    SetF(static_cast<uint8_t>((s.f & FC) | kFlags.sz53[r] | (r == 0x80 ? FPV : 0) |
                               ((r & 0x0F) == 0 ? FH : 0)));
     return r;
 }
 
 inline uint8_t Z80Run::Dec8(uint8_t v) {
     auto r = static_cast<uint8_t>(v - 1);
-    SetF(static_cast<uint8_t>((s.af.b.l & FC) | FN | kFlags.sz53[r] | (r == 0x7F ? FPV : 0) |
+    SetF(static_cast<uint8_t>((s.f & FC) | FN | kFlags.sz53[r] | (r == 0x7F ? FPV : 0) |
                               ((r & 0x0F) == 0x0F ? FH : 0)));
     return r;
 }
 
 inline uint16_t Z80Run::Add16(uint16_t a, uint16_t b) {
     unsigned r = a + b;
-    s.wz.w = static_cast<uint16_t>(a + 1);
-    SetF(static_cast<uint8_t>((s.af.b.l & (FS | FZ | FPV)) | ((r >> 16) & FC) | ((r >> 8) & F35) |
+    s.wz = static_cast<uint16_t>(a + 1);
+    SetF(static_cast<uint8_t>((s.f & (FS | FZ | FPV)) | ((r >> 16) & FC) | ((r >> 8) & F35) |
                               (((a ^ b ^ r) >> 8) & FH)));
     return static_cast<uint16_t>(r);
 }
 
 inline void Z80Run::Adc16(uint16_t v) {
-    uint16_t hl = s.hl.w;
-    unsigned r = hl + v + (s.af.b.l & FC);
-    s.wz.w = static_cast<uint16_t>(hl + 1);
+    uint16_t hl = s.hl;
+    unsigned r = hl + v + (s.f & FC);
+    s.wz = static_cast<uint16_t>(hl + 1);
     SetF(static_cast<uint8_t>(((r >> 16) & FC) | ((r >> 8) & (FS | F35)) | (((hl ^ v ^ r) >> 8) & FH) |
                               ((((hl ^ ~v) & (hl ^ r)) >> 13) & FPV) | ((r & 0xFFFF) ? 0 : FZ)));
-    s.hl.w = static_cast<uint16_t>(r);
+    s.hl = static_cast<uint16_t>(r);
 }
 
 inline void Z80Run::Sbc16(uint16_t v) {
-    uint16_t hl = s.hl.w;
-    unsigned r = hl - v - (s.af.b.l & FC);
-    s.wz.w = static_cast<uint16_t>(hl + 1);
+    uint16_t hl = s.hl;
+    unsigned r = hl - v - (s.f & FC);
+    s.wz = static_cast<uint16_t>(hl + 1);
     SetF(static_cast<uint8_t>(FN | ((r >> 16) & FC) | ((r >> 8) & (FS | F35)) | (((hl ^ v ^ r) >> 8) & FH) |
                               ((((hl ^ v) & (hl ^ r)) >> 13) & FPV) | ((r & 0xFFFF) ? 0 : FZ)));
-    s.hl.w = static_cast<uint16_t>(r);
+    s.hl = static_cast<uint16_t>(r);
 }
 
 // RLC, RRC, RL, RR, SLA, SRA, SLL, SRL in opcode order (bits 3-5 of a CB code).
@@ -148,11 +148,11 @@ inline uint8_t Z80Run::Rotate(int kind, uint8_t v) {
         break;
     case 2:
         c = v >> 7;
-        r = static_cast<uint8_t>((v << 1) | (s.af.b.l & FC));
+        r = static_cast<uint8_t>((v << 1) | (s.f & FC));
         break;
     case 3:
         c = v & 1;
-        r = static_cast<uint8_t>((v >> 1) | (s.af.b.l << 7));
+        r = static_cast<uint8_t>((v >> 1) | (s.f << 7));
         break;
     case 4:
         c = v >> 7;
@@ -179,12 +179,12 @@ inline uint8_t Z80Run::Rotate(int kind, uint8_t v) {
 // MEMPTR for (HL) and of the effective address for (IX+d).
 inline void Z80Run::Bit(int n, uint8_t v, uint8_t xy) {
     uint8_t r = v & (1 << n);
-    SetF(static_cast<uint8_t>((s.af.b.l & FC) | FH | (xy & F35) | (r ? (r & FS) : (FZ | FPV))));
+    SetF(static_cast<uint8_t>((s.f & FC) | FH | (xy & F35) | (r ? (r & FS) : (FZ | FPV))));
 }
 
 inline void Z80Run::Daa() {
-    uint8_t a = s.af.b.h;
-    uint8_t f = s.af.b.l;
+    uint8_t a = s.a;
+    uint8_t f = s.f;
     uint8_t add = 0;
     uint8_t carry = f & FC;
     if ((f & FH) || (a & 0x0F) > 9) add = 6;
@@ -196,7 +196,7 @@ inline void Z80Run::Daa() {
         Sub8(add, 0);
     else
         Add8(add, 0);
-    SetF(static_cast<uint8_t>((s.af.b.l & ~(FC | FPV)) | carry | (kFlags.sz53p[s.af.b.h] & FPV)));
+    SetF(static_cast<uint8_t>((s.f & ~(FC | FPV)) | carry | (kFlags.sz53p[s.a] & FPV)));
 }
 
 }  // namespace raze

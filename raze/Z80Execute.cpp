@@ -10,13 +10,21 @@
 
 namespace raze {
 
+uint8_t CallRead(ReadHandler handler, void* context, uint16_t address) { return handler(context, address); }
+void CallWrite(WriteHandler handler, void* context, uint16_t address, uint8_t value) {
+    handler(context, address, value);
+}
+uint8_t CallIn(InHandler handler, void* context, uint16_t port) { return handler(context, port); }
+void CallOut(OutHandler handler, void* context, uint16_t port, uint8_t value) { handler(context, port, value); }
+void CallFetch(FetchCallback handler, void* context, uint16_t pc) { handler(context, pc); }
+
 // A halted processor repeats NOPs; nothing it does can change what the fetch
 // callback decides, so the callback runs once and the NOPs are counted in bulk.
 [[gnu::always_inline]] inline void Z80Run::RunHalted(int cycles) {
     if (cpu.fetchCallback) FetchCallback();
-    if (!s.halted) return;
-    if (s.irqLine && s.iff1 && !s.eiDelay) {
-        if (cpu.stopAtStep == s.steps && s.steps != 0) {
+    if (!cpu.s.halted) return;
+    if (cpu.s.irqLine && cpu.s.iff1 && !cpu.s.eiDelay) {
+        if (cpu.stopAtStep == Steps() && Steps() != 0) {
             cpu.stopAtStep = 0;
             cpu.stopRequested = true;
             return;
@@ -24,54 +32,61 @@ namespace raze {
         AcceptInterrupt();
         return;
     }
-    s.eiDelay = false;
-    s.q = 0;
+    cpu.s.eiDelay = false;
     int nops = cpu.stopRequested ? 1 : (cycles - t + 3) / 4;
     t += 4 * nops;
-    s.rCount = static_cast<uint8_t>(s.rCount + nops);
+    ExtraFetch(static_cast<uint64_t>(nops));
 }
 
 [[gnu::always_inline]] inline void Z80Run::AcceptInterrupt() {
-    ++s.steps;
-    if (s.halted) {
-        s.halted = false;
-        ++pc;
+    ++m1;  // a step, and R counts it
+    if (cpu.s.halted) {
+        cpu.s.halted = false;
+        ++s.pc;
     }
-    s.iff1 = s.iff2 = 0;
-    s.q = 0;
-    ++s.rCount;
-    Push(pc);
-    switch (s.im) {
+    cpu.s.iff1 = cpu.s.iff2 = 0;
+    Push(s.pc);
+    switch (cpu.s.im) {
     case 2:
-        pc = Read16(static_cast<uint16_t>((s.i << 8) | s.irqVector));
+        s.pc = Read16(static_cast<uint16_t>((cpu.s.i << 8) | cpu.s.irqVector));
         t += 19;
         break;
     case 1:
-        pc = 0x38;
+        s.pc = 0x38;
         t += 13;
         break;
     default:  // the byte on the bus is taken as an RST
-        pc = s.irqVector & 0x38;
+        s.pc = cpu.s.irqVector & 0x38;
         t += 13;
         break;
     }
-    s.wz.w = pc;
+    s.wz = s.pc;
 }
 
+// The high byte first, as the chip pushes; a handler sees SP as it moves.
 [[gnu::always_inline]] inline void Z80Run::Push(uint16_t v) {
-    s.sp.w = static_cast<uint16_t>(s.sp.w - 1);
-    Write(s.sp.w, static_cast<uint8_t>(v >> 8));
-    s.sp.w = static_cast<uint16_t>(s.sp.w - 1);
-    Write(s.sp.w, static_cast<uint8_t>(v));
+    if (WriteInPlace16(static_cast<uint16_t>(s.sp - 2), v)) [[likely]] {
+        s.sp = static_cast<uint16_t>(s.sp - 2);
+        return;
+    }
+    s.sp = static_cast<uint16_t>(s.sp - 1);
+    Write(s.sp, static_cast<uint8_t>(v >> 8));
+    s.sp = static_cast<uint16_t>(s.sp - 1);
+    Write(s.sp, static_cast<uint8_t>(v));
 }
 
 [[gnu::always_inline]] inline uint16_t Z80Run::Pop() {
-    uint8_t lo = Read(s.sp.w++);
-    return static_cast<uint16_t>(lo | (Read(s.sp.w++) << 8));
+    unsigned at = s.sp & 0xFF;
+    if (const uint8_t* page = cpu.readPage[s.sp >> 8]; page && at != 0xFF) [[likely]] {
+        s.sp = static_cast<uint16_t>(s.sp + 2);
+        return static_cast<uint16_t>(page[at] | (page[at + 1] << 8));
+    }
+    uint8_t lo = Read(s.sp++);
+    return static_cast<uint16_t>(lo | (Read(s.sp++) << 8));
 }
 
 template <int X>
-inline RegPair& Z80Run::XY() {
+inline uint16_t& Z80Run::XY() {
     if constexpr (X == 0)
         return s.hl;
     else if constexpr (X == 1)
@@ -84,42 +99,86 @@ inline RegPair& Z80Run::XY() {
 template <int X>
 inline uint16_t Z80Run::MemOperand() {
     if constexpr (X == 0) {
-        return s.hl.w;
+        return s.hl;
     } else {
         auto d = static_cast<int8_t>(Fetch8());
-        s.wz.w = static_cast<uint16_t>(XY<X>().w + d);
-        return s.wz.w;
+        s.wz = static_cast<uint16_t>(XY<X>() + d);
+        return s.wz;
     }
 }
 
-// Register by its 3-bit code; under a DD/FD prefix H and L are the index halves.
 template <int X, int R>
-inline uint8_t& Z80Run::Reg8() {
-    if constexpr (R == 0) return s.bc.b.h;
-    if constexpr (R == 1) return s.bc.b.l;
-    if constexpr (R == 2) return s.de.b.h;
-    if constexpr (R == 3) return s.de.b.l;
-    if constexpr (R == 4) return XY<X>().b.h;
-    if constexpr (R == 5) return XY<X>().b.l;
-    static_assert(R == 7 || (R >= 0 && R <= 5), "code 6 is a memory operand");
-    return s.af.b.h;
+inline uint8_t Z80Run::Get8() {
+    static_assert(R >= 0 && R <= 7 && R != 6, "code 6 is a memory operand");
+    if constexpr (R == 0) return Hi(s.bc);
+    if constexpr (R == 1) return Lo(s.bc);
+    if constexpr (R == 2) return Hi(s.de);
+    if constexpr (R == 3) return Lo(s.de);
+    if constexpr (R == 4) return Hi(XY<X>());
+    if constexpr (R == 5) return Lo(XY<X>());
+    if constexpr (R == 7) return s.a;
 }
 
-[[gnu::always_inline]] inline uint8_t& Z80Run::RegByCode(int code) {
+template <int X, int R>
+inline void Z80Run::Set8(uint8_t v) {
+    static_assert(R >= 0 && R <= 7 && R != 6, "code 6 is a memory operand");
+    if constexpr (R == 0) SetHi(s.bc, v);
+    if constexpr (R == 1) SetLo(s.bc, v);
+    if constexpr (R == 2) SetHi(s.de, v);
+    if constexpr (R == 3) SetLo(s.de, v);
+    if constexpr (R == 4) SetHi(XY<X>(), v);
+    if constexpr (R == 5) SetLo(XY<X>(), v);
+    if constexpr (R == 7) s.a = v;
+}
+
+// By value, not by reference: a reference chosen at run time would pin every
+// register to memory.
+[[gnu::always_inline]] inline uint8_t Z80Run::Get8(int code) {
     switch (code) {
-    case 0: return s.bc.b.h;
-    case 1: return s.bc.b.l;
-    case 2: return s.de.b.h;
-    case 3: return s.de.b.l;
-    case 4: return s.hl.b.h;
-    case 5: return s.hl.b.l;
-    default: return s.af.b.h;
+    case 0: return Get8<0, 0>();
+    case 1: return Get8<0, 1>();
+    case 2: return Get8<0, 2>();
+    case 3: return Get8<0, 3>();
+    case 4: return Get8<0, 4>();
+    case 5: return Get8<0, 5>();
+    default: return Get8<0, 7>();
+    }
+}
+
+[[gnu::always_inline]] inline void Z80Run::Set8(int code, uint8_t v) {
+    switch (code) {
+    case 0: Set8<0, 0>(v); break;
+    case 1: Set8<0, 1>(v); break;
+    case 2: Set8<0, 2>(v); break;
+    case 3: Set8<0, 3>(v); break;
+    case 4: Set8<0, 4>(v); break;
+    case 5: Set8<0, 5>(v); break;
+    default: Set8<0, 7>(v); break;
+    }
+}
+
+// BC, DE, HL, SP by their 2-bit code in ED instructions.
+[[gnu::always_inline]] inline uint16_t Z80Run::Pair(int code) {
+    switch (code) {
+    case 0: return s.bc;
+    case 1: return s.de;
+    case 2: return s.hl;
+    default: return s.sp;
+    }
+}
+
+[[gnu::always_inline]] inline void Z80Run::SetPair(int code, uint16_t v) {
+    switch (code) {
+    case 0: s.bc = v; break;
+    case 1: s.de = v; break;
+    case 2: s.hl = v; break;
+    default: s.sp = v; break;
     }
 }
 
 template <int C>
 inline bool Z80Run::Cond() const {
-    uint8_t f = s.af.b.l;
+    uint8_t f = s.f;
     if constexpr (C == 0) return !(f & FZ);
     if constexpr (C == 1) return f & FZ;
     if constexpr (C == 2) return !(f & FC);
@@ -134,18 +193,18 @@ inline bool Z80Run::Cond() const {
 template <int X, int D, int S>
 inline void Z80Run::LoadReg() {
     if constexpr (D == 6 && S == 6) {  // HALT
-        s.halted = true;
-        attention = true;
-        --pc;
+        cpu.s.halted = true;
+        Attend();
+        --s.pc;
         t += 4;
     } else if constexpr (S == 6) {
-        Reg8<0, D>() = Read(MemOperand<X>());
+        Set8<0, D>(Read(MemOperand<X>()));
         t += X ? 15 : 7;
     } else if constexpr (D == 6) {
-        Write(MemOperand<X>(), Reg8<0, S>());
+        Write(MemOperand<X>(), Get8<0, S>());
         t += X ? 15 : 7;
     } else {
-        Reg8<X, D>() = Reg8<X, S>();
+        Set8<X, D>(Get8<X, S>());
         t += 4;
     }
 }
@@ -157,7 +216,7 @@ inline void Z80Run::AluReg() {
         Alu(K, Read(MemOperand<X>()));
         t += X ? 15 : 7;
     } else {
-        Alu(K, Reg8<X, S>());
+        Alu(K, Get8<X, S>());
         t += 4;
     }
 }
@@ -166,8 +225,8 @@ template <int C>
 inline void Z80Run::JumpRelative() {
     auto d = static_cast<int8_t>(Fetch8());
     if (C < 0 || Cond<(C < 0 ? 0 : C)>()) {
-        pc = static_cast<uint16_t>(pc + d);
-        s.wz.w = pc;
+        s.pc = static_cast<uint16_t>(s.pc + d);
+        s.wz = s.pc;
         t += 12;
     } else {
         t += 7;
@@ -176,17 +235,17 @@ inline void Z80Run::JumpRelative() {
 
 template <int C>
 inline void Z80Run::Jump() {
-    s.wz.w = Fetch16();
-    if (Cond<C>()) pc = s.wz.w;
+    s.wz = Fetch16();
+    if (Cond<C>()) s.pc = s.wz;
     t += 10;
 }
 
 template <int C>
 inline void Z80Run::Call() {
-    s.wz.w = Fetch16();
+    s.wz = Fetch16();
     if (Cond<C>()) {
-        Push(pc);
-        pc = s.wz.w;
+        Push(s.pc);
+        s.pc = s.wz;
         t += 17;
     } else {
         t += 10;
@@ -196,7 +255,7 @@ inline void Z80Run::Call() {
 template <int C>
 inline void Z80Run::Return() {
     if (Cond<C>()) {
-        pc = s.wz.w = Pop();
+        s.pc = s.wz = Pop();
         t += 11;
     } else {
         t += 5;
@@ -204,8 +263,8 @@ inline void Z80Run::Return() {
 }
 
 inline void Z80Run::Restart(uint16_t address) {
-    Push(pc);
-    pc = s.wz.w = address;
+    Push(s.pc);
+    s.pc = s.wz = address;
     t += 11;
 }
 
@@ -227,7 +286,7 @@ inline void Z80Run::Restart(uint16_t address) {
     uint8_t op;
     for (;;) {
         t += 4;
-        ++s.rCount;
+        ExtraFetch();
         op = Fetch8();
         if (op != 0xDD && op != 0xFD) break;
         prefix = op;
@@ -240,123 +299,130 @@ inline void Z80Run::Restart(uint16_t address) {
 
 template <int X>
 [[gnu::always_inline]] inline void Z80Run::ExecMain(uint8_t op) {
-    RegPair& xy = XY<X>();
-    uint8_t& a = s.af.b.h;
+    uint16_t& xy = XY<X>();
+    uint8_t& a = s.a;
     constexpr int kIndexed = X ? 8 : 0;  // extra T-states of (IX+d) over (HL)
     switch (op) {
     case 0x00: t += 4; break;                                                   // NOP
-    case 0x01: s.bc.w = Fetch16(); t += 10; break;                              // LD BC,nn
+    case 0x01: s.bc = Fetch16(); t += 10; break;                              // LD BC,nn
     case 0x02:                                                                  // LD (BC),A
-        Write(s.bc.w, a);
-        s.wz.w = static_cast<uint16_t>(((s.bc.w + 1) & 0xFF) | (a << 8));
+        Write(s.bc, a);
+        s.wz = static_cast<uint16_t>(((s.bc + 1) & 0xFF) | (a << 8));
         t += 7;
         break;
-    case 0x03: ++s.bc.w; t += 6; break;                                         // INC BC
-    case 0x04: s.bc.b.h = Inc8(s.bc.b.h); t += 4; break;                        // INC B
-    case 0x05: s.bc.b.h = Dec8(s.bc.b.h); t += 4; break;                        // DEC B
-    case 0x06: s.bc.b.h = Fetch8(); t += 7; break;                              // LD B,n
+    case 0x03: ++s.bc; t += 6; break;                                         // INC BC
+    case 0x04: SetHi(s.bc, Inc8(Hi(s.bc))); t += 4; break;                        // INC B
+    case 0x05: SetHi(s.bc, Dec8(Hi(s.bc))); t += 4; break;                        // DEC B
+    case 0x06: SetHi(s.bc, Fetch8()); t += 7; break;                              // LD B,n
     case 0x07:                                                                  // RLCA
         a = static_cast<uint8_t>((a << 1) | (a >> 7));
-        SetF(static_cast<uint8_t>((s.af.b.l & (FS | FZ | FPV)) | (a & (F35 | FC))));
+        SetF(static_cast<uint8_t>((s.f & (FS | FZ | FPV)) | (a & (F35 | FC))));
         t += 4;
         break;
-    case 0x08: std::swap(s.af.w, s.af2.w); t += 4; break;                       // EX AF,AF'
-    case 0x09: xy.w = Add16(xy.w, s.bc.w); t += 11; break;                      // ADD HL,BC
-    case 0x0A: a = Read(s.bc.w); s.wz.w = static_cast<uint16_t>(s.bc.w + 1); t += 7; break;  // LD A,(BC)
-    case 0x0B: --s.bc.w; t += 6; break;                                         // DEC BC
-    case 0x0C: s.bc.b.l = Inc8(s.bc.b.l); t += 4; break;                        // INC C
-    case 0x0D: s.bc.b.l = Dec8(s.bc.b.l); t += 4; break;                        // DEC C
-    case 0x0E: s.bc.b.l = Fetch8(); t += 7; break;                              // LD C,n
+    case 0x08: {                                                                // EX AF,AF'
+        uint16_t af = s.AF();
+        s.SetAF(cpu.s.af2);
+        cpu.s.af2 = af;
+        t += 4;
+        break;
+    }
+    case 0x09: xy = Add16(xy, s.bc); t += 11; break;                      // ADD HL,BC
+    case 0x0A: a = Read(s.bc); s.wz = static_cast<uint16_t>(s.bc + 1); t += 7; break;  // LD A,(BC)
+    case 0x0B: --s.bc; t += 6; break;                                         // DEC BC
+    case 0x0C: SetLo(s.bc, Inc8(Lo(s.bc))); t += 4; break;                        // INC C
+    case 0x0D: SetLo(s.bc, Dec8(Lo(s.bc))); t += 4; break;                        // DEC C
+    case 0x0E: SetLo(s.bc, Fetch8()); t += 7; break;                              // LD C,n
     case 0x0F: {                                                                // RRCA
         uint8_t c = a & 1;
         a = static_cast<uint8_t>((a >> 1) | (c << 7));
-        SetF(static_cast<uint8_t>((s.af.b.l & (FS | FZ | FPV)) | (a & F35) | c));
+        SetF(static_cast<uint8_t>((s.f & (FS | FZ | FPV)) | (a & F35) | c));
         t += 4;
         break;
     }
     case 0x10: {                                                                // DJNZ e
         auto d = static_cast<int8_t>(Fetch8());
-        if (--s.bc.b.h) {
-            pc = s.wz.w = static_cast<uint16_t>(pc + d);
+        SetHi(s.bc, Hi(s.bc) - 1);
+        if (Hi(s.bc)) {
+            s.pc = s.wz = static_cast<uint16_t>(s.pc + d);
             t += 13;
         } else {
             t += 8;
         }
         break;
     }
-    case 0x11: s.de.w = Fetch16(); t += 10; break;                              // LD DE,nn
+    case 0x11: s.de = Fetch16(); t += 10; break;                              // LD DE,nn
     case 0x12:                                                                  // LD (DE),A
-        Write(s.de.w, a);
-        s.wz.w = static_cast<uint16_t>(((s.de.w + 1) & 0xFF) | (a << 8));
+        Write(s.de, a);
+        s.wz = static_cast<uint16_t>(((s.de + 1) & 0xFF) | (a << 8));
         t += 7;
         break;
-    case 0x13: ++s.de.w; t += 6; break;                                         // INC DE
-    case 0x14: s.de.b.h = Inc8(s.de.b.h); t += 4; break;                        // INC D
-    case 0x15: s.de.b.h = Dec8(s.de.b.h); t += 4; break;                        // DEC D
-    case 0x16: s.de.b.h = Fetch8(); t += 7; break;                              // LD D,n
+    case 0x13: ++s.de; t += 6; break;                                         // INC DE
+    case 0x14: SetHi(s.de, Inc8(Hi(s.de))); t += 4; break;                        // INC D
+    case 0x15: SetHi(s.de, Dec8(Hi(s.de))); t += 4; break;                        // DEC D
+    case 0x16: SetHi(s.de, Fetch8()); t += 7; break;                              // LD D,n
     case 0x17: {                                                                // RLA
         uint8_t c = a >> 7;
-        a = static_cast<uint8_t>((a << 1) | (s.af.b.l & FC));
-        SetF(static_cast<uint8_t>((s.af.b.l & (FS | FZ | FPV)) | (a & F35) | c));
+        a = static_cast<uint8_t>((a << 1) | (s.f & FC));
+        SetF(static_cast<uint8_t>((s.f & (FS | FZ | FPV)) | (a & F35) | c));
         t += 4;
         break;
     }
     case 0x18: JumpRelative<-1>(); break;                                       // JR e
-    case 0x19: xy.w = Add16(xy.w, s.de.w); t += 11; break;                      // ADD HL,DE
-    case 0x1A: a = Read(s.de.w); s.wz.w = static_cast<uint16_t>(s.de.w + 1); t += 7; break;  // LD A,(DE)
-    case 0x1B: --s.de.w; t += 6; break;                                         // DEC DE
-    case 0x1C: s.de.b.l = Inc8(s.de.b.l); t += 4; break;                        // INC E
-    case 0x1D: s.de.b.l = Dec8(s.de.b.l); t += 4; break;                        // DEC E
-    case 0x1E: s.de.b.l = Fetch8(); t += 7; break;                              // LD E,n
+    case 0x19: xy = Add16(xy, s.de); t += 11; break;                      // ADD HL,DE
+    case 0x1A: a = Read(s.de); s.wz = static_cast<uint16_t>(s.de + 1); t += 7; break;  // LD A,(DE)
+    case 0x1B: --s.de; t += 6; break;                                         // DEC DE
+    case 0x1C: SetLo(s.de, Inc8(Lo(s.de))); t += 4; break;                        // INC E
+    case 0x1D: SetLo(s.de, Dec8(Lo(s.de))); t += 4; break;                        // DEC E
+    case 0x1E: SetLo(s.de, Fetch8()); t += 7; break;                              // LD E,n
     case 0x1F: {                                                                // RRA
         uint8_t c = a & 1;
-        a = static_cast<uint8_t>((a >> 1) | (s.af.b.l << 7));
-        SetF(static_cast<uint8_t>((s.af.b.l & (FS | FZ | FPV)) | (a & F35) | c));
+        a = static_cast<uint8_t>((a >> 1) | (s.f << 7));
+        SetF(static_cast<uint8_t>((s.f & (FS | FZ | FPV)) | (a & F35) | c));
         t += 4;
         break;
     }
     case 0x20: JumpRelative<0>(); break;                                        // JR NZ,e
-    case 0x21: xy.w = Fetch16(); t += 10; break;                                // LD HL,nn
+    case 0x21: xy = Fetch16(); t += 10; break;                                // LD HL,nn
     case 0x22: {                                                                // LD (nn),HL
         uint16_t nn = Fetch16();
-        Write16(nn, xy.w);
-        s.wz.w = static_cast<uint16_t>(nn + 1);
+        Write16(nn, xy);
+        s.wz = static_cast<uint16_t>(nn + 1);
         t += 16;
         break;
     }
-    case 0x23: ++xy.w; t += 6; break;                                           // INC HL
-    case 0x24: xy.b.h = Inc8(xy.b.h); t += 4; break;                            // INC H
-    case 0x25: xy.b.h = Dec8(xy.b.h); t += 4; break;                            // DEC H
-    case 0x26: xy.b.h = Fetch8(); t += 7; break;                                // LD H,n
+    case 0x23: ++xy; t += 6; break;                                           // INC HL
+    case 0x24: SetHi(xy, Inc8(Hi(xy))); t += 4; break;                            // INC H
+    case 0x25: SetHi(xy, Dec8(Hi(xy))); t += 4; break;                            // DEC H
+    case 0x26: SetHi(xy, Fetch8()); t += 7; break;                                // LD H,n
     case 0x27: Daa(); t += 4; break;                                            // DAA
     case 0x28: JumpRelative<1>(); break;                                        // JR Z,e
-    case 0x29: xy.w = Add16(xy.w, xy.w); t += 11; break;                        // ADD HL,HL
+    case 0x29: xy = Add16(xy, xy); t += 11; break;                        // ADD HL,HL
     case 0x2A: {                                                                // LD HL,(nn)
         uint16_t nn = Fetch16();
-        xy.w = Read16(nn);
-        s.wz.w = static_cast<uint16_t>(nn + 1);
+        xy = Read16(nn);
+        s.wz = static_cast<uint16_t>(nn + 1);
         t += 16;
         break;
     }
-    case 0x2B: --xy.w; t += 6; break;                                           // DEC HL
-    case 0x2C: xy.b.l = Inc8(xy.b.l); t += 4; break;                            // INC L
-    case 0x2D: xy.b.l = Dec8(xy.b.l); t += 4; break;                            // DEC L
-    case 0x2E: xy.b.l = Fetch8(); t += 7; break;                                // LD L,n
+    case 0x2B: --xy; t += 6; break;                                           // DEC HL
+    case 0x2C: SetLo(xy, Inc8(Lo(xy))); t += 4; break;                            // INC L
+    case 0x2D: SetLo(xy, Dec8(Lo(xy))); t += 4; break;                            // DEC L
+    case 0x2E: SetLo(xy, Fetch8()); t += 7; break;                                // LD L,n
     case 0x2F:                                                                  // CPL
         a = static_cast<uint8_t>(~a);
-        SetF(static_cast<uint8_t>((s.af.b.l & (FS | FZ | FPV | FC)) | FH | FN | (a & F35)));
+        SetF(static_cast<uint8_t>((s.f & (FS | FZ | FPV | FC)) | FH | FN | (a & F35)));
         t += 4;
         break;
     case 0x30: JumpRelative<2>(); break;                                        // JR NC,e
-    case 0x31: s.sp.w = Fetch16(); t += 10; break;                              // LD SP,nn
+    case 0x31: s.sp = Fetch16(); t += 10; break;                              // LD SP,nn
     case 0x32: {                                                                // LD (nn),A
         uint16_t nn = Fetch16();
         Write(nn, a);
-        s.wz.w = static_cast<uint16_t>(((nn + 1) & 0xFF) | (a << 8));
+        s.wz = static_cast<uint16_t>(((nn + 1) & 0xFF) | (a << 8));
         t += 13;
         break;
     }
-    case 0x33: ++s.sp.w; t += 6; break;                                         // INC SP
+    case 0x33: ++s.sp; t += 6; break;                                         // INC SP
     case 0x34: {                                                                // INC (HL)
         uint16_t ad = MemOperand<X>();
         Write(ad, Inc8(Read(ad)));
@@ -377,26 +443,26 @@ template <int X>
     }
     case 0x37:                                                                  // SCF
         // Bits 3 and 5: from A after a flag-setting instruction, else from A|F.
-        SetF(static_cast<uint8_t>((s.af.b.l & (FS | FZ | FPV)) | FC | (((qPrev ^ s.af.b.l) | a) & F35)));
+        SetF(static_cast<uint8_t>((s.f & (FS | FZ | FPV)) | FC | (((QBefore() ^ s.f) | a) & F35)));
         t += 4;
         break;
     case 0x38: JumpRelative<3>(); break;                                        // JR C,e
-    case 0x39: xy.w = Add16(xy.w, s.sp.w); t += 11; break;                      // ADD HL,SP
+    case 0x39: xy = Add16(xy, s.sp); t += 11; break;                      // ADD HL,SP
     case 0x3A: {                                                                // LD A,(nn)
         uint16_t nn = Fetch16();
         a = Read(nn);
-        s.wz.w = static_cast<uint16_t>(nn + 1);
+        s.wz = static_cast<uint16_t>(nn + 1);
         t += 13;
         break;
     }
-    case 0x3B: --s.sp.w; t += 6; break;                                         // DEC SP
+    case 0x3B: --s.sp; t += 6; break;                                         // DEC SP
     case 0x3C: a = Inc8(a); t += 4; break;                                      // INC A
     case 0x3D: a = Dec8(a); t += 4; break;                                      // DEC A
     case 0x3E: a = Fetch8(); t += 7; break;                                     // LD A,n
     case 0x3F: {                                                                // CCF
-        uint8_t f = s.af.b.l;
+        uint8_t f = s.f;
         SetF(static_cast<uint8_t>(((f & (FS | FZ | FPV | FC)) | ((f & FC) ? FH : 0) |
-                                   (((qPrev ^ f) | a) & F35)) ^ FC));
+                                   (((QBefore() ^ f) | a) & F35)) ^ FC));
         t += 4;
         break;
     }
@@ -417,15 +483,15 @@ template <int X>
     RAZE_ROW(0xB0, AluReg, 6)                                                   // OR r
     RAZE_ROW(0xB8, AluReg, 7)                                                   // CP r
     case 0xC0: Return<0>(); break;                                              // RET NZ
-    case 0xC1: s.bc.w = Pop(); t += 10; break;                                  // POP BC
+    case 0xC1: s.bc = Pop(); t += 10; break;                                  // POP BC
     case 0xC2: Jump<0>(); break;                                                // JP NZ,nn
-    case 0xC3: pc = s.wz.w = Fetch16(); t += 10; break;                     // JP nn
+    case 0xC3: s.pc = s.wz = Fetch16(); t += 10; break;                     // JP nn
     case 0xC4: Call<0>(); break;                                                // CALL NZ,nn
-    case 0xC5: Push(s.bc.w); t += 11; break;                                    // PUSH BC
+    case 0xC5: Push(s.bc); t += 11; break;                                    // PUSH BC
     case 0xC6: Add8(Fetch8(), 0); t += 7; break;                                // ADD A,n
     case 0xC7: Restart(0x00); break;                                            // RST 00h
     case 0xC8: Return<1>(); break;                                              // RET Z
-    case 0xC9: pc = s.wz.w = Pop(); t += 10; break;                         // RET
+    case 0xC9: s.pc = s.wz = Pop(); t += 10; break;                         // RET
     case 0xCA: Jump<1>(); break;                                                // JP Z,nn
     case 0xCB:                                                                  // CB prefix
         if constexpr (X == 0) {
@@ -437,38 +503,38 @@ template <int X>
         break;
     case 0xCC: Call<1>(); break;                                                // CALL Z,nn
     case 0xCD:                                                                  // CALL nn
-        s.wz.w = Fetch16();
-        Push(pc);
-        pc = s.wz.w;
+        s.wz = Fetch16();
+        Push(s.pc);
+        s.pc = s.wz;
         t += 17;
         break;
-    case 0xCE: Add8(Fetch8(), s.af.b.l & FC); t += 7; break;                    // ADC A,n
+    case 0xCE: Add8(Fetch8(), s.f & FC); t += 7; break;                    // ADC A,n
     case 0xCF: Restart(0x08); break;                                            // RST 08h
     case 0xD0: Return<2>(); break;                                              // RET NC
-    case 0xD1: s.de.w = Pop(); t += 10; break;                                  // POP DE
+    case 0xD1: s.de = Pop(); t += 10; break;                                  // POP DE
     case 0xD2: Jump<2>(); break;                                                // JP NC,nn
     case 0xD3: {                                                                // OUT (n),A
         uint8_t n = Fetch8();
         Out(static_cast<uint16_t>((a << 8) | n), a);
-        s.wz.w = static_cast<uint16_t>(((n + 1) & 0xFF) | (a << 8));
+        s.wz = static_cast<uint16_t>(((n + 1) & 0xFF) | (a << 8));
         t += 11;
         break;
     }
     case 0xD4: Call<2>(); break;                                                // CALL NC,nn
-    case 0xD5: Push(s.de.w); t += 11; break;                                    // PUSH DE
+    case 0xD5: Push(s.de); t += 11; break;                                    // PUSH DE
     case 0xD6: Sub8(Fetch8(), 0); t += 7; break;                                // SUB n
     case 0xD7: Restart(0x10); break;                                            // RST 10h
     case 0xD8: Return<3>(); break;                                              // RET C
     case 0xD9:                                                                  // EXX
-        std::swap(s.bc.w, s.bc2.w);
-        std::swap(s.de.w, s.de2.w);
-        std::swap(s.hl.w, s.hl2.w);
+        std::swap(s.bc, cpu.s.bc2);
+        std::swap(s.de, cpu.s.de2);
+        std::swap(s.hl, cpu.s.hl2);
         t += 4;
         break;
     case 0xDA: Jump<3>(); break;                                                // JP C,nn
     case 0xDB: {                                                                // IN A,(n)
         auto port = static_cast<uint16_t>((a << 8) | Fetch8());
-        s.wz.w = static_cast<uint16_t>(port + 1);
+        s.wz = static_cast<uint16_t>(port + 1);
         a = In(port);
         t += 11;
         break;
@@ -478,43 +544,43 @@ template <int X>
     case 0xFD:                                                                  // IY prefix
         if constexpr (X == 0) ExecIndexed(op);  // ExecIndexed takes the whole chain
         break;
-    case 0xDE: Sub8(Fetch8(), s.af.b.l & FC); t += 7; break;                    // SBC A,n
+    case 0xDE: Sub8(Fetch8(), s.f & FC); t += 7; break;                    // SBC A,n
     case 0xDF: Restart(0x18); break;                                            // RST 18h
     case 0xE0: Return<4>(); break;                                              // RET PO
-    case 0xE1: xy.w = Pop(); t += 10; break;                                    // POP HL
+    case 0xE1: xy = Pop(); t += 10; break;                                    // POP HL
     case 0xE2: Jump<4>(); break;                                                // JP PO,nn
     case 0xE3: {                                                                // EX (SP),HL
-        uint16_t v = Read16(s.sp.w);
-        Write(static_cast<uint16_t>(s.sp.w + 1), xy.b.h);
-        Write(s.sp.w, xy.b.l);
-        xy.w = s.wz.w = v;
+        uint16_t v = Read16(s.sp);
+        Write(static_cast<uint16_t>(s.sp + 1), Hi(xy));
+        Write(s.sp, Lo(xy));
+        xy = s.wz = v;
         t += 19;
         break;
     }
     case 0xE4: Call<4>(); break;                                                // CALL PO,nn
-    case 0xE5: Push(xy.w); t += 11; break;                                      // PUSH HL
+    case 0xE5: Push(xy); t += 11; break;                                      // PUSH HL
     case 0xE6: And8(Fetch8()); t += 7; break;                                   // AND n
     case 0xE7: Restart(0x20); break;                                            // RST 20h
     case 0xE8: Return<5>(); break;                                              // RET PE
-    case 0xE9: pc = xy.w; t += 4; break;                                    // JP (HL)
+    case 0xE9: s.pc = xy; t += 4; break;                                    // JP (HL)
     case 0xEA: Jump<5>(); break;                                                // JP PE,nn
-    case 0xEB: std::swap(s.de.w, s.hl.w); t += 4; break;                        // EX DE,HL (never IX)
+    case 0xEB: std::swap(s.de, s.hl); t += 4; break;                        // EX DE,HL (never IX)
     case 0xEC: Call<5>(); break;                                                // CALL PE,nn
-    case 0xED: ++s.rCount; ExecED(Fetch8()); break;                             // ED prefix
+    case 0xED: ExtraFetch(); ExecED(Fetch8()); break;                             // ED prefix
     case 0xEE: Xor8(Fetch8()); t += 7; break;                                   // XOR n
     case 0xEF: Restart(0x28); break;                                            // RST 28h
     case 0xF0: Return<6>(); break;                                              // RET P
-    case 0xF1: s.af.w = Pop(); t += 10; break;                                  // POP AF
+    case 0xF1: s.SetAF(Pop()); t += 10; break;                                  // POP AF
     case 0xF2: Jump<6>(); break;                                                // JP P,nn
-    case 0xF3: s.iff1 = s.iff2 = 0; t += 4; break;                              // DI
+    case 0xF3: cpu.s.iff1 = cpu.s.iff2 = 0; t += 4; break;                              // DI
     case 0xF4: Call<6>(); break;                                                // CALL P,nn
-    case 0xF5: Push(s.af.w); t += 11; break;                                    // PUSH AF
+    case 0xF5: Push(s.AF()); t += 11; break;                                    // PUSH AF
     case 0xF6: Or8(Fetch8()); t += 7; break;                                    // OR n
     case 0xF7: Restart(0x30); break;                                            // RST 30h
     case 0xF8: Return<7>(); break;                                              // RET M
-    case 0xF9: s.sp.w = xy.w; t += 6; break;                                    // LD SP,HL
+    case 0xF9: s.sp = xy; t += 6; break;                                    // LD SP,HL
     case 0xFA: Jump<7>(); break;                                                // JP M,nn
-    case 0xFB: s.iff1 = s.iff2 = 1; s.eiDelay = attention = true; t += 4; break;            // EI
+    case 0xFB: cpu.s.iff1 = cpu.s.iff2 = 1; cpu.s.eiDelay = true; Attend(); t += 4; break;            // EI
     case 0xFC: Call<7>(); break;                                                // CALL M,nn
     case 0xFE: Cp8(Fetch8()); t += 7; break;                                    // CP n
     case 0xFF: Restart(0x38); break;                                            // RST 38h
@@ -524,68 +590,70 @@ template <int X>
 #undef RAZE_ROW
 
 
-// Everything that needs a look before an instruction (a stop, a step to stop at, HALT, the fetch
-// callback, the interrupt line, the instruction after EI) is tested in one
-// branch, so that a plain instruction pays for one test.
+// Everything that needs a look before an instruction (a stop, a step to stop
+// at, HALT, the fetch callback, the interrupt line, the instruction after EI)
+// ends the inner loop, so that a plain instruction pays only for the count.
 [[gnu::always_inline]] inline int Z80Run::Run(int cycles) {
     while (t < cycles) {
         if (attention) [[unlikely]] {
             if (cpu.stopRequested) break;
             // A halted processor idles on at its stop: the interrupt that ends
             // the HALT is where the next step begins (RunHalted stops there).
-            if (cpu.stopAtStep == s.steps && s.steps != 0 && !s.halted) {
+            if (cpu.stopAtStep == Steps() && Steps() != 0 && !cpu.s.halted) {
                 cpu.stopAtStep = 0;
                 break;
             }
-            if (s.halted) {
+            if (cpu.s.halted) {
                 RunHalted(cycles);
                 Look();
                 continue;
             }
             if (cpu.fetchCallback) FetchCallback();
-            if (s.eiDelay) {
-                s.eiDelay = false;
-            } else if (s.irqLine && s.iff1) {
+            if (cpu.s.eiDelay) {
+                cpu.s.eiDelay = false;
+            } else if (cpu.s.irqLine && cpu.s.iff1) {
                 AcceptInterrupt();
                 Look();
                 continue;
             }
             Look();
         }
-        qPrev = s.q;
-        s.q = 0;
-        ++s.rCount;
-        ++s.steps;
-        ExecMain<0>(Fetch8());
+        // Plain instructions run on until the count is reached or one of
+        // them, or a callback, asks for a look (end drops to 0).
+        end = attention ? 0 : cycles;
+        do {
+            ++m1;
+            ExecMain<0>(Fetch8());
+        } while (t < end);
     }
     return t;
 }
 
 // CB xx: rotates and shifts, BIT, RES, SET on a register or (HL).
 [[gnu::always_inline]] inline void Z80Run::ExecCB() {
-    ++s.rCount;
+    ExtraFetch();
     uint8_t op = Fetch8();
     int code = op & 7;
     int n = (op >> 3) & 7;
     if (code == 6) {
-        uint16_t ad = s.hl.w;
+        uint16_t ad = s.hl;
         uint8_t v = Read(ad);
         switch (op >> 6) {
         case 0: Write(ad, Rotate(n, v)); t += 15; break;
-        case 1: Bit(n, v, s.wz.b.h); t += 12; break;
+        case 1: Bit(n, v, Hi(s.wz)); t += 12; break;
         case 2: Write(ad, static_cast<uint8_t>(v & ~(1 << n))); t += 15; break;
         default: Write(ad, static_cast<uint8_t>(v | (1 << n))); t += 15; break;
         }
         return;
     }
-    uint8_t& r = RegByCode(code);
-    switch (op >> 6) {
-    case 0: r = Rotate(n, r); break;
-    case 1: Bit(n, r, r); break;
-    case 2: r = static_cast<uint8_t>(r & ~(1 << n)); break;
-    default: r = static_cast<uint8_t>(r | (1 << n)); break;
-    }
+    uint8_t r = Get8(code);
     t += 8;
+    switch (op >> 6) {
+    case 0: Set8(code, Rotate(n, r)); break;
+    case 1: Bit(n, r, r); break;
+    case 2: Set8(code, static_cast<uint8_t>(r & ~(1 << n))); break;
+    default: Set8(code, static_cast<uint8_t>(r | (1 << n))); break;
+    }
 }
 
 // DD CB d xx / FD CB d xx: the operation on (IX+d); all but BIT also copy the
@@ -605,95 +673,101 @@ template <int X>
     default: r = static_cast<uint8_t>(v | (1 << n)); break;
     }
     Write(address, r);
-    if ((op & 7) != 6) RegByCode(op & 7) = r;
+    if ((op & 7) != 6) Set8(op & 7, r);
     t += 19;
 }
 
 [[gnu::always_inline]] inline void Z80Run::BlockLoad(int dir) {
-    uint8_t v = Read(s.hl.w);
-    Write(s.de.w, v);
-    s.hl.w = static_cast<uint16_t>(s.hl.w + dir);
-    s.de.w = static_cast<uint16_t>(s.de.w + dir);
-    --s.bc.w;
-    auto n = static_cast<uint8_t>(v + s.af.b.h);
-    SetF(static_cast<uint8_t>((s.af.b.l & (FS | FZ | FC)) | (s.bc.w ? FPV : 0) | (n & F3) | ((n << 4) & F5)));
+    uint8_t v = Read(s.hl);
+    Write(s.de, v);
+    s.hl = static_cast<uint16_t>(s.hl + dir);
+    s.de = static_cast<uint16_t>(s.de + dir);
+    --s.bc;
+    auto n = static_cast<uint8_t>(v + s.a);
+    SetF(static_cast<uint8_t>((s.f & (FS | FZ | FC)) | (s.bc ? FPV : 0) | (n & F3) | ((n << 4) & F5)));
     t += 16;
 }
 
 [[gnu::always_inline]] inline void Z80Run::BlockCompare(int dir) {
-    uint8_t v = Read(s.hl.w);
-    auto r = static_cast<uint8_t>(s.af.b.h - v);
-    s.hl.w = static_cast<uint16_t>(s.hl.w + dir);
-    s.wz.w = static_cast<uint16_t>(s.wz.w + dir);
-    --s.bc.w;
-    uint8_t h = (s.af.b.h ^ v ^ r) & FH;
+    uint8_t v = Read(s.hl);
+    auto r = static_cast<uint8_t>(s.a - v);
+    s.hl = static_cast<uint16_t>(s.hl + dir);
+    s.wz = static_cast<uint16_t>(s.wz + dir);
+    --s.bc;
+    uint8_t h = (s.a ^ v ^ r) & FH;
     auto n = static_cast<uint8_t>(r - (h ? 1 : 0));
-    SetF(static_cast<uint8_t>((s.af.b.l & FC) | FN | (kFlags.sz53[r] & (FS | FZ)) | h | (s.bc.w ? FPV : 0) |
+    SetF(static_cast<uint8_t>((s.f & FC) | FN | (kFlags.sz53[r] & (FS | FZ)) | h | (s.bc ? FPV : 0) |
                               (n & F3) | ((n << 4) & F5)));
     t += 16;
 }
 
 [[gnu::always_inline]] inline void Z80Run::BlockIn(int dir) {
-    s.wz.w = static_cast<uint16_t>(s.bc.w + dir);
-    uint8_t v = In(s.bc.w);
-    Write(s.hl.w, v);
-    --s.bc.b.h;
-    s.hl.w = static_cast<uint16_t>(s.hl.w + dir);
-    unsigned k = v + ((s.bc.b.l + dir) & 0xFF);
-    uint8_t b = s.bc.b.h;
+    s.wz = static_cast<uint16_t>(s.bc + dir);
+    uint8_t v = In(s.bc);
+    Write(s.hl, v);
+    s.bc = static_cast<uint16_t>(s.bc - 0x100);  // B - 1
+    s.hl = static_cast<uint16_t>(s.hl + dir);
+    unsigned k = v + ((Lo(s.bc) + dir) & 0xFF);
+    uint8_t b = Hi(s.bc);
     SetF(static_cast<uint8_t>(kFlags.sz53[b] | ((v & 0x80) ? FN : 0) | (k > 0xFF ? (FH | FC) : 0) |
                               (kFlags.sz53p[(k & 7) ^ b] & FPV)));
     t += 16;
 }
 
 [[gnu::always_inline]] inline void Z80Run::BlockOut(int dir) {
-    uint8_t v = Read(s.hl.w);
-    --s.bc.b.h;
-    s.wz.w = static_cast<uint16_t>(s.bc.w + dir);
-    Out(s.bc.w, v);
-    s.hl.w = static_cast<uint16_t>(s.hl.w + dir);
-    unsigned k = v + s.hl.b.l;
-    uint8_t b = s.bc.b.h;
+    uint8_t v = Read(s.hl);
+    s.bc = static_cast<uint16_t>(s.bc - 0x100);  // B - 1
+    s.wz = static_cast<uint16_t>(s.bc + dir);
+    Out(s.bc, v);
+    s.hl = static_cast<uint16_t>(s.hl + dir);
+    unsigned k = v + Lo(s.hl);
+    uint8_t b = Hi(s.bc);
     SetF(static_cast<uint8_t>(kFlags.sz53[b] | ((v & 0x80) ? FN : 0) | (k > 0xFF ? (FH | FC) : 0) |
                               (kFlags.sz53p[(k & 7) ^ b] & FPV)));
     t += 16;
 }
 
+// The repeat cycle leaves the flags as the last step set them, as the FUSE
+// vectors expect (later research finds bits 3 and 5 taken from PC in that
+// cycle; no NewBrain software could tell).
+[[gnu::always_inline]] inline void Z80Run::RepeatBlock() {
+    s.pc = static_cast<uint16_t>(s.pc - 2);
+    t += 5;
+}
+
 [[gnu::always_inline]] inline void Z80Run::ExecED(uint8_t op) {
-    static constexpr RegPair Z80State::* kPairs[4] = {&Z80State::bc, &Z80State::de, &Z80State::hl,
-                                                       &Z80State::sp};
-    uint8_t& a = s.af.b.h;
+    uint8_t& a = s.a;
     if (op >= 0x40 && op < 0x80) {
         int code = (op >> 3) & 7;
-        RegPair& rr = s.*kPairs[(op >> 4) & 3];
+        int pair = (op >> 4) & 3;
         switch (op & 7) {
         case 0: {                                                               // IN r,(C)
-            uint8_t v = In(s.bc.w);
-            s.wz.w = static_cast<uint16_t>(s.bc.w + 1);
-            if (code != 6) RegByCode(code) = v;                                 // IN (C) sets flags only
-            SetF(static_cast<uint8_t>((s.af.b.l & FC) | kFlags.sz53p[v]));
+            uint8_t v = In(s.bc);
+            s.wz = static_cast<uint16_t>(s.bc + 1);
+            if (code != 6) Set8(code, v);                                 // IN (C) sets flags only
+            SetF(static_cast<uint8_t>((s.f & FC) | kFlags.sz53p[v]));
             t += 12;
             return;
         }
         case 1:                                                                 // OUT (C),r; OUT (C),0
-            Out(s.bc.w, code == 6 ? 0 : RegByCode(code));
-            s.wz.w = static_cast<uint16_t>(s.bc.w + 1);
+            Out(s.bc, code == 6 ? 0 : Get8(code));
+            s.wz = static_cast<uint16_t>(s.bc + 1);
             t += 12;
             return;
         case 2:                                                                 // SBC HL,rr / ADC HL,rr
             if (op & 8)
-                Adc16(rr.w);
+                Adc16(Pair(pair));
             else
-                Sbc16(rr.w);
+                Sbc16(Pair(pair));
             t += 15;
             return;
         case 3: {                                                               // LD (nn),rr / LD rr,(nn)
             uint16_t nn = Fetch16();
             if (op & 8)
-                rr.w = Read16(nn);
+                SetPair(pair, Read16(nn));
             else
-                Write16(nn, rr.w);
-            s.wz.w = static_cast<uint16_t>(nn + 1);
+                Write16(nn, Pair(pair));
+            s.wz = static_cast<uint16_t>(nn + 1);
             t += 20;
             return;
         }
@@ -705,58 +779,51 @@ template <int X>
             return;
         }
         case 5:                                                                 // RETN, RETI
-            s.iff1 = s.iff2;
-            pc = s.wz.w = Pop();
+            cpu.s.iff1 = cpu.s.iff2;
+            s.pc = s.wz = Pop();
             t += 14;
             return;
         case 6:                                                                 // IM 0/1/2
-            s.im = (code & 3) == 2 ? 1 : (code & 3) == 3 ? 2 : 0;
+            cpu.s.im = (code & 3) == 2 ? 1 : (code & 3) == 3 ? 2 : 0;
             t += 8;
             return;
         default:
             break;
         }
         switch (op) {
-        case 0x47: s.i = a; t += 9; return;                                     // LD I,A
-        case 0x4F: s.SetR(a); t += 9; return;                                   // LD R,A
+        case 0x47: cpu.s.i = a; t += 9; return;                                     // LD I,A
+        case 0x4F: SetR(a); t += 9; return;                                   // LD R,A
         case 0x57:                                                              // LD A,I
-            a = s.i;
-            SetF(static_cast<uint8_t>((s.af.b.l & FC) | kFlags.sz53[a] | (s.iff2 ? FPV : 0)));
+            a = cpu.s.i;
+            SetF(static_cast<uint8_t>((s.f & FC) | kFlags.sz53[a] | (cpu.s.iff2 ? FPV : 0)));
             t += 9;
             return;
         case 0x5F:                                                              // LD A,R
-            a = s.R();
-            SetF(static_cast<uint8_t>((s.af.b.l & FC) | kFlags.sz53[a] | (s.iff2 ? FPV : 0)));
+            a = R();
+            SetF(static_cast<uint8_t>((s.f & FC) | kFlags.sz53[a] | (cpu.s.iff2 ? FPV : 0)));
             t += 9;
             return;
         case 0x67: {                                                            // RRD
-            uint8_t v = Read(s.hl.w);
-            Write(s.hl.w, static_cast<uint8_t>((a << 4) | (v >> 4)));
+            uint8_t v = Read(s.hl);
+            Write(s.hl, static_cast<uint8_t>((a << 4) | (v >> 4)));
             a = static_cast<uint8_t>((a & 0xF0) | (v & 0x0F));
-            SetF(static_cast<uint8_t>((s.af.b.l & FC) | kFlags.sz53p[a]));
-            s.wz.w = static_cast<uint16_t>(s.hl.w + 1);
+            SetF(static_cast<uint8_t>((s.f & FC) | kFlags.sz53p[a]));
+            s.wz = static_cast<uint16_t>(s.hl + 1);
             t += 18;
             return;
         }
         case 0x6F: {                                                            // RLD
-            uint8_t v = Read(s.hl.w);
-            Write(s.hl.w, static_cast<uint8_t>((v << 4) | (a & 0x0F)));
+            uint8_t v = Read(s.hl);
+            Write(s.hl, static_cast<uint8_t>((v << 4) | (a & 0x0F)));
             a = static_cast<uint8_t>((a & 0xF0) | (v >> 4));
-            SetF(static_cast<uint8_t>((s.af.b.l & FC) | kFlags.sz53p[a]));
-            s.wz.w = static_cast<uint16_t>(s.hl.w + 1);
+            SetF(static_cast<uint8_t>((s.f & FC) | kFlags.sz53p[a]));
+            s.wz = static_cast<uint16_t>(s.hl + 1);
             t += 18;
             return;
         }
         default: t += 8; return;                                                // ED 77, ED 7F: NOP
         }
     }
-    // The repeat cycle leaves the flags as the last step set them, as the
-    // FUSE vectors expect (later research finds bits 3 and 5 taken from PC
-    // in that cycle; no NewBrain software could tell).
-    auto repeat = [this] {
-        pc = static_cast<uint16_t>(pc - 2);
-        t += 5;
-    };
     switch (op) {
     case 0xA0: BlockLoad(1); break;                                             // LDI
     case 0xA1: BlockCompare(1); break;                                          // CPI
@@ -769,28 +836,28 @@ template <int X>
     case 0xB0:                                                                  // LDIR
     case 0xB8:                                                                  // LDDR
         BlockLoad(op == 0xB0 ? 1 : -1);
-        if (s.bc.w) {
-            repeat();
-            s.wz.w = static_cast<uint16_t>(pc + 1);
+        if (s.bc) {
+            RepeatBlock();
+            s.wz = static_cast<uint16_t>(s.pc + 1);
         }
         break;
     case 0xB1:                                                                  // CPIR
     case 0xB9:                                                                  // CPDR
         BlockCompare(op == 0xB1 ? 1 : -1);
-        if (s.bc.w && !(s.af.b.l & FZ)) {
-            repeat();
-            s.wz.w = static_cast<uint16_t>(pc + 1);
+        if (s.bc && !(s.f & FZ)) {
+            RepeatBlock();
+            s.wz = static_cast<uint16_t>(s.pc + 1);
         }
         break;
     case 0xB2:                                                                  // INIR
     case 0xBA:                                                                  // INDR
         BlockIn(op == 0xB2 ? 1 : -1);
-        if (s.bc.b.h) repeat();
+        if (Hi(s.bc)) RepeatBlock();
         break;
     case 0xB3:                                                                  // OTIR
     case 0xBB:                                                                  // OTDR
         BlockOut(op == 0xB3 ? 1 : -1);
-        if (s.bc.b.h) repeat();
+        if (Hi(s.bc)) RepeatBlock();
         break;
     default: t += 8; break;                                                     // undefined: NOP NOP
     }
@@ -799,7 +866,7 @@ template <int X>
 // clang-format on
 
 // The run is a local here, so that nothing written through a page pointer can
-// reach its PC and T-state count and they stay in host registers.
+// reach its registers and they stay in host registers.
 [[gnu::flatten]] int Z80::Emulate(int cycles) {
     stopRequested = false;
     Z80Run run(*this);

@@ -1,98 +1,183 @@
 // Z80Run: the instruction interpreter, built by Emulate for one run over the
 // processor's state and bus tables. The run works on its own copy of the
-// registers, which no byte written through a page pointer can reach, so the
-// compiler keeps them in host registers; the copy is handed back to the
-// processor around each callback and when the run ends, so every callback sees
-// the registers as they are. That hand-over makes every handled memory access
-// dearer (z80bench --handlers), a price paid only on pages without RAM.
+// registers, all plain scalars that nothing outside the run can reach (no byte
+// written through a page pointer, no reference chosen at run time), so the
+// compiler keeps them in host registers. The copy is handed to the processor
+// before each callback, taken back after it only when the callback changed
+// something, and handed back when the run ends: every callback sees the
+// registers as they are.
 #pragma once
 
 #include "Z80.h"
 
 namespace raze {
 
+// Every call from the interpreter into the machine goes through one of these.
+// On x86-64 they save every register they or the machine touch, so that the
+// interpreter keeps its registers in host registers across a call instead of
+// in memory for the whole run. The interpreter is built with general
+// registers only (see CMakeLists.txt): the SSE registers the machine may
+// change hold nothing of it.
+#if defined(__x86_64__) && defined(__GNUC__)
+#define RAZE_CALL_KEEPS_REGISTERS __attribute__((noinline, no_caller_saved_registers))
+#else
+#define RAZE_CALL_KEEPS_REGISTERS __attribute__((noinline))
+#endif
+RAZE_CALL_KEEPS_REGISTERS uint8_t CallRead(ReadHandler handler, void* context, uint16_t address);
+RAZE_CALL_KEEPS_REGISTERS void CallWrite(WriteHandler handler, void* context, uint16_t address, uint8_t value);
+RAZE_CALL_KEEPS_REGISTERS uint8_t CallIn(InHandler handler, void* context, uint16_t port);
+RAZE_CALL_KEEPS_REGISTERS void CallOut(OutHandler handler, void* context, uint16_t port, uint8_t value);
+RAZE_CALL_KEEPS_REGISTERS void CallFetch(FetchCallback handler, void* context, uint16_t pc);
+
+// The registers instructions work on: the run's own copy. The rest of the
+// state (the alternate set, I, the interrupt flags, halt) stays in the
+// processor, where the few instructions that use it find it.
+struct RunRegisters {
+    uint16_t pc = 0, sp = 0, bc = 0, de = 0, hl = 0, ix = 0, iy = 0;
+    uint16_t wz = 0;
+    uint8_t a = 0, f = 0;
+
+    uint16_t AF() const { return static_cast<uint16_t>((a << 8) | f); }
+    void SetAF(uint16_t v) {
+        a = static_cast<uint8_t>(v >> 8);
+        f = static_cast<uint8_t>(v);
+    }
+};
+
 class Z80Run {
 public:
-    explicit Z80Run(Z80& processor) : s(processor.s), cpu(processor), pc(processor.s.pc.w) { Look(); }
+    explicit Z80Run(Z80& processor) : cpu(processor) { Load(); }
     ~Z80Run() { Publish(); }
 
     // Runs whole instructions until `cycles` T-states have been used or a
     // stop is requested; returns the T-states run.
     int Run(int cycles);
 
-    Z80State s;
-
 private:
     // Bus access.
     uint8_t Fetch8() {
-        uint16_t a = pc++;
+        uint16_t a = s.pc++;
         return cpu.fetchPage[a >> 8][a & 0xFF];
     }
+    // Two bytes in one page are read with one page lookup.
     uint16_t Fetch16() {
-        uint8_t lo = Fetch8();
-        return static_cast<uint16_t>(lo | (Fetch8() << 8));
+        uint16_t a = s.pc;
+        s.pc = static_cast<uint16_t>(a + 2);
+        const uint8_t* page = cpu.fetchPage[a >> 8];
+        unsigned at = a & 0xFF;
+        if (at != 0xFF) [[likely]]
+            return static_cast<uint16_t>(page[at] | (page[at + 1] << 8));
+        return static_cast<uint16_t>(page[at] | (cpu.fetchPage[((a >> 8) + 1) & 0xFF][0] << 8));
     }
     uint8_t Read(uint16_t a) {
-        const uint8_t* page = cpu.readPage[a >> 8];
-        if (page) return page[a & 0xFF];
-        uint8_t v;
-        Callback([&] { v = cpu.readers[a >> 8](cpu.ctx, a); });
+        if (const uint8_t* page = cpu.readPage[a >> 8]) [[likely]]
+            return page[a & 0xFF];
+        uint32_t edits = Publish();
+        uint8_t v = CallRead(cpu.readers[a >> 8], cpu.ctx, a);
+        TakeBack(edits);
         return v;
     }
     void Write(uint16_t a, uint8_t v) {
-        uint8_t* page = cpu.writePage[a >> 8];
-        if (page)
+        if (uint8_t* page = cpu.writePage[a >> 8]) [[likely]] {
             page[a & 0xFF] = v;
-        else
-            Callback([&] { cpu.writers[a >> 8](cpu.ctx, a, v); });
+            return;
+        }
+        uint32_t edits = Publish();
+        CallWrite(cpu.writers[a >> 8], cpu.ctx, a, v);
+        TakeBack(edits);
     }
     uint8_t In(uint16_t port) {
-        uint8_t v;
-        Callback([&] { v = cpu.inHandler(cpu.ctx, port); });
+        uint32_t edits = Publish();
+        uint8_t v = CallIn(cpu.inHandler, cpu.ctx, port);
+        TakeBack(edits);
         return v;
     }
     void Out(uint16_t port, uint8_t v) {
-        Callback([&] { cpu.outHandler(cpu.ctx, port, v); });
+        uint32_t edits = Publish();
+        CallOut(cpu.outHandler, cpu.ctx, port, v);
+        TakeBack(edits);
+    }
+    void FetchCallback() {
+        uint32_t edits = Publish();
+        CallFetch(cpu.fetchCallback, cpu.ctx, s.pc);
+        TakeBack(edits);
     }
     // A callback sees the registers in the processor's state and may change
-    // them there.
-    template <class F>
-    void Callback(F call) {
-        Publish();
-        call();
-        s = cpu.s;
-        pc = s.pc.w;
+    // them there, or anything else the loop head looks at.
+    uint32_t Publish() {
+        Z80State& to = cpu.s;
+        to.pc = s.pc;
+        to.sp = s.sp;
+        to.bc = s.bc;
+        to.de = s.de;
+        to.hl = s.hl;
+        to.ix = s.ix;
+        to.iy = s.iy;
+        to.wz = s.wz;
+        to.a = s.a;
+        to.f = s.f;
+        cpu.s.rCount = static_cast<uint8_t>(rBase + m1);
+        cpu.s.q = fSetAt == m1 ? s.f : m1 == 0 ? qLoaded : 0;
+        cpu.s.steps = Steps();
+        return cpu.edits;
+    }
+    void TakeBack(uint32_t edits) {
+        if (cpu.edits != edits) [[unlikely]]
+            Load();
+    }
+    void Load() {
+        const Z80State& from = cpu.s;
+        s.pc = from.pc;
+        s.sp = from.sp;
+        s.bc = from.bc;
+        s.de = from.de;
+        s.hl = from.hl;
+        s.ix = from.ix;
+        s.iy = from.iy;
+        s.wz = from.wz;
+        s.a = from.a;
+        s.f = from.f;
+        rBase = cpu.s.rCount;
+        qLoaded = cpu.s.q;
+        stepsBase = cpu.s.steps;
+        m1 = extra = 0;
+        fSetAt = kNever;
         Look();
     }
-    // The fetch callback runs before every instruction while it is set and
-    // seldom changes a register: the run takes them back only if it did.
-    void FetchCallback() {
-        uint32_t edits = cpu.stateEdits;
-        Publish();
-        cpu.fetchCallback(cpu.ctx, pc);
-        if (cpu.stateEdits != edits) {
-            s = cpu.s;
-            pc = s.pc.w;
-        }
-        Look();
-    }
-    // Everything the loop head must look at, folded into one flag so that the
-    // head tests one byte; set again wherever any of them may have changed.
+    // Everything the loop head must look at, folded into one flag; set again
+    // wherever any of them may have changed. While it is set the inner loop
+    // ends after the instruction under way (`end` drops to 0).
     void Look() {
-        attention = cpu.stopRequested | s.halted | s.irqLine | s.eiDelay | (cpu.fetchCallback != nullptr) |
+        attention = cpu.stopRequested | cpu.s.halted | cpu.s.irqLine | cpu.s.eiDelay | (cpu.fetchCallback != nullptr) |
                     (cpu.stopAtStep != 0);
+        if (attention) end = 0;
     }
-    void Publish() {
-        cpu.s = s;
-        cpu.s.pc.w = pc;
+    void Attend() {
+        attention = true;
+        end = 0;
     }
     uint16_t Read16(uint16_t a) {
+        unsigned at = a & 0xFF;
+        if (const uint8_t* page = cpu.readPage[a >> 8]; page && at != 0xFF) [[likely]]
+            return static_cast<uint16_t>(page[at] | (page[at + 1] << 8));
         uint8_t lo = Read(a);
         return static_cast<uint16_t>(lo | (Read(static_cast<uint16_t>(a + 1)) << 8));
     }
+    // The low byte first, as LD (nn),rr writes.
     void Write16(uint16_t a, uint16_t v) {
+        if (WriteInPlace16(a, v)) [[likely]]
+            return;
         Write(a, static_cast<uint8_t>(v));
         Write(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v >> 8));
+    }
+    // Both bytes into one page mapped in place; false, nothing written, otherwise.
+    bool WriteInPlace16(uint16_t a, uint16_t v) {
+        unsigned at = a & 0xFF;
+        uint8_t* page = cpu.writePage[a >> 8];
+        if (!page || at == 0xFF) return false;
+        page[at] = static_cast<uint8_t>(v);
+        page[at + 1] = static_cast<uint8_t>(v >> 8);
+        return true;
     }
     void Push(uint16_t v);
     uint16_t Pop();
@@ -102,11 +187,19 @@ private:
     void ExecMain(uint8_t op);
     void ExecIndexed(uint8_t prefix);
     template <int X>
-    RegPair& XY();
+    uint16_t& XY();
     template <int X>
     uint16_t MemOperand();
+    // Registers by their 3-bit code (6, the memory operand, excluded); under
+    // a DD/FD prefix (X) H and L are the index halves.
     template <int X, int R>
-    uint8_t& Reg8();
+    uint8_t Get8();
+    template <int X, int R>
+    void Set8(uint8_t v);
+    uint8_t Get8(int code);
+    void Set8(int code, uint8_t v);
+    uint16_t Pair(int code);
+    void SetPair(int code, uint16_t v);
     template <int C>
     bool Cond() const;
     template <int X, int D, int S>
@@ -122,7 +215,6 @@ private:
     template <int C>
     void Return();
     void Restart(uint16_t address);
-    uint8_t& RegByCode(int code);
     void ExecCB();
     void ExecIndexCB(uint16_t address);
     void ExecED(uint8_t op);
@@ -146,19 +238,48 @@ private:
     void Bit(int n, uint8_t v, uint8_t xy);
     void Daa();
     void SetF(uint8_t f) {
-        s.af.b.l = f;
-        s.q = f;
+        s.f = f;
+        fSetAt = m1;
+    }
+    // Q before this instruction: F if the instruction before wrote it, else 0.
+    uint8_t QBefore() const { return fSetAt == m1 - 1 ? s.f : m1 == 1 ? qLoaded : 0; }
+    // An opcode fetch that does not begin an instruction (a prefix, a
+    // halted NOP): R counts it, the step count does not.
+    void ExtraFetch(uint64_t n = 1) {
+        m1 += n;
+        extra += n;
+    }
+    uint64_t Steps() const { return stepsBase + m1 - extra; }
+    uint8_t R() const { return static_cast<uint8_t>((cpu.s.r7 & 0x80) | ((rBase + m1) & 0x7F)); }
+    void SetR(uint8_t v) {
+        cpu.s.r7 = v;
+        rBase = static_cast<uint8_t>(v - m1);
     }
     void BlockLoad(int dir);
     void BlockCompare(int dir);
     void BlockIn(int dir);
     void BlockOut(int dir);
+    void RepeatBlock();
 
+    RunRegisters s;
     Z80& cpu;
-    uint16_t pc;
-    int t = 0;  // T-states run so far
-    uint8_t qPrev = 0;
+    int t = 0;    // T-states run so far
+    int end = 0;  // the inner loop runs while t < end
     bool attention = true;
+    // One counter per instruction for R, Q and the step count: opcode
+    // fetches since the state was loaded, those that began no instruction,
+    // and the fetch count when F was last written.
+    static constexpr uint64_t kNever = ~uint64_t{0};
+    uint64_t m1 = 0, extra = 0, fSetAt = kNever;
+    uint64_t stepsBase = 0;
+    uint8_t rBase = 0;    // R's bits 0-6 are rBase + m1
+    uint8_t qLoaded = 0;  // Q as loaded, before the first instruction
 };
+
+// The high and low bytes of a register pair.
+inline uint8_t Hi(uint16_t pair) { return static_cast<uint8_t>(pair >> 8); }
+inline uint8_t Lo(uint16_t pair) { return static_cast<uint8_t>(pair); }
+inline void SetHi(uint16_t& pair, uint8_t v) { pair = static_cast<uint16_t>((pair & 0x00FF) | (v << 8)); }
+inline void SetLo(uint16_t& pair, uint8_t v) { pair = static_cast<uint16_t>((pair & 0xFF00) | v); }
 
 }  // namespace raze

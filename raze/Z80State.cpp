@@ -4,17 +4,24 @@
 #include "Z80.h"
 
 #include <type_traits>
+#include <utility>
 
 namespace raze {
 
 namespace {
 
-// Visits every field of the state in the layout's order, for writing and reading alike.
-template <class State, class Visit>
-void EachField(State& s, Visit&& v) {
-    for (auto* pair : {&s.af, &s.bc, &s.de, &s.hl, &s.ix, &s.iy, &s.sp, &s.pc, &s.af2, &s.bc2, &s.de2, &s.hl2, &s.wz}) {
-        v(pair->b.l);
-        v(pair->b.h);
+// Visits every field of the state in the layout's order, for writing and
+// reading alike: each register pair as its low byte and then its high byte.
+template <class Visit>
+void EachField(Z80State& s, Visit&& v) {
+    v(s.f);
+    v(s.a);
+    for (uint16_t* pair : {&s.bc, &s.de, &s.hl, &s.ix, &s.iy, &s.sp, &s.pc, &s.af2, &s.bc2, &s.de2, &s.hl2, &s.wz}) {
+        auto lo = static_cast<uint8_t>(*pair);
+        auto hi = static_cast<uint8_t>(*pair >> 8);
+        v(lo);
+        v(hi);
+        *pair = static_cast<uint16_t>(lo | (hi << 8));  // unchanged when writing
     }
     v(s.i);
     v(s.r7);
@@ -34,7 +41,7 @@ void EachField(State& s, Visit&& v) {
 std::vector<uint8_t> _z80_save_state() {
     std::vector<uint8_t> bytes;
     bytes.reserve(Z80_STATE_BYTES);
-    Z80State& s = Processor().State();
+    Z80State s = std::as_const(Processor()).State();
     EachField(s, [&](auto& field) { bytes.push_back(static_cast<uint8_t>(field)); });
     return bytes;
 }
@@ -42,7 +49,7 @@ std::vector<uint8_t> _z80_save_state() {
 bool _z80_load_state(std::span<const uint8_t> bytes) {
     if (bytes.size() != Z80_STATE_BYTES)
         return false;
-    Z80State s = Processor().State();
+    Z80State s = std::as_const(Processor()).State();
     size_t at = 0;
     EachField(s, [&](auto& field) {
         using T = std::remove_reference_t<decltype(field)>;

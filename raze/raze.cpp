@@ -3,6 +3,8 @@
 
 #include "Z80.h"
 
+#include <utility>
+
 namespace raze {
 
 namespace {
@@ -42,7 +44,7 @@ void _z80_raise_IRQ(uint8_t vector) { Processor().RaiseIRQ(vector); }
 void _z80_lower_IRQ() { Processor().LowerIRQ(); }
 uint32_t _z80_get_reg(int reg) { return Processor().GetReg(reg); }
 void _z80_set_reg(int reg, uint32_t value) { Processor().SetReg(reg, value); }
-uint64_t _z80_steps() { return Processor().State().steps; }
+uint64_t _z80_steps() { return std::as_const(Processor()).State().steps; }
 void _z80_set_steps(uint64_t steps) { Processor().State().steps = steps; }
 void _z80_stop_at_step(uint64_t step) { Processor().StopAtStep(step); }
 
