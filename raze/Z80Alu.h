@@ -65,17 +65,17 @@ inline void Z80Run::Cp8(uint8_t v) {
 }
 
 inline void Z80Run::And8(uint8_t v) {
-    s.a &= v;
+    s.a = s.a & v;
     SetF(static_cast<uint8_t>(kFlags.sz53p[s.a] | FH));
 }
 
 inline void Z80Run::Xor8(uint8_t v) {
-    s.a ^= v;
+    s.a = s.a ^ v;
     SetF(kFlags.sz53p[s.a]);
 }
 
 inline void Z80Run::Or8(uint8_t v) {
-    s.a |= v;
+    s.a = s.a | v;
     SetF(kFlags.sz53p[s.a]);
 }
 

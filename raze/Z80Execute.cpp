@@ -64,6 +64,12 @@ void CallFetch(FetchCallback handler, void* context, uint16_t pc) { handler(cont
 }
 
 // The high byte first, as the chip pushes; a handler sees SP as it moves.
+inline void Exchange(Word& reg, uint16_t& alternate) {
+    uint16_t v = alternate;
+    alternate = static_cast<uint16_t>(reg);
+    reg = v;
+}
+
 [[gnu::always_inline]] inline void Z80Run::Push(uint16_t v) {
     if (WriteInPlace16(static_cast<uint16_t>(s.sp - 2), v)) [[likely]] {
         s.sp = static_cast<uint16_t>(s.sp - 2);
@@ -86,7 +92,7 @@ void CallFetch(FetchCallback handler, void* context, uint16_t pc) { handler(cont
 }
 
 template <int X>
-inline uint16_t& Z80Run::XY() {
+inline Word& Z80Run::XY() {
     if constexpr (X == 0)
         return s.hl;
     else if constexpr (X == 1)
@@ -299,8 +305,8 @@ inline void Z80Run::Restart(uint16_t address) {
 
 template <int X>
 [[gnu::always_inline]] inline void Z80Run::ExecMain(uint8_t op) {
-    uint16_t& xy = XY<X>();
-    uint8_t& a = s.a;
+    Word& xy = XY<X>();
+    Byte& a = s.a;
     constexpr int kIndexed = X ? 8 : 0;  // extra T-states of (IX+d) over (HL)
     switch (op) {
     case 0x00: t += 4; break;                                                   // NOP
@@ -526,9 +532,9 @@ template <int X>
     case 0xD7: Restart(0x10); break;                                            // RST 10h
     case 0xD8: Return<3>(); break;                                              // RET C
     case 0xD9:                                                                  // EXX
-        std::swap(s.bc, cpu.s.bc2);
-        std::swap(s.de, cpu.s.de2);
-        std::swap(s.hl, cpu.s.hl2);
+        Exchange(s.bc, cpu.s.bc2);
+        Exchange(s.de, cpu.s.de2);
+        Exchange(s.hl, cpu.s.hl2);
         t += 4;
         break;
     case 0xDA: Jump<3>(); break;                                                // JP C,nn
@@ -736,7 +742,7 @@ template <int X>
 }
 
 [[gnu::always_inline]] inline void Z80Run::ExecED(uint8_t op) {
-    uint8_t& a = s.a;
+    Byte& a = s.a;
     if (op >= 0x40 && op < 0x80) {
         int code = (op >> 3) & 7;
         int pair = (op >> 4) & 3;

@@ -29,18 +29,47 @@ RAZE_CALL_KEEPS_REGISTERS uint8_t CallIn(InHandler handler, void* context, uint1
 RAZE_CALL_KEEPS_REGISTERS void CallOut(OutHandler handler, void* context, uint16_t port, uint8_t value);
 RAZE_CALL_KEEPS_REGISTERS void CallFetch(FetchCallback handler, void* context, uint16_t pc);
 
+// A register held in a whole host register: every store truncates to the
+// register's width, so the compiler knows each value fits and never widens
+// it again.
+template <uint32_t Mask>
+class HostRegister {
+public:
+    HostRegister() = default;
+    HostRegister(uint32_t v) : v_(v & Mask) {}
+    operator uint32_t() const { return v_; }
+    HostRegister& operator++() {
+        v_ = (v_ + 1) & Mask;
+        return *this;
+    }
+    HostRegister& operator--() {
+        v_ = (v_ - 1) & Mask;
+        return *this;
+    }
+    uint32_t operator++(int) {
+        uint32_t old = v_;
+        ++*this;
+        return old;
+    }
+
+private:
+    uint32_t v_ = 0;
+};
+using Word = HostRegister<0xFFFF>;
+using Byte = HostRegister<0xFF>;
+
 // The registers instructions work on: the run's own copy. The rest of the
 // state (the alternate set, I, the interrupt flags, halt) stays in the
 // processor, where the few instructions that use it find it.
 struct RunRegisters {
-    uint16_t pc = 0, sp = 0, bc = 0, de = 0, hl = 0, ix = 0, iy = 0;
-    uint16_t wz = 0;
-    uint8_t a = 0, f = 0;
+    Word pc, sp, bc, de, hl, ix, iy;
+    Word wz;
+    Byte a, f;
 
     uint16_t AF() const { return static_cast<uint16_t>((a << 8) | f); }
     void SetAF(uint16_t v) {
-        a = static_cast<uint8_t>(v >> 8);
-        f = static_cast<uint8_t>(v);
+        a = v >> 8;
+        f = v;
     }
 };
 
@@ -56,13 +85,13 @@ public:
 private:
     // Bus access.
     uint8_t Fetch8() {
-        uint16_t a = s.pc++;
+        uint32_t a = s.pc++;
         return cpu.fetchPage[a >> 8][a & 0xFF];
     }
     // Two bytes in one page are read with one page lookup.
     uint16_t Fetch16() {
-        uint16_t a = s.pc;
-        s.pc = static_cast<uint16_t>(a + 2);
+        uint32_t a = s.pc;
+        s.pc = a + 2;
         const uint8_t* page = cpu.fetchPage[a >> 8];
         unsigned at = a & 0xFF;
         if (at != 0xFF) [[likely]]
@@ -117,7 +146,7 @@ private:
         to.a = s.a;
         to.f = s.f;
         cpu.s.rCount = static_cast<uint8_t>(rBase + m1);
-        cpu.s.q = fSetAt == m1 ? s.f : m1 == 0 ? qLoaded : 0;
+        cpu.s.q = static_cast<uint8_t>(fSetAt == m1 ? uint32_t{s.f} : m1 == 0 ? qLoaded : 0u);
         cpu.s.steps = Steps();
         return cpu.edits;
     }
@@ -187,7 +216,7 @@ private:
     void ExecMain(uint8_t op);
     void ExecIndexed(uint8_t prefix);
     template <int X>
-    uint16_t& XY();
+    Word& XY();
     template <int X>
     uint16_t MemOperand();
     // Registers by their 3-bit code (6, the memory operand, excluded); under
@@ -242,7 +271,7 @@ private:
         fSetAt = m1;
     }
     // Q before this instruction: F if the instruction before wrote it, else 0.
-    uint8_t QBefore() const { return fSetAt == m1 - 1 ? s.f : m1 == 1 ? qLoaded : 0; }
+    uint8_t QBefore() const { return static_cast<uint8_t>(fSetAt == m1 - 1 ? uint32_t{s.f} : m1 == 1 ? qLoaded : 0u); }
     // An opcode fetch that does not begin an instruction (a prefix, a
     // halted NOP): R counts it, the step count does not.
     void ExtraFetch(uint64_t n = 1) {
@@ -277,9 +306,9 @@ private:
 };
 
 // The high and low bytes of a register pair.
-inline uint8_t Hi(uint16_t pair) { return static_cast<uint8_t>(pair >> 8); }
-inline uint8_t Lo(uint16_t pair) { return static_cast<uint8_t>(pair); }
-inline void SetHi(uint16_t& pair, uint8_t v) { pair = static_cast<uint16_t>((pair & 0x00FF) | (v << 8)); }
-inline void SetLo(uint16_t& pair, uint8_t v) { pair = static_cast<uint16_t>((pair & 0xFF00) | v); }
+inline uint8_t Hi(uint32_t pair) { return static_cast<uint8_t>(pair >> 8); }
+inline uint8_t Lo(uint32_t pair) { return static_cast<uint8_t>(pair); }
+inline void SetHi(Word& pair, uint8_t v) { pair = (pair & 0x00FF) | (v << 8); }
+inline void SetLo(Word& pair, uint8_t v) { pair = (pair & 0xFF00) | v; }
 
 }  // namespace raze
