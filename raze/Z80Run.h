@@ -18,7 +18,7 @@ namespace raze {
 // in memory for the whole run. The interpreter is built with general
 // registers only (see CMakeLists.txt): the SSE registers the machine may
 // change hold nothing of it.
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define RAZE_CALL_KEEPS_REGISTERS __attribute__((noinline, no_caller_saved_registers))
 #else
 #define RAZE_CALL_KEEPS_REGISTERS __attribute__((noinline))
