@@ -2,7 +2,10 @@
 // Opcodes come through the fetch map and data from RAM mapped in place, or,
 // with --handlers, through handler functions on every data access.
 //
-//   z80bench [--handlers] --cpm FILE.COM
+//   z80bench [--handlers] [--cycles N] --cpm FILE.COM
+//
+// --cycles stops after the first N T-states (a fixed piece of work, for
+// counting host instructions under callgrind).
 //
 // BDOS functions 2 (character in E) and 9 (string at DE up to '$') are served
 // at 0x0005; the program ends when it jumps to 0x0000. As in CP/M, 0x0005
@@ -11,6 +14,7 @@
 // run costs no per-instruction callback.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -68,12 +72,23 @@ void OnOut(void* c, uint16_t port, uint8_t)
 
 int main(int argc, char** argv)
 {
-    const bool handlers = argc == 4 && std::strcmp(argv[1], "--handlers") == 0;
-    if (argc != 3 + handlers || std::strcmp(argv[1 + handlers], "--cpm") != 0) {
-        std::fprintf(stderr, "usage: z80bench [--handlers] --cpm FILE.COM\n");
+    bool handlers = false;
+    long long limit = -1;
+    const char* name = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--handlers") == 0)
+            handlers = true;
+        else if (std::strcmp(argv[i], "--cycles") == 0 && i + 1 < argc)
+            limit = std::atoll(argv[++i]);
+        else if (std::strcmp(argv[i], "--cpm") == 0 && i + 1 < argc)
+            name = argv[++i];
+        else
+            name = nullptr, i = argc;
+    }
+    if (name == nullptr || limit == 0) {
+        std::fprintf(stderr, "usage: z80bench [--handlers] [--cycles N] --cpm FILE.COM\n");
         return 2;
     }
-    const char* name = argv[2 + handlers];
     std::ifstream file(name, std::ios::binary);
     std::vector<uint8_t> program((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     if (!file.is_open() || program.empty() || program.size() > 0xFE00 - 0x100) {
@@ -112,7 +127,7 @@ int main(int argc, char** argv)
 
     auto start = std::chrono::steady_clock::now();
     long long cycles = 0;
-    while (!m.finished)
+    while (!m.finished && (limit < 0 || cycles < limit))
         cycles += _z80_emulate(1000000);
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 

@@ -20,10 +20,18 @@ enum Flag : uint8_t {
 };
 constexpr uint8_t F35 = F3 | F5;
 
-// S, Z and the undocumented bits of a result, with and without parity.
+// Flags looked up rather than computed, each table indexed by a result.
 struct FlagTables {
+    // S, Z and the undocumented bits of a result, with and without parity.
     std::array<uint8_t, 256> sz53{};
     std::array<uint8_t, 256> sz53p{};
+    // C, H and V of an 8-bit addition or subtraction, by its carry bits
+    // a ^ b ^ result (9 bits): bit 8 is the carry out of bit 7, bit 7 of the
+    // sum the carry into it, so V is their difference; bit 4 is H.
+    std::array<uint8_t, 512> carries{};
+    // Everything but C of INC and DEC, by the result.
+    std::array<uint8_t, 256> inc{};
+    std::array<uint8_t, 256> dec{};
 };
 constexpr FlagTables kFlags = [] {
     FlagTables t;
@@ -33,35 +41,33 @@ constexpr FlagTables kFlags = [] {
         for (int b = 0; b < 8; ++b) bits += (v >> b) & 1;
         t.sz53[v] = f;
         t.sz53p[v] = static_cast<uint8_t>(f | ((bits & 1) ? 0 : FPV));
+        t.inc[v] = static_cast<uint8_t>(f | (v == 0x80 ? FPV : 0) | ((v & 0x0F) == 0 ? FH : 0));
+        t.dec[v] = static_cast<uint8_t>(f | FN | (v == 0x7F ? FPV : 0) | ((v & 0x0F) == 0x0F ? FH : 0));
     }
+    for (int c = 0; c < 512; ++c)
+        t.carries[c] = static_cast<uint8_t>(((c >> 8) & FC) | (c & FH) | ((((c >> 8) ^ (c >> 7)) & 1) ? FPV : 0));
     return t;
 }();
 
 inline void Z80Run::Add8(uint8_t v, uint8_t carry) {
-    uint8_t a = s.a;
-    unsigned r = a + v + carry;
-    auto res = static_cast<uint8_t>(r);
-    SetF(static_cast<uint8_t>(kFlags.sz53[res] | ((r >> 8) & FC) | ((a ^ v ^ res) & FH) |
-                              ((((a ^ ~v) & (a ^ res)) >> 5) & FPV)));
-    s.a = res;
+    uint32_t a = s.a;
+    uint32_t r = a + v + carry;
+    SetF(static_cast<uint8_t>(kFlags.sz53[r & 0xFF] | kFlags.carries[a ^ v ^ r]));
+    s.a = r;
 }
 
 inline void Z80Run::Sub8(uint8_t v, uint8_t carry) {
-    uint8_t a = s.a;
-    unsigned r = a - v - carry;
-    auto res = static_cast<uint8_t>(r);
-    SetF(static_cast<uint8_t>(kFlags.sz53[res] | FN | ((r >> 8) & FC) | ((a ^ v ^ res) & FH) |
-                              ((((a ^ v) & (a ^ res)) >> 5) & FPV)));
-    s.a = res;
+    uint32_t a = s.a;
+    uint32_t r = (a - v - carry) & 0x1FF;
+    SetF(static_cast<uint8_t>(kFlags.sz53[r & 0xFF] | FN | kFlags.carries[a ^ v ^ r]));
+    s.a = r;
 }
 
 // CP takes bits 3 and 5 from the operand, not from the difference.
 inline void Z80Run::Cp8(uint8_t v) {
-    uint8_t a = s.a;
-    unsigned r = a - v;
-    auto res = static_cast<uint8_t>(r);
-    SetF(static_cast<uint8_t>((kFlags.sz53[res] & ~F35) | (v & F35) | FN | ((r >> 8) & FC) |
-                              ((a ^ v ^ res) & FH) | ((((a ^ v) & (a ^ res)) >> 5) & FPV)));
+    uint32_t a = s.a;
+    uint32_t r = (a - v) & 0x1FF;
+    SetF(static_cast<uint8_t>((kFlags.sz53[r & 0xFF] & ~F35) | (v & F35) | FN | kFlags.carries[a ^ v ^ r]));
 }
 
 inline void Z80Run::And8(uint8_t v) {
@@ -95,15 +101,13 @@ inline void Z80Run::Alu(int kind, uint8_t v) {
 
 inline uint8_t Z80Run::Inc8(uint8_t v) {
     auto r = static_cast<uint8_t>(v + 1);
-    SetF(static_cast<uint8_t>((s.f & FC) | kFlags.sz53[r] | (r == 0x80 ? FPV : 0) |
-                              ((r & 0x0F) == 0 ? FH : 0)));
+    SetF(static_cast<uint8_t>((s.f & FC) | kFlags.inc[r]));
     return r;
 }
 
 inline uint8_t Z80Run::Dec8(uint8_t v) {
     auto r = static_cast<uint8_t>(v - 1);
-    SetF(static_cast<uint8_t>((s.f & FC) | FN | kFlags.sz53[r] | (r == 0x7F ? FPV : 0) |
-                              ((r & 0x0F) == 0x0F ? FH : 0)));
+    SetF(static_cast<uint8_t>((s.f & FC) | kFlags.dec[r]));
     return r;
 }
 

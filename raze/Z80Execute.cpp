@@ -85,7 +85,7 @@ inline void Exchange(Word& reg, uint16_t& alternate) {
     unsigned at = s.sp & 0xFF;
     if (const uint8_t* page = cpu.readPage[s.sp >> 8]; page && at != 0xFF) [[likely]] {
         s.sp = static_cast<uint16_t>(s.sp + 2);
-        return static_cast<uint16_t>(page[at] | (page[at + 1] << 8));
+        return Load16(page + at);
     }
     uint8_t lo = Read(s.sp++);
     return static_cast<uint16_t>(lo | (Read(s.sp++) << 8));

@@ -8,9 +8,21 @@
 // registers as they are.
 #pragma once
 
+#include <bit>
+#include <cstring>
+
 #include "Z80.h"
 
 namespace raze {
+
+// Two bytes of a page, low byte first, in one host access.
+static_assert(std::endian::native == std::endian::little, "a page's two bytes are read as one word");
+inline uint16_t Load16(const uint8_t* bytes) {
+    uint16_t v;
+    std::memcpy(&v, bytes, 2);
+    return v;
+}
+inline void Store16(uint8_t* bytes, uint16_t v) { std::memcpy(bytes, &v, 2); }
 
 // Every call from the interpreter into the machine goes through one of these.
 // On x86-64 they save every register they or the machine touch, so that the
@@ -95,7 +107,7 @@ private:
         const uint8_t* page = cpu.fetchPage[a >> 8];
         unsigned at = a & 0xFF;
         if (at != 0xFF) [[likely]]
-            return static_cast<uint16_t>(page[at] | (page[at + 1] << 8));
+            return Load16(page + at);
         return static_cast<uint16_t>(page[at] | (cpu.fetchPage[((a >> 8) + 1) & 0xFF][0] << 8));
     }
     uint8_t Read(uint16_t a) {
@@ -188,7 +200,7 @@ private:
     uint16_t Read16(uint16_t a) {
         unsigned at = a & 0xFF;
         if (const uint8_t* page = cpu.readPage[a >> 8]; page && at != 0xFF) [[likely]]
-            return static_cast<uint16_t>(page[at] | (page[at + 1] << 8));
+            return Load16(page + at);
         uint8_t lo = Read(a);
         return static_cast<uint16_t>(lo | (Read(static_cast<uint16_t>(a + 1)) << 8));
     }
@@ -204,8 +216,7 @@ private:
         unsigned at = a & 0xFF;
         uint8_t* page = cpu.writePage[a >> 8];
         if (!page || at == 0xFF) return false;
-        page[at] = static_cast<uint8_t>(v);
-        page[at + 1] = static_cast<uint8_t>(v >> 8);
+        Store16(page + at, v);
         return true;
     }
     void Push(uint16_t v);
