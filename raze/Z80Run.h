@@ -158,7 +158,8 @@ private:
         to.a = s.a;
         to.f = s.f;
         cpu.s.rCount = static_cast<uint8_t>(rBase + m1);
-        cpu.s.q = static_cast<uint8_t>(fSetAt == m1 ? uint32_t{s.f} : m1 == 0 ? qLoaded : 0u);
+        cpu.s.q = static_cast<uint8_t>(fSetAt == m1 ? uint32_t{s.f} : m1 == 0 ? qLoaded
+                                                                              : 0u);
         cpu.s.steps = Steps();
         return cpu.edits;
     }
@@ -282,7 +283,8 @@ private:
         fSetAt = m1;
     }
     // Q before this instruction: F if the instruction before wrote it, else 0.
-    uint8_t QBefore() const { return static_cast<uint8_t>(fSetAt == m1 - 1 ? uint32_t{s.f} : m1 == 1 ? qLoaded : 0u); }
+    uint8_t QBefore() const { return static_cast<uint8_t>(fSetAt == m1 - 1 ? uint32_t{s.f} : m1 == 1 ? qLoaded
+                                                                                                     : 0u); }
     // An opcode fetch that does not begin an instruction (a prefix, a
     // halted NOP): R counts it, the step count does not.
     void ExtraFetch(uint64_t n = 1) {

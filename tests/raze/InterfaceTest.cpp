@@ -207,6 +207,22 @@ TEST_F(CoreInterface, CallbacksSeeTheRegistersAndTheirChangesHold) {
     EXPECT_EQ(_z80_get_reg(Z80_REG_PC), 0x0101u);
 }
 
+// A register a port handler sets in the middle of an instruction holds, and R
+// and the step count go on counting from where they stood.
+TEST_F(CoreInterface, AChangeInTheMiddleOfAnInstructionKeepsRAndTheStepCount) {
+    Load(0x0000, {0xD3, 0x07,    // OUT (7),A: the handler sets BC
+                  0x00,          // NOP
+                  0xED, 0x5F});  // LD A,R: four opcode fetches so far
+    _z80_set_out([](void*, uint16_t, uint8_t) { _z80_set_reg(Z80_REG_BC, 0x1234); });
+    _z80_set_fetch_callback(nullptr);
+    const uint64_t steps = _z80_steps();
+    EXPECT_EQ(_z80_emulate(11 + 4 + 9), 11 + 4 + 9);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_BC), 0x1234u);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_AF) >> 8, 4u);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_IR) & 0x7F, 4u);
+    EXPECT_EQ(_z80_steps(), steps + 3);
+}
+
 TEST_F(CoreInterface, DataAccessesSeeThePcPastTheInstruction) {
     Load(0xE15B, {0x3A, 0x24, 0x00});  // LD A,(0024h)
     Load(0x0024, {0x99});
