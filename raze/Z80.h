@@ -9,8 +9,7 @@
 
 namespace raze {
 
-// Every register is a plain scalar, so that a run's copy of the state can live
-// in host registers: pairs are 16-bit words, A and F separate bytes.
+// Every register a plain scalar: pairs are 16-bit words, A and F separate bytes.
 struct Z80State {
     uint16_t pc = 0, sp = 0;
     uint16_t bc = 0, de = 0, hl = 0, ix = 0, iy = 0;

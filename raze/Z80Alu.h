@@ -25,9 +25,9 @@ struct FlagTables {
     // S, Z and the undocumented bits of a result, with and without parity.
     std::array<uint8_t, 256> sz53{};
     std::array<uint8_t, 256> sz53p{};
-    // C, H and V of an 8-bit addition or subtraction, by its carry bits
-    // a ^ b ^ result (9 bits): bit 8 is the carry out of bit 7, bit 7 of the
-    // sum the carry into it, so V is their difference; bit 4 is H.
+    // C, H and V of an 8-bit addition or subtraction, by a ^ b ^ result (9
+    // bits): each bit is the carry (or borrow) into that bit, so bit 8 is C,
+    // bit 4 is H, and V is set when the carries into and out of bit 7 differ.
     std::array<uint8_t, 512> carries{};
     // Everything but C of INC and DEC, by the result.
     std::array<uint8_t, 256> inc{};

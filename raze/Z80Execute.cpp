@@ -310,16 +310,16 @@ template <int X>
     constexpr int kIndexed = X ? 8 : 0;  // extra T-states of (IX+d) over (HL)
     switch (op) {
     case 0x00: t += 4; break;                                                   // NOP
-    case 0x01: s.bc = Fetch16(); t += 10; break;                              // LD BC,nn
+    case 0x01: s.bc = Fetch16(); t += 10; break;                                // LD BC,nn
     case 0x02:                                                                  // LD (BC),A
         Write(s.bc, a);
         s.wz = static_cast<uint16_t>(((s.bc + 1) & 0xFF) | (a << 8));
         t += 7;
         break;
-    case 0x03: ++s.bc; t += 6; break;                                         // INC BC
-    case 0x04: SetHi(s.bc, Inc8(Hi(s.bc))); t += 4; break;                        // INC B
-    case 0x05: SetHi(s.bc, Dec8(Hi(s.bc))); t += 4; break;                        // DEC B
-    case 0x06: SetHi(s.bc, Fetch8()); t += 7; break;                              // LD B,n
+    case 0x03: ++s.bc; t += 6; break;                                           // INC BC
+    case 0x04: SetHi(s.bc, Inc8(Hi(s.bc))); t += 4; break;                      // INC B
+    case 0x05: SetHi(s.bc, Dec8(Hi(s.bc))); t += 4; break;                      // DEC B
+    case 0x06: SetHi(s.bc, Fetch8()); t += 7; break;                            // LD B,n
     case 0x07:                                                                  // RLCA
         a = static_cast<uint8_t>((a << 1) | (a >> 7));
         SetF(static_cast<uint8_t>((s.f & (FS | FZ | FPV)) | (a & (F35 | FC))));
@@ -332,12 +332,12 @@ template <int X>
         t += 4;
         break;
     }
-    case 0x09: xy = Add16(xy, s.bc); t += 11; break;                      // ADD HL,BC
+    case 0x09: xy = Add16(xy, s.bc); t += 11; break;                            // ADD HL,BC
     case 0x0A: a = Read(s.bc); s.wz = static_cast<uint16_t>(s.bc + 1); t += 7; break;  // LD A,(BC)
-    case 0x0B: --s.bc; t += 6; break;                                         // DEC BC
-    case 0x0C: SetLo(s.bc, Inc8(Lo(s.bc))); t += 4; break;                        // INC C
-    case 0x0D: SetLo(s.bc, Dec8(Lo(s.bc))); t += 4; break;                        // DEC C
-    case 0x0E: SetLo(s.bc, Fetch8()); t += 7; break;                              // LD C,n
+    case 0x0B: --s.bc; t += 6; break;                                           // DEC BC
+    case 0x0C: SetLo(s.bc, Inc8(Lo(s.bc))); t += 4; break;                      // INC C
+    case 0x0D: SetLo(s.bc, Dec8(Lo(s.bc))); t += 4; break;                      // DEC C
+    case 0x0E: SetLo(s.bc, Fetch8()); t += 7; break;                            // LD C,n
     case 0x0F: {                                                                // RRCA
         uint8_t c = a & 1;
         a = static_cast<uint8_t>((a >> 1) | (c << 7));
@@ -356,16 +356,16 @@ template <int X>
         }
         break;
     }
-    case 0x11: s.de = Fetch16(); t += 10; break;                              // LD DE,nn
+    case 0x11: s.de = Fetch16(); t += 10; break;                                // LD DE,nn
     case 0x12:                                                                  // LD (DE),A
         Write(s.de, a);
         s.wz = static_cast<uint16_t>(((s.de + 1) & 0xFF) | (a << 8));
         t += 7;
         break;
-    case 0x13: ++s.de; t += 6; break;                                         // INC DE
-    case 0x14: SetHi(s.de, Inc8(Hi(s.de))); t += 4; break;                        // INC D
-    case 0x15: SetHi(s.de, Dec8(Hi(s.de))); t += 4; break;                        // DEC D
-    case 0x16: SetHi(s.de, Fetch8()); t += 7; break;                              // LD D,n
+    case 0x13: ++s.de; t += 6; break;                                           // INC DE
+    case 0x14: SetHi(s.de, Inc8(Hi(s.de))); t += 4; break;                      // INC D
+    case 0x15: SetHi(s.de, Dec8(Hi(s.de))); t += 4; break;                      // DEC D
+    case 0x16: SetHi(s.de, Fetch8()); t += 7; break;                            // LD D,n
     case 0x17: {                                                                // RLA
         uint8_t c = a >> 7;
         a = static_cast<uint8_t>((a << 1) | (s.f & FC));
@@ -374,12 +374,12 @@ template <int X>
         break;
     }
     case 0x18: JumpRelative<-1>(); break;                                       // JR e
-    case 0x19: xy = Add16(xy, s.de); t += 11; break;                      // ADD HL,DE
+    case 0x19: xy = Add16(xy, s.de); t += 11; break;                            // ADD HL,DE
     case 0x1A: a = Read(s.de); s.wz = static_cast<uint16_t>(s.de + 1); t += 7; break;  // LD A,(DE)
-    case 0x1B: --s.de; t += 6; break;                                         // DEC DE
-    case 0x1C: SetLo(s.de, Inc8(Lo(s.de))); t += 4; break;                        // INC E
-    case 0x1D: SetLo(s.de, Dec8(Lo(s.de))); t += 4; break;                        // DEC E
-    case 0x1E: SetLo(s.de, Fetch8()); t += 7; break;                              // LD E,n
+    case 0x1B: --s.de; t += 6; break;                                           // DEC DE
+    case 0x1C: SetLo(s.de, Inc8(Lo(s.de))); t += 4; break;                      // INC E
+    case 0x1D: SetLo(s.de, Dec8(Lo(s.de))); t += 4; break;                      // DEC E
+    case 0x1E: SetLo(s.de, Fetch8()); t += 7; break;                            // LD E,n
     case 0x1F: {                                                                // RRA
         uint8_t c = a & 1;
         a = static_cast<uint8_t>((a >> 1) | (s.f << 7));
@@ -388,7 +388,7 @@ template <int X>
         break;
     }
     case 0x20: JumpRelative<0>(); break;                                        // JR NZ,e
-    case 0x21: xy = Fetch16(); t += 10; break;                                // LD HL,nn
+    case 0x21: xy = Fetch16(); t += 10; break;                                  // LD HL,nn
     case 0x22: {                                                                // LD (nn),HL
         uint16_t nn = Fetch16();
         Write16(nn, xy);
@@ -396,13 +396,13 @@ template <int X>
         t += 16;
         break;
     }
-    case 0x23: ++xy; t += 6; break;                                           // INC HL
-    case 0x24: SetHi(xy, Inc8(Hi(xy))); t += 4; break;                            // INC H
-    case 0x25: SetHi(xy, Dec8(Hi(xy))); t += 4; break;                            // DEC H
-    case 0x26: SetHi(xy, Fetch8()); t += 7; break;                                // LD H,n
+    case 0x23: ++xy; t += 6; break;                                             // INC HL
+    case 0x24: SetHi(xy, Inc8(Hi(xy))); t += 4; break;                          // INC H
+    case 0x25: SetHi(xy, Dec8(Hi(xy))); t += 4; break;                          // DEC H
+    case 0x26: SetHi(xy, Fetch8()); t += 7; break;                              // LD H,n
     case 0x27: Daa(); t += 4; break;                                            // DAA
     case 0x28: JumpRelative<1>(); break;                                        // JR Z,e
-    case 0x29: xy = Add16(xy, xy); t += 11; break;                        // ADD HL,HL
+    case 0x29: xy = Add16(xy, xy); t += 11; break;                              // ADD HL,HL
     case 0x2A: {                                                                // LD HL,(nn)
         uint16_t nn = Fetch16();
         xy = Read16(nn);
@@ -410,17 +410,17 @@ template <int X>
         t += 16;
         break;
     }
-    case 0x2B: --xy; t += 6; break;                                           // DEC HL
-    case 0x2C: SetLo(xy, Inc8(Lo(xy))); t += 4; break;                            // INC L
-    case 0x2D: SetLo(xy, Dec8(Lo(xy))); t += 4; break;                            // DEC L
-    case 0x2E: SetLo(xy, Fetch8()); t += 7; break;                                // LD L,n
+    case 0x2B: --xy; t += 6; break;                                             // DEC HL
+    case 0x2C: SetLo(xy, Inc8(Lo(xy))); t += 4; break;                          // INC L
+    case 0x2D: SetLo(xy, Dec8(Lo(xy))); t += 4; break;                          // DEC L
+    case 0x2E: SetLo(xy, Fetch8()); t += 7; break;                              // LD L,n
     case 0x2F:                                                                  // CPL
         a = static_cast<uint8_t>(~a);
         SetF(static_cast<uint8_t>((s.f & (FS | FZ | FPV | FC)) | FH | FN | (a & F35)));
         t += 4;
         break;
     case 0x30: JumpRelative<2>(); break;                                        // JR NC,e
-    case 0x31: s.sp = Fetch16(); t += 10; break;                              // LD SP,nn
+    case 0x31: s.sp = Fetch16(); t += 10; break;                                // LD SP,nn
     case 0x32: {                                                                // LD (nn),A
         uint16_t nn = Fetch16();
         Write(nn, a);
@@ -428,7 +428,7 @@ template <int X>
         t += 13;
         break;
     }
-    case 0x33: ++s.sp; t += 6; break;                                         // INC SP
+    case 0x33: ++s.sp; t += 6; break;                                           // INC SP
     case 0x34: {                                                                // INC (HL)
         uint16_t ad = MemOperand<X>();
         Write(ad, Inc8(Read(ad)));
@@ -449,11 +449,11 @@ template <int X>
     }
     case 0x37:                                                                  // SCF
         // Bits 3 and 5: from A after a flag-setting instruction, else from A|F.
-        SetF(static_cast<uint8_t>((s.f & (FS | FZ | FPV)) | FC | (((QBefore() ^ s.f) | a) & F35)));
+        SetF(static_cast<uint8_t>((s.f & (FS | FZ | FPV)) | FC | (((Q(m1 - 1) ^ s.f) | a) & F35)));
         t += 4;
         break;
     case 0x38: JumpRelative<3>(); break;                                        // JR C,e
-    case 0x39: xy = Add16(xy, s.sp); t += 11; break;                      // ADD HL,SP
+    case 0x39: xy = Add16(xy, s.sp); t += 11; break;                            // ADD HL,SP
     case 0x3A: {                                                                // LD A,(nn)
         uint16_t nn = Fetch16();
         a = Read(nn);
@@ -461,14 +461,14 @@ template <int X>
         t += 13;
         break;
     }
-    case 0x3B: --s.sp; t += 6; break;                                         // DEC SP
+    case 0x3B: --s.sp; t += 6; break;                                           // DEC SP
     case 0x3C: a = Inc8(a); t += 4; break;                                      // INC A
     case 0x3D: a = Dec8(a); t += 4; break;                                      // DEC A
     case 0x3E: a = Fetch8(); t += 7; break;                                     // LD A,n
     case 0x3F: {                                                                // CCF
         uint8_t f = s.f;
         SetF(static_cast<uint8_t>(((f & (FS | FZ | FPV | FC)) | ((f & FC) ? FH : 0) |
-                                   (((QBefore() ^ f) | a) & F35)) ^ FC));
+                                   (((Q(m1 - 1) ^ f) | a) & F35)) ^ FC));
         t += 4;
         break;
     }
@@ -489,15 +489,15 @@ template <int X>
     RAZE_ROW(0xB0, AluReg, 6)                                                   // OR r
     RAZE_ROW(0xB8, AluReg, 7)                                                   // CP r
     case 0xC0: Return<0>(); break;                                              // RET NZ
-    case 0xC1: s.bc = Pop(); t += 10; break;                                  // POP BC
+    case 0xC1: s.bc = Pop(); t += 10; break;                                    // POP BC
     case 0xC2: Jump<0>(); break;                                                // JP NZ,nn
-    case 0xC3: s.pc = s.wz = Fetch16(); t += 10; break;                     // JP nn
+    case 0xC3: s.pc = s.wz = Fetch16(); t += 10; break;                         // JP nn
     case 0xC4: Call<0>(); break;                                                // CALL NZ,nn
-    case 0xC5: Push(s.bc); t += 11; break;                                    // PUSH BC
+    case 0xC5: Push(s.bc); t += 11; break;                                      // PUSH BC
     case 0xC6: Add8(Fetch8(), 0); t += 7; break;                                // ADD A,n
     case 0xC7: Restart(0x00); break;                                            // RST 00h
     case 0xC8: Return<1>(); break;                                              // RET Z
-    case 0xC9: s.pc = s.wz = Pop(); t += 10; break;                         // RET
+    case 0xC9: s.pc = s.wz = Pop(); t += 10; break;                             // RET
     case 0xCA: Jump<1>(); break;                                                // JP Z,nn
     case 0xCB:                                                                  // CB prefix
         if constexpr (X == 0) {
@@ -514,10 +514,10 @@ template <int X>
         s.pc = s.wz;
         t += 17;
         break;
-    case 0xCE: Add8(Fetch8(), s.f & FC); t += 7; break;                    // ADC A,n
+    case 0xCE: Add8(Fetch8(), s.f & FC); t += 7; break;                         // ADC A,n
     case 0xCF: Restart(0x08); break;                                            // RST 08h
     case 0xD0: Return<2>(); break;                                              // RET NC
-    case 0xD1: s.de = Pop(); t += 10; break;                                  // POP DE
+    case 0xD1: s.de = Pop(); t += 10; break;                                    // POP DE
     case 0xD2: Jump<2>(); break;                                                // JP NC,nn
     case 0xD3: {                                                                // OUT (n),A
         uint8_t n = Fetch8();
@@ -527,7 +527,7 @@ template <int X>
         break;
     }
     case 0xD4: Call<2>(); break;                                                // CALL NC,nn
-    case 0xD5: Push(s.de); t += 11; break;                                    // PUSH DE
+    case 0xD5: Push(s.de); t += 11; break;                                      // PUSH DE
     case 0xD6: Sub8(Fetch8(), 0); t += 7; break;                                // SUB n
     case 0xD7: Restart(0x10); break;                                            // RST 10h
     case 0xD8: Return<3>(); break;                                              // RET C
@@ -550,10 +550,10 @@ template <int X>
     case 0xFD:                                                                  // IY prefix
         if constexpr (X == 0) ExecIndexed(op);  // ExecIndexed takes the whole chain
         break;
-    case 0xDE: Sub8(Fetch8(), s.f & FC); t += 7; break;                    // SBC A,n
+    case 0xDE: Sub8(Fetch8(), s.f & FC); t += 7; break;                         // SBC A,n
     case 0xDF: Restart(0x18); break;                                            // RST 18h
     case 0xE0: Return<4>(); break;                                              // RET PO
-    case 0xE1: xy = Pop(); t += 10; break;                                    // POP HL
+    case 0xE1: xy = Pop(); t += 10; break;                                      // POP HL
     case 0xE2: Jump<4>(); break;                                                // JP PO,nn
     case 0xE3: {                                                                // EX (SP),HL
         uint16_t v = Read16(s.sp);
@@ -564,29 +564,29 @@ template <int X>
         break;
     }
     case 0xE4: Call<4>(); break;                                                // CALL PO,nn
-    case 0xE5: Push(xy); t += 11; break;                                      // PUSH HL
+    case 0xE5: Push(xy); t += 11; break;                                        // PUSH HL
     case 0xE6: And8(Fetch8()); t += 7; break;                                   // AND n
     case 0xE7: Restart(0x20); break;                                            // RST 20h
     case 0xE8: Return<5>(); break;                                              // RET PE
-    case 0xE9: s.pc = xy; t += 4; break;                                    // JP (HL)
+    case 0xE9: s.pc = xy; t += 4; break;                                        // JP (HL)
     case 0xEA: Jump<5>(); break;                                                // JP PE,nn
-    case 0xEB: std::swap(s.de, s.hl); t += 4; break;                        // EX DE,HL (never IX)
+    case 0xEB: std::swap(s.de, s.hl); t += 4; break;                            // EX DE,HL (never IX)
     case 0xEC: Call<5>(); break;                                                // CALL PE,nn
-    case 0xED: ExtraFetch(); ExecED(Fetch8()); break;                             // ED prefix
+    case 0xED: ExtraFetch(); ExecED(Fetch8()); break;                           // ED prefix
     case 0xEE: Xor8(Fetch8()); t += 7; break;                                   // XOR n
     case 0xEF: Restart(0x28); break;                                            // RST 28h
     case 0xF0: Return<6>(); break;                                              // RET P
     case 0xF1: s.SetAF(Pop()); t += 10; break;                                  // POP AF
     case 0xF2: Jump<6>(); break;                                                // JP P,nn
-    case 0xF3: cpu.s.iff1 = cpu.s.iff2 = 0; t += 4; break;                              // DI
+    case 0xF3: cpu.s.iff1 = cpu.s.iff2 = 0; t += 4; break;                      // DI
     case 0xF4: Call<6>(); break;                                                // CALL P,nn
     case 0xF5: Push(s.AF()); t += 11; break;                                    // PUSH AF
     case 0xF6: Or8(Fetch8()); t += 7; break;                                    // OR n
     case 0xF7: Restart(0x30); break;                                            // RST 30h
     case 0xF8: Return<7>(); break;                                              // RET M
-    case 0xF9: s.sp = xy; t += 6; break;                                    // LD SP,HL
+    case 0xF9: s.sp = xy; t += 6; break;                                        // LD SP,HL
     case 0xFA: Jump<7>(); break;                                                // JP M,nn
-    case 0xFB: cpu.s.iff1 = cpu.s.iff2 = 1; cpu.s.eiDelay = true; Attend(); t += 4; break;            // EI
+    case 0xFB: cpu.s.iff1 = cpu.s.iff2 = 1; cpu.s.eiDelay = true; Attend(); t += 4; break;  // EI
     case 0xFC: Call<7>(); break;                                                // CALL M,nn
     case 0xFE: Cp8(Fetch8()); t += 7; break;                                    // CP n
     case 0xFF: Restart(0x38); break;                                            // RST 38h
@@ -750,7 +750,7 @@ template <int X>
         case 0: {                                                               // IN r,(C)
             uint8_t v = In(s.bc);
             s.wz = static_cast<uint16_t>(s.bc + 1);
-            if (code != 6) Set8(code, v);                                 // IN (C) sets flags only
+            if (code != 6) Set8(code, v);                                       // IN (C) sets flags only
             SetF(static_cast<uint8_t>((s.f & FC) | kFlags.sz53p[v]));
             t += 12;
             return;
@@ -797,8 +797,8 @@ template <int X>
             break;
         }
         switch (op) {
-        case 0x47: cpu.s.i = a; t += 9; return;                                     // LD I,A
-        case 0x4F: SetR(a); t += 9; return;                                   // LD R,A
+        case 0x47: cpu.s.i = a; t += 9; return;                                 // LD I,A
+        case 0x4F: SetR(a); t += 9; return;                                     // LD R,A
         case 0x57:                                                              // LD A,I
             a = cpu.s.i;
             SetF(static_cast<uint8_t>((s.f & FC) | kFlags.sz53[a] | (cpu.s.iff2 ? FPV : 0)));

@@ -2,10 +2,10 @@
 // processor's state and bus tables. The run works on its own copy of the
 // registers, all plain scalars that nothing outside the run can reach (no byte
 // written through a page pointer, no reference chosen at run time), so the
-// compiler keeps them in host registers. The copy is handed to the processor
-// before each callback, taken back after it only when the callback changed
-// something, and handed back when the run ends: every callback sees the
-// registers as they are.
+// compiler is free to keep them in host registers. The copy is handed to the
+// processor before each callback, taken back after it only when the callback
+// changed something, and handed back when the run ends: every callback sees
+// the registers as they are.
 #pragma once
 
 #include <bit>
@@ -25,11 +25,10 @@ inline uint16_t Load16(const uint8_t* bytes) {
 inline void Store16(uint8_t* bytes, uint16_t v) { std::memcpy(bytes, &v, 2); }
 
 // Every call from the interpreter into the machine goes through one of these.
-// On x86-64 they save every register they or the machine touch, so that the
-// interpreter keeps its registers in host registers across a call instead of
-// in memory for the whole run. The interpreter is built with general
-// registers only (see CMakeLists.txt): the SSE registers the machine may
-// change hold nothing of it.
+// Under GCC on x86-64 they save every register they or the machine touch, so
+// the interpreter need not keep its registers in memory for the sake of calls
+// it seldom makes. The interpreter is built with general registers only (see
+// CMakeLists.txt): the SSE registers the machine may change hold nothing of it.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define RAZE_CALL_KEEPS_REGISTERS __attribute__((noinline, no_caller_saved_registers))
 #else
@@ -42,8 +41,7 @@ RAZE_CALL_KEEPS_REGISTERS void CallOut(OutHandler handler, void* context, uint16
 RAZE_CALL_KEEPS_REGISTERS void CallFetch(FetchCallback handler, void* context, uint16_t pc);
 
 // A register held in a whole host register: every store truncates to the
-// register's width, so the compiler knows each value fits and never widens
-// it again.
+// register's width, so a value read needs no widening.
 template <uint32_t Mask>
 class HostRegister {
 public:
@@ -157,10 +155,9 @@ private:
         to.wz = s.wz;
         to.a = s.a;
         to.f = s.f;
-        cpu.s.rCount = static_cast<uint8_t>(rBase + m1);
-        cpu.s.q = static_cast<uint8_t>(fSetAt == m1 ? uint32_t{s.f} : m1 == 0 ? qLoaded
-                                                                              : 0u);
-        cpu.s.steps = Steps();
+        to.rCount = static_cast<uint8_t>(rBase + m1);
+        to.q = Q(m1);
+        to.steps = Steps();
         return cpu.edits;
     }
     void TakeBack(uint32_t edits) {
@@ -179,9 +176,9 @@ private:
         s.wz = from.wz;
         s.a = from.a;
         s.f = from.f;
-        rBase = cpu.s.rCount;
-        qLoaded = cpu.s.q;
-        stepsBase = cpu.s.steps;
+        rBase = from.rCount;
+        qLoaded = from.q;
+        stepsBase = from.steps;
         m1 = extra = 0;
         fSetAt = kNever;
         Look();
@@ -282,9 +279,12 @@ private:
         s.f = f;
         fSetAt = m1;
     }
-    // Q before this instruction: F if the instruction before wrote it, else 0.
-    uint8_t QBefore() const { return static_cast<uint8_t>(fSetAt == m1 - 1 ? uint32_t{s.f} : m1 == 1 ? qLoaded
-                                                                                                     : 0u); }
+    // Q as it stood after that many opcode fetches: F if the instruction then
+    // under way or just run wrote it, else 0.
+    uint8_t Q(uint64_t fetches) const {
+        if (fSetAt == fetches) return s.f;
+        return fetches == 0 ? qLoaded : 0;
+    }
     // An opcode fetch that does not begin an instruction (a prefix, a
     // halted NOP): R counts it, the step count does not.
     void ExtraFetch(uint64_t n = 1) {
