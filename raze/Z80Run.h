@@ -40,14 +40,15 @@ RAZE_CALL_KEEPS_REGISTERS uint8_t CallIn(InHandler handler, void* context, uint1
 RAZE_CALL_KEEPS_REGISTERS void CallOut(OutHandler handler, void* context, uint16_t port, uint8_t value);
 RAZE_CALL_KEEPS_REGISTERS void CallFetch(FetchCallback handler, void* context, uint16_t pc);
 
-// A register held in a whole host register: every store truncates to the
-// register's width, so a value read needs no widening.
+// A register held in a whole 64-bit host register: every store truncates to
+// the register's width, so a value read needs no widening, not even to index
+// memory.
 template <uint32_t Mask>
 class HostRegister {
 public:
     HostRegister() = default;
-    HostRegister(uint32_t v) : v_(v & Mask) {}
-    operator uint32_t() const { return v_; }
+    HostRegister(uint64_t v) : v_(v & Mask) {}
+    operator uint64_t() const { return v_; }
     HostRegister& operator++() {
         v_ = (v_ + 1) & Mask;
         return *this;
@@ -56,14 +57,14 @@ public:
         v_ = (v_ - 1) & Mask;
         return *this;
     }
-    uint32_t operator++(int) {
-        uint32_t old = v_;
+    uint64_t operator++(int) {
+        uint64_t old = v_;
         ++*this;
         return old;
     }
 
 private:
-    uint32_t v_ = 0;
+    uint64_t v_ = 0;
 };
 using Word = HostRegister<0xFFFF>;
 using Byte = HostRegister<0xFF>;
