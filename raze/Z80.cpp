@@ -26,7 +26,8 @@ Z80::Z80() {
 
 void Z80::ClearMap() {
     ++edits;
-    std::fill(std::begin(fetchPage), std::end(fetchPage), kEmptyPage.data());
+    for (int page = 0; page < 256; ++page)
+        fetchAt[page] = reinterpret_cast<uintptr_t>(kEmptyPage.data()) - (page << 8);
     std::fill(std::begin(readers), std::end(readers), &NoRead);
     std::fill(std::begin(writers), std::end(writers), &NoWrite);
     std::fill(std::begin(readPage), std::end(readPage), nullptr);
@@ -39,7 +40,7 @@ void Z80::ClearMap() {
 bool Z80::MapFetch(uint16_t start, uint16_t end, const uint8_t* bytes) {
     if (!PageAligned(start, end) || bytes == nullptr) return false;
     for (int page = start >> 8; page <= end >> 8; ++page)
-        fetchPage[page] = bytes + (page << 8) - start;
+        fetchAt[page] = reinterpret_cast<uintptr_t>(bytes) - start;
     return true;
 }
 

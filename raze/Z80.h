@@ -102,7 +102,9 @@ private:
     uint64_t stopAtStep = 0;  // 0: none
 
     void* ctx = nullptr;
-    const uint8_t* fetchPage[256];
+    // The opcode byte at address A of page P is at fetchAt[P] + A: the page's
+    // host address less the page's start, so a fetch adds no offset.
+    uintptr_t fetchAt[256];
     ReadHandler readers[256];
     WriteHandler writers[256];
     // Pages read or written in place; null where the handler serves the page.

@@ -96,18 +96,18 @@ public:
 private:
     // Bus access.
     uint8_t Fetch8() {
-        uint32_t a = s.pc++;
-        return cpu.fetchPage[a >> 8][a & 0xFF];
+        uint64_t a = s.pc++;
+        return *reinterpret_cast<const uint8_t*>(cpu.fetchAt[a >> 8] + a);
     }
     // Two bytes in one page are read with one page lookup.
     uint16_t Fetch16() {
-        uint32_t a = s.pc;
+        uint64_t a = s.pc;
         s.pc = a + 2;
-        const uint8_t* page = cpu.fetchPage[a >> 8];
-        unsigned at = a & 0xFF;
-        if (at != 0xFF) [[likely]]
-            return Load16(page + at);
-        return static_cast<uint16_t>(page[at] | (cpu.fetchPage[((a >> 8) + 1) & 0xFF][0] << 8));
+        const auto* bytes = reinterpret_cast<const uint8_t*>(cpu.fetchAt[a >> 8] + a);
+        if ((a & 0xFF) != 0xFF) [[likely]]
+            return Load16(bytes);
+        uint64_t next = (a + 1) & 0xFFFF;
+        return static_cast<uint16_t>(bytes[0] | (*reinterpret_cast<const uint8_t*>(cpu.fetchAt[next >> 8] + next) << 8));
     }
     uint8_t Read(uint16_t a) {
         if (const uint8_t* page = cpu.readPage[a >> 8]) [[likely]]
