@@ -14,6 +14,13 @@ constexpr std::array<uint8_t, 256> kEmptyPage = [] {
     return page;
 }();
 
+// The page address less the page start for bytes served in place, or
+// kHandled. A value of 0 would need the bytes below host address 10000h,
+// where no user-space memory lies.
+uintptr_t InPlace(const uint8_t* bytes, uint16_t start) {
+    return bytes ? reinterpret_cast<uintptr_t>(bytes) - start : Z80::kHandled;
+}
+
 bool PageAligned(uint16_t start, uint16_t end) {
     return (start & 0xFF) == 0 && (end & 0xFF) == 0xFF && start <= end;
 }
@@ -30,8 +37,8 @@ void Z80::ClearMap() {
         fetchAt[page] = reinterpret_cast<uintptr_t>(kEmptyPage.data()) - (page << 8);
     std::fill(std::begin(readers), std::end(readers), &NoRead);
     std::fill(std::begin(writers), std::end(writers), &NoWrite);
-    std::fill(std::begin(readPage), std::end(readPage), nullptr);
-    std::fill(std::begin(writePage), std::end(writePage), nullptr);
+    std::fill(std::begin(readAt), std::end(readAt), kHandled);
+    std::fill(std::begin(writeAt), std::end(writeAt), kHandled);
     inHandler = NoIn;
     outHandler = NoOut;
     fetchCallback = nullptr;
@@ -59,14 +66,14 @@ bool Z80::AddWrite(uint16_t start, uint16_t end, WriteHandler handler) {
 bool Z80::MapRead(uint16_t start, uint16_t end, const uint8_t* bytes) {
     if (!PageAligned(start, end)) return false;
     for (int page = start >> 8; page <= end >> 8; ++page)
-        readPage[page] = bytes ? bytes + (page << 8) - start : nullptr;
+        readAt[page] = InPlace(bytes, start);
     return true;
 }
 
 bool Z80::MapWrite(uint16_t start, uint16_t end, uint8_t* bytes) {
     if (!PageAligned(start, end)) return false;
     for (int page = start >> 8; page <= end >> 8; ++page)
-        writePage[page] = bytes ? bytes + (page << 8) - start : nullptr;
+        writeAt[page] = InPlace(bytes, start);
     return true;
 }
 

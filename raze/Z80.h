@@ -40,6 +40,8 @@ struct Z80State {
 
 class Z80 {
 public:
+    static constexpr uintptr_t kHandled = 0;
+
     Z80();
 
     void SetContext(void* context) { ctx = context; }
@@ -107,9 +109,10 @@ private:
     uintptr_t fetchAt[256];
     ReadHandler readers[256];
     WriteHandler writers[256];
-    // Pages read or written in place; null where the handler serves the page.
-    const uint8_t* readPage[256];
-    uint8_t* writePage[256];
+    // As fetchAt for data read or written in place; kHandled where the
+    // handler serves the page.
+    uintptr_t readAt[256];
+    uintptr_t writeAt[256];
     InHandler inHandler = NoIn;
     OutHandler outHandler = NoOut;
     FetchCallback fetchCallback = nullptr;

@@ -82,10 +82,10 @@ inline void Exchange(Word& reg, uint16_t& alternate) {
 }
 
 [[gnu::always_inline]] inline uint16_t Z80Run::Pop() {
-    unsigned at = s.sp & 0xFF;
-    if (const uint8_t* page = cpu.readPage[s.sp >> 8]; page && at != 0xFF) [[likely]] {
-        s.sp = static_cast<uint16_t>(s.sp + 2);
-        return Load16(page + at);
+    uint64_t sp = s.sp;
+    if (uintptr_t at = cpu.readAt[sp >> 8]; at && (sp & 0xFF) != 0xFF) [[likely]] {
+        s.sp = sp + 2;
+        return Load16(reinterpret_cast<const uint8_t*>(at + sp));
     }
     uint8_t lo = Read(s.sp++);
     return static_cast<uint16_t>(lo | (Read(s.sp++) << 8));

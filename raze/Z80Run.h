@@ -110,16 +110,16 @@ private:
         return static_cast<uint16_t>(bytes[0] | (*reinterpret_cast<const uint8_t*>(cpu.fetchAt[next >> 8] + next) << 8));
     }
     uint8_t Read(uint16_t a) {
-        if (const uint8_t* page = cpu.readPage[a >> 8]) [[likely]]
-            return page[a & 0xFF];
+        if (uintptr_t at = cpu.readAt[a >> 8]) [[likely]]
+            return *reinterpret_cast<const uint8_t*>(at + a);
         uint32_t edits = Publish();
         uint8_t v = CallRead(cpu.readers[a >> 8], cpu.ctx, a);
         TakeBack(edits);
         return v;
     }
     void Write(uint16_t a, uint8_t v) {
-        if (uint8_t* page = cpu.writePage[a >> 8]) [[likely]] {
-            page[a & 0xFF] = v;
+        if (uintptr_t at = cpu.writeAt[a >> 8]) [[likely]] {
+            *reinterpret_cast<uint8_t*>(at + a) = v;
             return;
         }
         uint32_t edits = Publish();
@@ -197,9 +197,8 @@ private:
         end = 0;
     }
     uint16_t Read16(uint16_t a) {
-        unsigned at = a & 0xFF;
-        if (const uint8_t* page = cpu.readPage[a >> 8]; page && at != 0xFF) [[likely]]
-            return Load16(page + at);
+        if (uintptr_t at = cpu.readAt[a >> 8]; at && (a & 0xFF) != 0xFF) [[likely]]
+            return Load16(reinterpret_cast<const uint8_t*>(at + a));
         uint8_t lo = Read(a);
         return static_cast<uint16_t>(lo | (Read(static_cast<uint16_t>(a + 1)) << 8));
     }
@@ -212,10 +211,9 @@ private:
     }
     // Both bytes into one page mapped in place; false, nothing written, otherwise.
     bool WriteInPlace16(uint16_t a, uint16_t v) {
-        unsigned at = a & 0xFF;
-        uint8_t* page = cpu.writePage[a >> 8];
-        if (!page || at == 0xFF) return false;
-        Store16(page + at, v);
+        uintptr_t at = cpu.writeAt[a >> 8];
+        if (!at || (a & 0xFF) == 0xFF) return false;
+        Store16(reinterpret_cast<uint8_t*>(at + a), v);
         return true;
     }
     void Push(uint16_t v);
