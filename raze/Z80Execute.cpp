@@ -71,7 +71,7 @@ inline void Exchange(Word& reg, uint16_t& alternate) {
 }
 
 [[gnu::always_inline]] inline void Z80Run::Push(uint16_t v) {
-    if (WriteInPlace16(static_cast<uint16_t>(s.sp - 2), v)) [[likely]] {
+    if (WriteInPlace16((s.sp - 2) & 0xFFFF, v)) [[likely]] {
         s.sp = static_cast<uint16_t>(s.sp - 2);
         return;
     }

@@ -94,7 +94,7 @@ public:
     int Run(int cycles);
 
 private:
-    // Bus access.
+    // Bus access; every address is below 10000h.
     uint8_t Fetch8() {
         uint64_t a = s.pc++;
         return *reinterpret_cast<const uint8_t*>(cpu.fetchAt[a >> 8] + a);
@@ -109,7 +109,7 @@ private:
         uint64_t next = (a + 1) & 0xFFFF;
         return static_cast<uint16_t>(bytes[0] | (*reinterpret_cast<const uint8_t*>(cpu.fetchAt[next >> 8] + next) << 8));
     }
-    uint8_t Read(uint16_t a) {
+    uint8_t Read(uint64_t a) {
         if (uintptr_t at = cpu.readAt[a >> 8]) [[likely]]
             return *reinterpret_cast<const uint8_t*>(at + a);
         uint32_t edits = Publish();
@@ -117,7 +117,7 @@ private:
         TakeBack(edits);
         return v;
     }
-    void Write(uint16_t a, uint8_t v) {
+    void Write(uint64_t a, uint8_t v) {
         if (uintptr_t at = cpu.writeAt[a >> 8]) [[likely]] {
             *reinterpret_cast<uint8_t*>(at + a) = v;
             return;
@@ -196,21 +196,21 @@ private:
         attention = true;
         end = 0;
     }
-    uint16_t Read16(uint16_t a) {
+    uint16_t Read16(uint64_t a) {
         if (uintptr_t at = cpu.readAt[a >> 8]; at && (a & 0xFF) != 0xFF) [[likely]]
             return Load16(reinterpret_cast<const uint8_t*>(at + a));
         uint8_t lo = Read(a);
         return static_cast<uint16_t>(lo | (Read(static_cast<uint16_t>(a + 1)) << 8));
     }
     // The low byte first, as LD (nn),rr writes.
-    void Write16(uint16_t a, uint16_t v) {
+    void Write16(uint64_t a, uint16_t v) {
         if (WriteInPlace16(a, v)) [[likely]]
             return;
         Write(a, static_cast<uint8_t>(v));
         Write(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v >> 8));
     }
     // Both bytes into one page mapped in place; false, nothing written, otherwise.
-    bool WriteInPlace16(uint16_t a, uint16_t v) {
+    bool WriteInPlace16(uint64_t a, uint16_t v) {
         uintptr_t at = cpu.writeAt[a >> 8];
         if (!at || (a & 0xFF) == 0xFF) return false;
         Store16(reinterpret_cast<uint8_t*>(at + a), v);
