@@ -16,7 +16,6 @@ void CallWrite(WriteHandler handler, void* context, uint16_t address, uint8_t va
 }
 uint8_t CallIn(InHandler handler, void* context, uint16_t port) { return handler(context, port); }
 void CallOut(OutHandler handler, void* context, uint16_t port, uint8_t value) { handler(context, port, value); }
-void CallFetch(FetchCallback handler, void* context, uint16_t pc) { handler(context, pc); }
 
 // A halted processor repeats NOPs; nothing it does can change what the fetch
 // callback decides, so the callback runs once and the NOPs are counted in bulk.

@@ -24,10 +24,11 @@ inline uint16_t Load16(const uint8_t* bytes) {
 }
 inline void Store16(uint8_t* bytes, uint16_t v) { std::memcpy(bytes, &v, 2); }
 
-// Every call from the interpreter into the machine goes through one of these.
+// Every call an instruction makes into the machine goes through one of these.
 // Under GCC on x86-64 they save every register they or the machine touch, so
 // the interpreter need not keep its registers in memory for the sake of calls
-// it seldom makes. The interpreter is built with general registers only (see
+// it seldom makes. (The fetch callback runs between instructions, outside the
+// loop that runs them, and is called directly.) The interpreter is built with general registers only (see
 // CMakeLists.txt): the SSE registers the machine may change hold nothing of it.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 #define RAZE_CALL_KEEPS_REGISTERS __attribute__((noinline, no_caller_saved_registers))
@@ -38,7 +39,6 @@ RAZE_CALL_KEEPS_REGISTERS uint8_t CallRead(ReadHandler handler, void* context, u
 RAZE_CALL_KEEPS_REGISTERS void CallWrite(WriteHandler handler, void* context, uint16_t address, uint8_t value);
 RAZE_CALL_KEEPS_REGISTERS uint8_t CallIn(InHandler handler, void* context, uint16_t port);
 RAZE_CALL_KEEPS_REGISTERS void CallOut(OutHandler handler, void* context, uint16_t port, uint8_t value);
-RAZE_CALL_KEEPS_REGISTERS void CallFetch(FetchCallback handler, void* context, uint16_t pc);
 
 // A register held in a whole 64-bit host register: every store truncates to
 // the register's width, so a value read needs no widening, not even to index
@@ -139,7 +139,7 @@ private:
     }
     void FetchCallback() {
         uint32_t edits = Publish();
-        CallFetch(cpu.fetchCallback, cpu.ctx, s.pc);
+        cpu.fetchCallback(cpu.ctx, s.pc);
         TakeBack(edits);
     }
     // A callback sees the registers in the processor's state and may change
