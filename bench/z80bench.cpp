@@ -12,6 +12,7 @@
 // jumps to the BDOS at the top of memory, whose address programs read from
 // 0x0006; there and at 0x0000 an OUT to a trap port calls the runner, so the
 // run costs no per-instruction callback.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -128,7 +129,7 @@ int main(int argc, char** argv)
     auto start = std::chrono::steady_clock::now();
     long long cycles = 0;
     while (!m.finished && (limit < 0 || cycles < limit))
-        cycles += _z80_emulate(1000000);
+        cycles += _z80_emulate(limit < 0 ? 1000000 : static_cast<int>(std::min<long long>(1000000, limit - cycles)));
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     std::printf("\ncycles=%lld instructions=%llu seconds=%.3f mhz=%.1f\n", cycles,

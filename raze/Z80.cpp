@@ -15,10 +15,14 @@ constexpr std::array<uint8_t, 256> kEmptyPage = [] {
 }();
 
 // The page address less the page start for bytes served in place, or
-// kHandled. A value of 0 would need the bytes below host address 10000h,
-// where no user-space memory lies.
+// kHandled.
 uintptr_t InPlace(const uint8_t* bytes, uint16_t start) {
     return bytes ? reinterpret_cast<uintptr_t>(bytes) - start : Z80::kHandled;
+}
+
+// Bytes at host address `start` would look like no bytes at all (kHandled).
+bool Representable(const uint8_t* bytes, uint16_t start) {
+    return bytes == nullptr || InPlace(bytes, start) != Z80::kHandled;
 }
 
 bool PageAligned(uint16_t start, uint16_t end) {
@@ -64,14 +68,14 @@ bool Z80::AddWrite(uint16_t start, uint16_t end, WriteHandler handler) {
 }
 
 bool Z80::MapRead(uint16_t start, uint16_t end, const uint8_t* bytes) {
-    if (!PageAligned(start, end)) return false;
+    if (!PageAligned(start, end) || !Representable(bytes, start)) return false;
     for (int page = start >> 8; page <= end >> 8; ++page)
         readAt[page] = InPlace(bytes, start);
     return true;
 }
 
 bool Z80::MapWrite(uint16_t start, uint16_t end, uint8_t* bytes) {
-    if (!PageAligned(start, end)) return false;
+    if (!PageAligned(start, end) || !Representable(bytes, start)) return false;
     for (int page = start >> 8; page <= end >> 8; ++page)
         writeAt[page] = InPlace(bytes, start);
     return true;

@@ -62,13 +62,14 @@ void CallOut(OutHandler handler, void* context, uint16_t port, uint8_t value) { 
     s.wz = s.pc;
 }
 
-// The high byte first, as the chip pushes; a handler sees SP as it moves.
 inline void Exchange(Word& reg, uint16_t& alternate) {
     uint16_t v = alternate;
     alternate = static_cast<uint16_t>(reg);
     reg = v;
 }
 
+// Through a handler the high byte goes first, as the chip pushes, and the
+// handler sees SP as it moves; in place both bytes go at once.
 [[gnu::always_inline]] inline void Z80Run::Push(uint16_t v) {
     if (WriteInPlace16((s.sp - 2) & 0xFFFF, v)) [[likely]] {
         s.sp = static_cast<uint16_t>(s.sp - 2);
@@ -81,7 +82,7 @@ inline void Exchange(Word& reg, uint16_t& alternate) {
 }
 
 [[gnu::always_inline]] inline uint16_t Z80Run::Pop() {
-    uint64_t sp = s.sp;
+    uintptr_t sp = s.sp;
     if (uintptr_t at = cpu.readAt[sp >> 8]; at && (sp & 0xFF) != 0xFF) [[likely]] {
         s.sp = sp + 2;
         return Load16(reinterpret_cast<const uint8_t*>(at + sp));
@@ -288,6 +289,7 @@ inline void Z80Run::Restart(uint16_t address) {
 // DD and FD: each prefix takes 4 T-states and an R step; in a chain of them
 // only the last selects IX or IY for the instruction that follows.
 [[gnu::always_inline]] inline void Z80Run::ExecIndexed(uint8_t prefix) {
+    indexedFrom = m1 - 1;
     uint8_t op;
     for (;;) {
         t += 4;
@@ -448,7 +450,7 @@ template <int X>
     }
     case 0x37:                                                                  // SCF
         // Bits 3 and 5: from A after a flag-setting instruction, else from A|F.
-        SetF(static_cast<uint8_t>((s.f & (FS | FZ | FPV)) | FC | (((Q(m1 - 1) ^ s.f) | a) & F35)));
+        SetF(static_cast<uint8_t>((s.f & (FS | FZ | FPV)) | FC | (((QBefore<X>() ^ s.f) | a) & F35)));
         t += 4;
         break;
     case 0x38: JumpRelative<3>(); break;                                        // JR C,e
@@ -467,7 +469,7 @@ template <int X>
     case 0x3F: {                                                                // CCF
         uint8_t f = s.f;
         SetF(static_cast<uint8_t>(((f & (FS | FZ | FPV | FC)) | ((f & FC) ? FH : 0) |
-                                   (((Q(m1 - 1) ^ f) | a) & F35)) ^ FC));
+                                   (((QBefore<X>() ^ f) | a) & F35)) ^ FC));
         t += 4;
         break;
     }
@@ -593,7 +595,6 @@ template <int X>
 }
 
 #undef RAZE_ROW
-
 
 // Everything that needs a look before an instruction (a stop, a step to stop
 // at, HALT, the fetch callback, the interrupt line, the instruction after EI)

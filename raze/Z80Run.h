@@ -30,25 +30,25 @@ inline void Store16(uint8_t* bytes, uint16_t v) { std::memcpy(bytes, &v, 2); }
 // it seldom makes. (The fetch callback runs between instructions, outside the
 // loop that runs them, and is called directly.) The interpreter is built with general registers only (see
 // CMakeLists.txt): the SSE registers the machine may change hold nothing of it.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
-#define RAZE_CALL_KEEPS_REGISTERS __attribute__((noinline, no_caller_saved_registers))
+#if defined(RAZE_CALLS_KEEP_REGISTERS)
+#define RAZE_CALL_KEEPS_REGISTERS [[gnu::noinline, gnu::no_caller_saved_registers]]
 #else
-#define RAZE_CALL_KEEPS_REGISTERS __attribute__((noinline))
+#define RAZE_CALL_KEEPS_REGISTERS [[gnu::noinline]]
 #endif
 RAZE_CALL_KEEPS_REGISTERS uint8_t CallRead(ReadHandler handler, void* context, uint16_t address);
 RAZE_CALL_KEEPS_REGISTERS void CallWrite(WriteHandler handler, void* context, uint16_t address, uint8_t value);
 RAZE_CALL_KEEPS_REGISTERS uint8_t CallIn(InHandler handler, void* context, uint16_t port);
 RAZE_CALL_KEEPS_REGISTERS void CallOut(OutHandler handler, void* context, uint16_t port, uint8_t value);
 
-// A register held in a whole 64-bit host register: every store truncates to
-// the register's width, so a value read needs no widening, not even to index
-// memory.
+// A register held in a whole host register (pointer-sized): every store
+// truncates to the register's width, so a value read needs no widening, not
+// even to index memory.
 template <uint32_t Mask>
 class HostRegister {
 public:
     HostRegister() = default;
-    HostRegister(uint64_t v) : v_(v & Mask) {}
-    operator uint64_t() const { return v_; }
+    HostRegister(uintptr_t v) : v_(v & Mask) {}
+    operator uintptr_t() const { return v_; }
     HostRegister& operator++() {
         v_ = (v_ + 1) & Mask;
         return *this;
@@ -57,14 +57,14 @@ public:
         v_ = (v_ - 1) & Mask;
         return *this;
     }
-    uint64_t operator++(int) {
-        uint64_t old = v_;
+    uintptr_t operator++(int) {
+        uintptr_t old = v_;
         ++*this;
         return old;
     }
 
 private:
-    uint64_t v_ = 0;
+    uintptr_t v_ = 0;
 };
 using Word = HostRegister<0xFFFF>;
 using Byte = HostRegister<0xFF>;
@@ -96,20 +96,20 @@ public:
 private:
     // Bus access; every address is below 10000h.
     uint8_t Fetch8() {
-        uint64_t a = s.pc++;
+        uintptr_t a = s.pc++;
         return *reinterpret_cast<const uint8_t*>(cpu.fetchAt[a >> 8] + a);
     }
     // Two bytes in one page are read with one page lookup.
     uint16_t Fetch16() {
-        uint64_t a = s.pc;
+        uintptr_t a = s.pc;
         s.pc = a + 2;
         const auto* bytes = reinterpret_cast<const uint8_t*>(cpu.fetchAt[a >> 8] + a);
         if ((a & 0xFF) != 0xFF) [[likely]]
             return Load16(bytes);
-        uint64_t next = (a + 1) & 0xFFFF;
+        uintptr_t next = (a + 1) & 0xFFFF;
         return static_cast<uint16_t>(bytes[0] | (*reinterpret_cast<const uint8_t*>(cpu.fetchAt[next >> 8] + next) << 8));
     }
-    uint8_t Read(uint64_t a) {
+    uint8_t Read(uintptr_t a) {
         if (uintptr_t at = cpu.readAt[a >> 8]) [[likely]]
             return *reinterpret_cast<const uint8_t*>(at + a);
         uint32_t edits = Publish();
@@ -117,7 +117,7 @@ private:
         TakeBack(edits);
         return v;
     }
-    void Write(uint64_t a, uint8_t v) {
+    void Write(uintptr_t a, uint8_t v) {
         if (uintptr_t at = cpu.writeAt[a >> 8]) [[likely]] {
             *reinterpret_cast<uint8_t*>(at + a) = v;
             return;
@@ -196,21 +196,21 @@ private:
         attention = true;
         end = 0;
     }
-    uint16_t Read16(uint64_t a) {
+    uint16_t Read16(uintptr_t a) {
         if (uintptr_t at = cpu.readAt[a >> 8]; at && (a & 0xFF) != 0xFF) [[likely]]
             return Load16(reinterpret_cast<const uint8_t*>(at + a));
         uint8_t lo = Read(a);
         return static_cast<uint16_t>(lo | (Read(static_cast<uint16_t>(a + 1)) << 8));
     }
     // The low byte first, as LD (nn),rr writes.
-    void Write16(uint64_t a, uint16_t v) {
+    void Write16(uintptr_t a, uint16_t v) {
         if (WriteInPlace16(a, v)) [[likely]]
             return;
         Write(a, static_cast<uint8_t>(v));
         Write(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v >> 8));
     }
     // Both bytes into one page mapped in place; false, nothing written, otherwise.
-    bool WriteInPlace16(uint64_t a, uint16_t v) {
+    bool WriteInPlace16(uintptr_t a, uint16_t v) {
         uintptr_t at = cpu.writeAt[a >> 8];
         if (!at || (a & 0xFF) == 0xFF) return false;
         Store16(reinterpret_cast<uint8_t*>(at + a), v);
@@ -284,6 +284,12 @@ private:
         if (fSetAt == fetches) return s.f;
         return fetches == 0 ? qLoaded : 0;
     }
+    // Q before this instruction; under a DD or FD prefix, before its first
+    // prefix, which writes no flags of its own.
+    template <int X>
+    uint8_t QBefore() const {
+        return Q(X ? indexedFrom : m1 - 1);
+    }
     // An opcode fetch that does not begin an instruction (a prefix, a
     // halted NOP): R counts it, the step count does not.
     void ExtraFetch(uint64_t n = 1) {
@@ -313,8 +319,9 @@ private:
     static constexpr uint64_t kNever = ~uint64_t{0};
     uint64_t m1 = 0, extra = 0, fSetAt = kNever;
     uint64_t stepsBase = 0;
-    uint8_t rBase = 0;    // R's bits 0-6 are rBase + m1
-    uint8_t qLoaded = 0;  // Q as loaded, before the first instruction
+    uint64_t indexedFrom = 0;  // m1 before the prefixes of a DD/FD instruction
+    uint8_t rBase = 0;         // R's bits 0-6 are rBase + m1
+    uint8_t qLoaded = 0;       // Q as loaded, before the first instruction
 };
 
 // The high and low bytes of a register pair.

@@ -106,7 +106,8 @@ bool _z80_add_write(uint16_t start, uint16_t end, int method, WriteHandler handl
 
 // Data reads (writes) in start..end use bytes[address - start] in place, ahead
 // of any handler for the range; bytes == nullptr hands the range back to its
-// handler. Same boundary rule; returns false when the range is refused.
+// handler. Same boundary rule; returns false when the range is refused (also
+// for bytes whose host address equals `start`, which no real memory has).
 // _z80_init_memmap removes every such map.
 bool _z80_map_read(uint16_t start, uint16_t end, const uint8_t* bytes);
 bool _z80_map_write(uint16_t start, uint16_t end, uint8_t* bytes);

@@ -223,6 +223,27 @@ TEST_F(CoreInterface, AChangeInTheMiddleOfAnInstructionKeepsRAndTheStepCount) {
     EXPECT_EQ(_z80_steps(), steps + 3);
 }
 
+// SCF and CCF take bits 3 and 5 from A alone when the instruction before them
+// wrote the flags (CP 28h here; A is 0); a DD or FD prefix in front of them
+// changes nothing of that.
+TEST_F(CoreInterface, ScfAndCcfSeeTheFlagsOfTheInstructionBeforeThemAndItsPrefix) {
+    struct Case {
+        uint8_t prefix, opcode, flags;
+    };
+    for (Case c : {Case{0x00, 0x37, 0x81}, Case{0xDD, 0x37, 0x81}, Case{0xFD, 0x37, 0x81}, Case{0x00, 0x3F, 0x90},
+                   Case{0xDD, 0x3F, 0x90}, Case{0xFD, 0x3F, 0x90}}) {
+        _z80_reset();
+        Load(0x0000, {0x3E, 0x00,    // LD A,0
+                      0xFE, 0x28});  // CP 28h: F = BBh
+        if (c.prefix)
+            Load(0x0004, {c.prefix, c.opcode});
+        else
+            Load(0x0004, {c.opcode});
+        _z80_emulate(7 + 7 + 4 + (c.prefix ? 4 : 0));
+        EXPECT_EQ(_z80_get_reg(Z80_REG_AF) & 0xFF, c.flags) << std::hex << int{c.prefix} << " " << int{c.opcode};
+    }
+}
+
 TEST_F(CoreInterface, DataAccessesSeeThePcPastTheInstruction) {
     Load(0xE15B, {0x3A, 0x24, 0x00});  // LD A,(0024h)
     Load(0x0024, {0x99});
