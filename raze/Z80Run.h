@@ -25,11 +25,13 @@ inline uint16_t Load16(const uint8_t* bytes) {
 inline void Store16(uint8_t* bytes, uint16_t v) { std::memcpy(bytes, &v, 2); }
 
 // Every call an instruction makes into the machine goes through one of these.
-// Under GCC on x86-64 they save every register they or the machine touch, so
-// the interpreter need not keep its registers in memory for the sake of calls
-// it seldom makes. (The fetch callback runs between instructions, outside the
-// loop that runs them, and is called directly.) The interpreter is built with general registers only (see
-// CMakeLists.txt): the SSE registers the machine may change hold nothing of it.
+// Where the build defines RAZE_CALLS_KEEP_REGISTERS (GCC on x86-64, see
+// CMakeLists.txt) they save every register they or the machine touch, so the
+// interpreter need not keep its registers in memory for the sake of calls it
+// seldom makes; the interpreter is then built with general registers only, so
+// the SSE registers the machine may change hold nothing of it. The fetch
+// callback runs between instructions, outside the loop that runs them, and is
+// called directly.
 #if defined(RAZE_CALLS_KEEP_REGISTERS)
 #define RAZE_CALL_KEEPS_REGISTERS [[gnu::noinline, gnu::no_caller_saved_registers]]
 #else
