@@ -83,8 +83,10 @@ int main(int argc, char** argv)
             limit = std::atoll(argv[++i]);
         else if (std::strcmp(argv[i], "--cpm") == 0 && i + 1 < argc)
             name = argv[++i];
-        else
-            name = nullptr, i = argc;
+        else {
+            name = nullptr;  // anything else: the usage
+            break;
+        }
     }
     if (name == nullptr || limit == 0) {
         std::fprintf(stderr, "usage: z80bench [--handlers] [--cycles N] --cpm FILE.COM\n");

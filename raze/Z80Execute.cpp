@@ -83,9 +83,9 @@ inline void Exchange(Word& reg, uint16_t& alternate) {
 
 [[gnu::always_inline]] inline uint16_t Z80Run::Pop() {
     uintptr_t sp = s.sp;
-    if (uintptr_t at = cpu.readAt[sp >> 8]; at && (sp & 0xFF) != 0xFF) [[likely]] {
+    if (uint16_t v; ReadInPlace16(sp, v)) [[likely]] {
         s.sp = sp + 2;
-        return Load16(reinterpret_cast<const uint8_t*>(at + sp));
+        return v;
     }
     uint8_t lo = Read(s.sp++);
     return static_cast<uint16_t>(lo | (Read(s.sp++) << 8));

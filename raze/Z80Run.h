@@ -199,8 +199,8 @@ private:
         end = 0;
     }
     uint16_t Read16(uintptr_t a) {
-        if (uintptr_t at = cpu.readAt[a >> 8]; at && (a & 0xFF) != 0xFF) [[likely]]
-            return Load16(reinterpret_cast<const uint8_t*>(at + a));
+        if (uint16_t v; ReadInPlace16(a, v)) [[likely]]
+            return v;
         uint8_t lo = Read(a);
         return static_cast<uint16_t>(lo | (Read(static_cast<uint16_t>(a + 1)) << 8));
     }
@@ -210,6 +210,13 @@ private:
             return;
         Write(a, static_cast<uint8_t>(v));
         Write(static_cast<uint16_t>(a + 1), static_cast<uint8_t>(v >> 8));
+    }
+    // Both bytes from one page mapped in place; false, nothing read, otherwise.
+    bool ReadInPlace16(uintptr_t a, uint16_t& v) {
+        uintptr_t at = cpu.readAt[a >> 8];
+        if (!at || (a & 0xFF) == 0xFF) return false;
+        v = Load16(reinterpret_cast<const uint8_t*>(at + a));
+        return true;
     }
     // Both bytes into one page mapped in place; false, nothing written, otherwise.
     bool WriteInPlace16(uintptr_t a, uint16_t v) {
