@@ -95,6 +95,7 @@ private:
 
     // Emulate runs a Z80Run over this state and these tables.
     friend class Z80Run;
+    int Interpret(int cycles);
     Z80State s;
     // Counts the changes made from outside a run to `s` and to what the run
     // looks at before an instruction (a stop, the fetch callback), so that a
@@ -116,6 +117,14 @@ private:
     InHandler inHandler = NoIn;
     OutHandler outHandler = NoOut;
     FetchCallback fetchCallback = nullptr;
+
+    // The counts a run keeps of R, Q and its steps (Z80Run.h), in memory:
+    // few instructions touch them, and the run's host registers are spent on
+    // the Z80 registers.
+    struct RunCounts {
+        uint64_t extra, fSetAt, stepsBase, indexedFrom;
+        uint8_t rBase, qLoaded;
+    } runCounts{};
 };
 
 // The one processor behind raze.h's functions.

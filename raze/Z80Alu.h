@@ -113,7 +113,7 @@ inline uint8_t Z80Run::Dec8(uint8_t v) {
 
 inline uint16_t Z80Run::Add16(uint16_t a, uint16_t b) {
     unsigned r = a + b;
-    s.wz = static_cast<uint16_t>(a + 1);
+    cpu.s.wz = static_cast<uint16_t>(a + 1);
     SetF(static_cast<uint8_t>((s.f & (FS | FZ | FPV)) | ((r >> 16) & FC) | ((r >> 8) & F35) |
                               (((a ^ b ^ r) >> 8) & FH)));
     return static_cast<uint16_t>(r);
@@ -122,7 +122,7 @@ inline uint16_t Z80Run::Add16(uint16_t a, uint16_t b) {
 inline void Z80Run::Adc16(uint16_t v) {
     uint16_t hl = s.hl;
     unsigned r = hl + v + (s.f & FC);
-    s.wz = static_cast<uint16_t>(hl + 1);
+    cpu.s.wz = static_cast<uint16_t>(hl + 1);
     SetF(static_cast<uint8_t>(((r >> 16) & FC) | ((r >> 8) & (FS | F35)) | (((hl ^ v ^ r) >> 8) & FH) |
                               ((((hl ^ ~v) & (hl ^ r)) >> 13) & FPV) | ((r & 0xFFFF) ? 0 : FZ)));
     s.hl = static_cast<uint16_t>(r);
@@ -131,7 +131,7 @@ inline void Z80Run::Adc16(uint16_t v) {
 inline void Z80Run::Sbc16(uint16_t v) {
     uint16_t hl = s.hl;
     unsigned r = hl - v - (s.f & FC);
-    s.wz = static_cast<uint16_t>(hl + 1);
+    cpu.s.wz = static_cast<uint16_t>(hl + 1);
     SetF(static_cast<uint8_t>(FN | ((r >> 16) & FC) | ((r >> 8) & (FS | F35)) | (((hl ^ v ^ r) >> 8) & FH) |
                               ((((hl ^ v) & (hl ^ r)) >> 13) & FPV) | ((r & 0xFFFF) ? 0 : FZ)));
     s.hl = static_cast<uint16_t>(r);

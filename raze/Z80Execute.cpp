@@ -10,13 +10,6 @@
 
 namespace raze {
 
-uint8_t CallRead(ReadHandler handler, void* context, uint16_t address) { return handler(context, address); }
-void CallWrite(WriteHandler handler, void* context, uint16_t address, uint8_t value) {
-    handler(context, address, value);
-}
-uint8_t CallIn(InHandler handler, void* context, uint16_t port) { return handler(context, port); }
-void CallOut(OutHandler handler, void* context, uint16_t port, uint8_t value) { handler(context, port, value); }
-
 // A halted processor repeats NOPs; nothing it does can change what the fetch
 // callback decides, so the callback runs once and the NOPs are counted in bulk.
 [[gnu::always_inline]] inline void Z80Run::RunHalted(int cycles) {
@@ -59,7 +52,7 @@ void CallOut(OutHandler handler, void* context, uint16_t port, uint8_t value) { 
         t += 13;
         break;
     }
-    s.wz = s.pc;
+    cpu.s.wz = s.pc;
 }
 
 inline void Exchange(Word& reg, uint16_t& alternate) {
@@ -108,8 +101,8 @@ inline uint16_t Z80Run::MemOperand() {
         return s.hl;
     } else {
         auto d = static_cast<int8_t>(Fetch8());
-        s.wz = static_cast<uint16_t>(XY<X>() + d);
-        return s.wz;
+        cpu.s.wz = static_cast<uint16_t>(XY<X>() + d);
+        return cpu.s.wz;
     }
 }
 
@@ -232,7 +225,7 @@ inline void Z80Run::JumpRelative() {
     auto d = static_cast<int8_t>(Fetch8());
     if (C < 0 || Cond<(C < 0 ? 0 : C)>()) {
         s.pc = static_cast<uint16_t>(s.pc + d);
-        s.wz = s.pc;
+        cpu.s.wz = s.pc;
         t += 12;
     } else {
         t += 7;
@@ -241,17 +234,17 @@ inline void Z80Run::JumpRelative() {
 
 template <int C>
 inline void Z80Run::Jump() {
-    s.wz = Fetch16();
-    if (Cond<C>()) s.pc = s.wz;
+    cpu.s.wz = Fetch16();
+    if (Cond<C>()) s.pc = cpu.s.wz;
     t += 10;
 }
 
 template <int C>
 inline void Z80Run::Call() {
-    s.wz = Fetch16();
+    cpu.s.wz = Fetch16();
     if (Cond<C>()) {
         Push(s.pc);
-        s.pc = s.wz;
+        s.pc = cpu.s.wz;
         t += 17;
     } else {
         t += 10;
@@ -261,7 +254,7 @@ inline void Z80Run::Call() {
 template <int C>
 inline void Z80Run::Return() {
     if (Cond<C>()) {
-        s.pc = s.wz = Pop();
+        s.pc = cpu.s.wz = Pop();
         t += 11;
     } else {
         t += 5;
@@ -270,7 +263,7 @@ inline void Z80Run::Return() {
 
 inline void Z80Run::Restart(uint16_t address) {
     Push(s.pc);
-    s.pc = s.wz = address;
+    s.pc = cpu.s.wz = address;
     t += 11;
 }
 
@@ -314,7 +307,7 @@ template <int X>
     case 0x01: s.bc = Fetch16(); t += 10; break;                                // LD BC,nn
     case 0x02:                                                                  // LD (BC),A
         Write(s.bc, a);
-        s.wz = static_cast<uint16_t>(((s.bc + 1) & 0xFF) | (a << 8));
+        cpu.s.wz = static_cast<uint16_t>(((s.bc + 1) & 0xFF) | (a << 8));
         t += 7;
         break;
     case 0x03: ++s.bc; t += 6; break;                                           // INC BC
@@ -334,7 +327,7 @@ template <int X>
         break;
     }
     case 0x09: xy = Add16(xy, s.bc); t += 11; break;                            // ADD HL,BC
-    case 0x0A: a = Read(s.bc); s.wz = static_cast<uint16_t>(s.bc + 1); t += 7; break;  // LD A,(BC)
+    case 0x0A: a = Read(s.bc); cpu.s.wz = static_cast<uint16_t>(s.bc + 1); t += 7; break;  // LD A,(BC)
     case 0x0B: --s.bc; t += 6; break;                                           // DEC BC
     case 0x0C: SetLo(s.bc, Inc8(Lo(s.bc))); t += 4; break;                      // INC C
     case 0x0D: SetLo(s.bc, Dec8(Lo(s.bc))); t += 4; break;                      // DEC C
@@ -350,7 +343,7 @@ template <int X>
         auto d = static_cast<int8_t>(Fetch8());
         SetHi(s.bc, Hi(s.bc) - 1);
         if (Hi(s.bc)) {
-            s.pc = s.wz = static_cast<uint16_t>(s.pc + d);
+            s.pc = cpu.s.wz = static_cast<uint16_t>(s.pc + d);
             t += 13;
         } else {
             t += 8;
@@ -360,7 +353,7 @@ template <int X>
     case 0x11: s.de = Fetch16(); t += 10; break;                                // LD DE,nn
     case 0x12:                                                                  // LD (DE),A
         Write(s.de, a);
-        s.wz = static_cast<uint16_t>(((s.de + 1) & 0xFF) | (a << 8));
+        cpu.s.wz = static_cast<uint16_t>(((s.de + 1) & 0xFF) | (a << 8));
         t += 7;
         break;
     case 0x13: ++s.de; t += 6; break;                                           // INC DE
@@ -376,7 +369,7 @@ template <int X>
     }
     case 0x18: JumpRelative<-1>(); break;                                       // JR e
     case 0x19: xy = Add16(xy, s.de); t += 11; break;                            // ADD HL,DE
-    case 0x1A: a = Read(s.de); s.wz = static_cast<uint16_t>(s.de + 1); t += 7; break;  // LD A,(DE)
+    case 0x1A: a = Read(s.de); cpu.s.wz = static_cast<uint16_t>(s.de + 1); t += 7; break;  // LD A,(DE)
     case 0x1B: --s.de; t += 6; break;                                           // DEC DE
     case 0x1C: SetLo(s.de, Inc8(Lo(s.de))); t += 4; break;                      // INC E
     case 0x1D: SetLo(s.de, Dec8(Lo(s.de))); t += 4; break;                      // DEC E
@@ -393,7 +386,7 @@ template <int X>
     case 0x22: {                                                                // LD (nn),HL
         uint16_t nn = Fetch16();
         Write16(nn, xy);
-        s.wz = static_cast<uint16_t>(nn + 1);
+        cpu.s.wz = static_cast<uint16_t>(nn + 1);
         t += 16;
         break;
     }
@@ -407,7 +400,7 @@ template <int X>
     case 0x2A: {                                                                // LD HL,(nn)
         uint16_t nn = Fetch16();
         xy = Read16(nn);
-        s.wz = static_cast<uint16_t>(nn + 1);
+        cpu.s.wz = static_cast<uint16_t>(nn + 1);
         t += 16;
         break;
     }
@@ -425,7 +418,7 @@ template <int X>
     case 0x32: {                                                                // LD (nn),A
         uint16_t nn = Fetch16();
         Write(nn, a);
-        s.wz = static_cast<uint16_t>(((nn + 1) & 0xFF) | (a << 8));
+        cpu.s.wz = static_cast<uint16_t>(((nn + 1) & 0xFF) | (a << 8));
         t += 13;
         break;
     }
@@ -458,7 +451,7 @@ template <int X>
     case 0x3A: {                                                                // LD A,(nn)
         uint16_t nn = Fetch16();
         a = Read(nn);
-        s.wz = static_cast<uint16_t>(nn + 1);
+        cpu.s.wz = static_cast<uint16_t>(nn + 1);
         t += 13;
         break;
     }
@@ -492,13 +485,13 @@ template <int X>
     case 0xC0: Return<0>(); break;                                              // RET NZ
     case 0xC1: s.bc = Pop(); t += 10; break;                                    // POP BC
     case 0xC2: Jump<0>(); break;                                                // JP NZ,nn
-    case 0xC3: s.pc = s.wz = Fetch16(); t += 10; break;                         // JP nn
+    case 0xC3: s.pc = cpu.s.wz = Fetch16(); t += 10; break;                         // JP nn
     case 0xC4: Call<0>(); break;                                                // CALL NZ,nn
     case 0xC5: Push(s.bc); t += 11; break;                                      // PUSH BC
     case 0xC6: Add8(Fetch8(), 0); t += 7; break;                                // ADD A,n
     case 0xC7: Restart(0x00); break;                                            // RST 00h
     case 0xC8: Return<1>(); break;                                              // RET Z
-    case 0xC9: s.pc = s.wz = Pop(); t += 10; break;                             // RET
+    case 0xC9: s.pc = cpu.s.wz = Pop(); t += 10; break;                             // RET
     case 0xCA: Jump<1>(); break;                                                // JP Z,nn
     case 0xCB:                                                                  // CB prefix
         if constexpr (X == 0) {
@@ -510,9 +503,9 @@ template <int X>
         break;
     case 0xCC: Call<1>(); break;                                                // CALL Z,nn
     case 0xCD:                                                                  // CALL nn
-        s.wz = Fetch16();
+        cpu.s.wz = Fetch16();
         Push(s.pc);
-        s.pc = s.wz;
+        s.pc = cpu.s.wz;
         t += 17;
         break;
     case 0xCE: Add8(Fetch8(), s.f & FC); t += 7; break;                         // ADC A,n
@@ -523,7 +516,7 @@ template <int X>
     case 0xD3: {                                                                // OUT (n),A
         uint8_t n = Fetch8();
         Out(static_cast<uint16_t>((a << 8) | n), a);
-        s.wz = static_cast<uint16_t>(((n + 1) & 0xFF) | (a << 8));
+        cpu.s.wz = static_cast<uint16_t>(((n + 1) & 0xFF) | (a << 8));
         t += 11;
         break;
     }
@@ -541,7 +534,7 @@ template <int X>
     case 0xDA: Jump<3>(); break;                                                // JP C,nn
     case 0xDB: {                                                                // IN A,(n)
         auto port = static_cast<uint16_t>((a << 8) | Fetch8());
-        s.wz = static_cast<uint16_t>(port + 1);
+        cpu.s.wz = static_cast<uint16_t>(port + 1);
         a = In(port);
         t += 11;
         break;
@@ -560,7 +553,7 @@ template <int X>
         uint16_t v = Read16(s.sp);
         Write(static_cast<uint16_t>(s.sp + 1), Hi(xy));
         Write(s.sp, Lo(xy));
-        xy = s.wz = v;
+        xy = cpu.s.wz = v;
         t += 19;
         break;
     }
@@ -646,7 +639,7 @@ template <int X>
         uint8_t v = Read(ad);
         switch (op >> 6) {
         case 0: Write(ad, Rotate(n, v)); t += 15; break;
-        case 1: Bit(n, v, Hi(s.wz)); t += 12; break;
+        case 1: Bit(n, v, Hi(cpu.s.wz)); t += 12; break;
         case 2: Write(ad, static_cast<uint8_t>(v & ~(1 << n))); t += 15; break;
         default: Write(ad, static_cast<uint8_t>(v | (1 << n))); t += 15; break;
         }
@@ -698,7 +691,7 @@ template <int X>
     uint8_t v = Read(s.hl);
     auto r = static_cast<uint8_t>(s.a - v);
     s.hl = static_cast<uint16_t>(s.hl + dir);
-    s.wz = static_cast<uint16_t>(s.wz + dir);
+    cpu.s.wz = static_cast<uint16_t>(cpu.s.wz + dir);
     --s.bc;
     uint8_t h = (s.a ^ v ^ r) & FH;
     auto n = static_cast<uint8_t>(r - (h ? 1 : 0));
@@ -708,7 +701,7 @@ template <int X>
 }
 
 [[gnu::always_inline]] inline void Z80Run::BlockIn(int dir) {
-    s.wz = static_cast<uint16_t>(s.bc + dir);
+    cpu.s.wz = static_cast<uint16_t>(s.bc + dir);
     uint8_t v = In(s.bc);
     Write(s.hl, v);
     s.bc = static_cast<uint16_t>(s.bc - 0x100);  // B - 1
@@ -723,7 +716,7 @@ template <int X>
 [[gnu::always_inline]] inline void Z80Run::BlockOut(int dir) {
     uint8_t v = Read(s.hl);
     s.bc = static_cast<uint16_t>(s.bc - 0x100);  // B - 1
-    s.wz = static_cast<uint16_t>(s.bc + dir);
+    cpu.s.wz = static_cast<uint16_t>(s.bc + dir);
     Out(s.bc, v);
     s.hl = static_cast<uint16_t>(s.hl + dir);
     unsigned k = v + Lo(s.hl);
@@ -749,7 +742,7 @@ template <int X>
         switch (op & 7) {
         case 0: {                                                               // IN r,(C)
             uint8_t v = In(s.bc);
-            s.wz = static_cast<uint16_t>(s.bc + 1);
+            cpu.s.wz = static_cast<uint16_t>(s.bc + 1);
             if (code != 6) Set8(code, v);                                       // IN (C) sets flags only
             SetF(static_cast<uint8_t>((s.f & FC) | kFlags.sz53p[v]));
             t += 12;
@@ -757,7 +750,7 @@ template <int X>
         }
         case 1:                                                                 // OUT (C),r; OUT (C),0
             Out(s.bc, code == 6 ? 0 : Get8(code));
-            s.wz = static_cast<uint16_t>(s.bc + 1);
+            cpu.s.wz = static_cast<uint16_t>(s.bc + 1);
             t += 12;
             return;
         case 2:                                                                 // SBC HL,rr / ADC HL,rr
@@ -773,7 +766,7 @@ template <int X>
                 SetPair(pair, Read16(nn));
             else
                 Write16(nn, Pair(pair));
-            s.wz = static_cast<uint16_t>(nn + 1);
+            cpu.s.wz = static_cast<uint16_t>(nn + 1);
             t += 20;
             return;
         }
@@ -786,7 +779,7 @@ template <int X>
         }
         case 5:                                                                 // RETN, RETI
             cpu.s.iff1 = cpu.s.iff2;
-            s.pc = s.wz = Pop();
+            s.pc = cpu.s.wz = Pop();
             t += 14;
             return;
         case 6:                                                                 // IM 0/1/2
@@ -814,7 +807,7 @@ template <int X>
             Write(s.hl, static_cast<uint8_t>((a << 4) | (v >> 4)));
             a = static_cast<uint8_t>((a & 0xF0) | (v & 0x0F));
             SetF(static_cast<uint8_t>((s.f & FC) | kFlags.sz53p[a]));
-            s.wz = static_cast<uint16_t>(s.hl + 1);
+            cpu.s.wz = static_cast<uint16_t>(s.hl + 1);
             t += 18;
             return;
         }
@@ -823,7 +816,7 @@ template <int X>
             Write(s.hl, static_cast<uint8_t>((v << 4) | (a & 0x0F)));
             a = static_cast<uint8_t>((a & 0xF0) | (v >> 4));
             SetF(static_cast<uint8_t>((s.f & FC) | kFlags.sz53p[a]));
-            s.wz = static_cast<uint16_t>(s.hl + 1);
+            cpu.s.wz = static_cast<uint16_t>(s.hl + 1);
             t += 18;
             return;
         }
@@ -844,7 +837,7 @@ template <int X>
         BlockLoad(op == 0xB0 ? 1 : -1);
         if (s.bc) {
             RepeatBlock();
-            s.wz = static_cast<uint16_t>(s.pc + 1);
+            cpu.s.wz = static_cast<uint16_t>(s.pc + 1);
         }
         break;
     case 0xB1:                                                                  // CPIR
@@ -852,7 +845,7 @@ template <int X>
         BlockCompare(op == 0xB1 ? 1 : -1);
         if (s.bc && !(s.f & FZ)) {
             RepeatBlock();
-            s.wz = static_cast<uint16_t>(s.pc + 1);
+            cpu.s.wz = static_cast<uint16_t>(s.pc + 1);
         }
         break;
     case 0xB2:                                                                  // INIR
@@ -871,10 +864,24 @@ template <int X>
 
 // clang-format on
 
-// The run is a local here, so that nothing written through a page pointer can
-// reach its registers and they stay in host registers.
-[[gnu::flatten]] int Z80::Emulate(int cycles) {
+int Z80::Emulate(int cycles) {
     stopRequested = false;
+    // A handler may run another processor.
+    struct Running {
+        Z80* outer;
+        explicit Running(Z80* cpu) : outer(std::exchange(runningProcessor, cpu)) {}
+        ~Running() { runningProcessor = outer; }
+    } running(this);
+    int run = Interpret(cycles);
+    if (handlerFailure) [[unlikely]]
+        std::rethrow_exception(std::exchange(handlerFailure, nullptr));
+    return run;
+}
+
+// The run is a local here, so that nothing written through a page pointer can
+// reach its registers and they stay in host registers; kept apart from
+// Emulate's bookkeeping, which would otherwise cost the loop registers.
+[[gnu::noinline, gnu::flatten]] int Z80::Interpret(int cycles) {
     Z80Run run(*this);
     return run.Run(cycles);
 }

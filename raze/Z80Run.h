@@ -10,6 +10,8 @@
 
 #include <bit>
 #include <cstring>
+#include <exception>
+#include <type_traits>
 
 #include "Z80.h"
 
@@ -24,23 +26,63 @@ inline uint16_t Load16(const uint8_t* bytes) {
 }
 inline void Store16(uint8_t* bytes, uint16_t v) { std::memcpy(bytes, &v, 2); }
 
-// Every call an instruction makes into the machine goes through one of these.
+// A call into the machine: a data or port handler, or the fetch callback.
+template <class Handler>
+inline uintptr_t Forward(Handler handler, void* context, uintptr_t address, uintptr_t value) {
+    if constexpr (std::is_same_v<Handler, ReadHandler>) {  // also InHandler
+        return handler(context, static_cast<uint16_t>(address));
+    } else if constexpr (std::is_same_v<Handler, WriteHandler>) {  // also OutHandler
+        handler(context, static_cast<uint16_t>(address), static_cast<uint8_t>(value));
+        return 0;
+    } else {
+        static_assert(std::is_same_v<Handler, FetchCallback>);
+        handler(context, static_cast<uint16_t>(address));
+        return 0;
+    }
+}
+
+// Every call the interpreter makes into the machine goes through CallMachine.
 // Where the build defines RAZE_CALLS_KEEP_REGISTERS (GCC on x86-64, see
-// CMakeLists.txt) they save every register they or the machine touch, so the
-// interpreter need not keep its registers in memory for the sake of calls it
-// seldom makes; the interpreter is then built with general registers only, so
-// the SSE registers the machine may change hold nothing of it. The fetch
-// callback runs between instructions, outside the loop that runs them, and is
-// called directly.
+// CMakeLists.txt) it calls, from assembly, a thunk that saves every register
+// it or the machine touches, and the assembly tells the compiler that only
+// the argument registers and the result change: the interpreter keeps its
+// registers in host registers across calls it seldom makes, where an ordinary
+// call would have it keep them in memory. The interpreter is built with
+// general registers only, so the SSE registers the machine may change hold
+// nothing of it, and without the red zone below the stack pointer, which the
+// call's return address would overwrite; the thunk aligns the stack itself.
+// An exception cannot unwind through the assembly: the thunk keeps it, the
+// access it failed reads FFh, the run stops after that instruction and
+// Emulate throws it again.
+inline thread_local std::exception_ptr handlerFailure;
+inline thread_local Z80* runningProcessor = nullptr;  // the run that called the thunk
 #if defined(RAZE_CALLS_KEEP_REGISTERS)
-#define RAZE_CALL_KEEPS_REGISTERS [[gnu::noinline, gnu::no_caller_saved_registers]]
+template <class Handler>
+[[gnu::noinline, gnu::no_caller_saved_registers, gnu::force_align_arg_pointer]] uintptr_t ForwardKeepingRegisters(
+    Handler handler, void* context, uintptr_t address, uintptr_t value) {
+    try {
+        return Forward(handler, context, address, value);
+    } catch (...) {
+        if (!handlerFailure) handlerFailure = std::current_exception();
+        runningProcessor->StopEmulating();
+        return 0xFF;
+    }
+}
+template <class Handler>
+inline uintptr_t CallMachine(Handler handler, void* context, uintptr_t address, uintptr_t value = 0) {
+    uintptr_t result;
+    asm volatile("call %P[thunk]"
+                 : "=a"(result), "+D"(handler), "+S"(context), "+d"(address), "+c"(value)
+                 : [thunk] "i"(ForwardKeepingRegisters<Handler>)
+                 : "memory", "cc");
+    return result;
+}
 #else
-#define RAZE_CALL_KEEPS_REGISTERS [[gnu::noinline]]
+template <class Handler>
+inline uintptr_t CallMachine(Handler handler, void* context, uintptr_t address, uintptr_t value = 0) {
+    return Forward(handler, context, address, value);
+}
 #endif
-RAZE_CALL_KEEPS_REGISTERS uint8_t CallRead(ReadHandler handler, void* context, uint16_t address);
-RAZE_CALL_KEEPS_REGISTERS void CallWrite(WriteHandler handler, void* context, uint16_t address, uint8_t value);
-RAZE_CALL_KEEPS_REGISTERS uint8_t CallIn(InHandler handler, void* context, uint16_t port);
-RAZE_CALL_KEEPS_REGISTERS void CallOut(OutHandler handler, void* context, uint16_t port, uint8_t value);
 
 // A register held in a whole host register (pointer-sized): every store
 // truncates to the register's width, so a value read needs no widening, not
@@ -76,7 +118,7 @@ using Byte = HostRegister<0xFF>;
 // processor, where the few instructions that use it find it.
 struct RunRegisters {
     Word pc, sp, bc, de, hl, ix, iy;
-    Word wz;
+
     Byte a, f;
 
     uint16_t AF() const { return static_cast<uint16_t>((a << 8) | f); }
@@ -115,7 +157,7 @@ private:
         if (uintptr_t at = cpu.readAt[a >> 8]) [[likely]]
             return *reinterpret_cast<const uint8_t*>(at + a);
         uint32_t edits = Publish();
-        uint8_t v = CallRead(cpu.readers[a >> 8], cpu.ctx, a);
+        auto v = static_cast<uint8_t>(CallMachine(cpu.readers[a >> 8], cpu.ctx, a));
         TakeBack(edits);
         return v;
     }
@@ -125,23 +167,23 @@ private:
             return;
         }
         uint32_t edits = Publish();
-        CallWrite(cpu.writers[a >> 8], cpu.ctx, a, v);
+        CallMachine(cpu.writers[a >> 8], cpu.ctx, a, v);
         TakeBack(edits);
     }
     uint8_t In(uint16_t port) {
         uint32_t edits = Publish();
-        uint8_t v = CallIn(cpu.inHandler, cpu.ctx, port);
+        auto v = static_cast<uint8_t>(CallMachine(cpu.inHandler, cpu.ctx, port));
         TakeBack(edits);
         return v;
     }
     void Out(uint16_t port, uint8_t v) {
         uint32_t edits = Publish();
-        CallOut(cpu.outHandler, cpu.ctx, port, v);
+        CallMachine(cpu.outHandler, cpu.ctx, port, v);
         TakeBack(edits);
     }
     void FetchCallback() {
         uint32_t edits = Publish();
-        cpu.fetchCallback(cpu.ctx, s.pc);
+        CallMachine(cpu.fetchCallback, cpu.ctx, s.pc);
         TakeBack(edits);
     }
     // A callback sees the registers in the processor's state and may change
@@ -155,7 +197,6 @@ private:
         to.hl = s.hl;
         to.ix = s.ix;
         to.iy = s.iy;
-        to.wz = s.wz;
         to.a = s.a;
         to.f = s.f;
         to.rCount = static_cast<uint8_t>(rBase + m1);
@@ -176,7 +217,6 @@ private:
         s.hl = from.hl;
         s.ix = from.ix;
         s.iy = from.iy;
-        s.wz = from.wz;
         s.a = from.a;
         s.f = from.f;
         rBase = from.rCount;
@@ -326,11 +366,13 @@ private:
     // fetches since the state was loaded, those that began no instruction,
     // and the fetch count when F was last written.
     static constexpr uint64_t kNever = ~uint64_t{0};
-    uint64_t m1 = 0, extra = 0, fSetAt = kNever;
-    uint64_t stepsBase = 0;
-    uint64_t indexedFrom = 0;  // m1 before the prefixes of a DD/FD instruction
-    uint8_t rBase = 0;         // R's bits 0-6 are rBase + m1
-    uint8_t qLoaded = 0;       // Q as loaded, before the first instruction
+    uint64_t m1 = 0;
+    uint64_t& extra = cpu.runCounts.extra;
+    uint64_t& fSetAt = cpu.runCounts.fSetAt;
+    uint64_t& stepsBase = cpu.runCounts.stepsBase;
+    uint64_t& indexedFrom = cpu.runCounts.indexedFrom;  // m1 before the prefixes of a DD/FD instruction
+    uint8_t& rBase = cpu.runCounts.rBase;               // R's bits 0-6 are rBase + m1
+    uint8_t& qLoaded = cpu.runCounts.qLoaded;           // Q as loaded, before the first instruction
 };
 
 // The high and low bytes of a register pair.

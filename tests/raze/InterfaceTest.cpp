@@ -4,6 +4,8 @@
 
 #include <array>
 #include <functional>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 #include "raze.h"
@@ -242,6 +244,30 @@ TEST_F(CoreInterface, ScfAndCcfSeeTheFlagsOfTheInstructionBeforeThemAndItsPrefix
         _z80_emulate(7 + 7 + 4 + (c.prefix ? 4 : 0));
         EXPECT_EQ(_z80_get_reg(Z80_REG_AF) & 0xFF, c.flags) << std::hex << int{c.prefix} << " " << int{c.opcode};
     }
+}
+
+// A handler's exception reaches Emulate's caller; the instruction after the
+// failed access does not run, and the processor runs on at the next call.
+TEST_F(CoreInterface, AHandlerExceptionEndsTheRunAndReachesTheCaller) {
+    Load(0x0000, {0xDB, 0x34,    // IN A,(34h): the handler throws once
+                  0x06, 0x07,    // LD B,7
+                  0x18, 0xFE});  // JR $
+    _z80_set_in([](void*, uint16_t) -> uint8_t {
+        static bool thrown = false;
+        if (!std::exchange(thrown, true)) throw std::runtime_error("port failed");
+        return 0;
+    });
+    _z80_set_fetch_callback(nullptr);
+    try {
+        _z80_emulate(1000);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "port failed");
+    }
+    EXPECT_EQ(_z80_get_reg(Z80_REG_PC), 2u);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_BC) >> 8, 0u);
+    EXPECT_EQ(_z80_emulate(7), 7);
+    EXPECT_EQ(_z80_get_reg(Z80_REG_BC) >> 8, 7u);
 }
 
 TEST_F(CoreInterface, DataAccessesSeeThePcPastTheInstruction) {
