@@ -12,8 +12,10 @@ namespace raze {
 
 // A halted processor repeats NOPs; nothing it does can change what the fetch
 // callback decides, so the callback runs once and the NOPs are counted in bulk.
+template <bool Hooked>
 [[gnu::always_inline]] inline void Z80Run::RunHalted(int cycles) {
-    if (cpu.fetchCallback) FetchCallback();
+    if constexpr (Hooked)
+        if (cpu.fetchCallback) FetchCallback();
     if (!cpu.s.halted) return;
     if (cpu.s.irqLine && cpu.s.iff1 && !cpu.s.eiDelay) {
         if (cpu.stopAtStep == Steps() && Steps() != 0) {
@@ -592,9 +594,13 @@ template <int X>
 // Everything that needs a look before an instruction (a stop, a step to stop
 // at, HALT, the fetch callback, the interrupt line, the instruction after EI)
 // ends the inner loop, so that a plain instruction pays only for the count.
+template <bool Hooked>
 [[gnu::always_inline]] inline int Z80Run::Run(int cycles) {
     while (t < cycles) {
         if (attention) [[unlikely]] {
+            // Without the hook the loop hands over to the one with it as soon
+            // as a fetch callback is set, before anything else is looked at.
+            if (!Hooked && cpu.fetchCallback) break;
             if (cpu.stopRequested) break;
             // A halted processor idles on at its stop: the interrupt that ends
             // the HALT is where the next step begins (RunHalted stops there).
@@ -603,11 +609,12 @@ template <int X>
                 break;
             }
             if (cpu.s.halted) {
-                RunHalted(cycles);
+                RunHalted<Hooked>(cycles);
                 Look();
                 continue;
             }
-            if (cpu.fetchCallback) FetchCallback();
+            if constexpr (Hooked)
+                if (cpu.fetchCallback) FetchCallback();
             if (cpu.s.eiDelay) {
                 cpu.s.eiDelay = false;
             } else if (cpu.s.irqLine && cpu.s.iff1) {
@@ -872,7 +879,12 @@ int Z80::Emulate(int cycles) {
         explicit Running(Z80* cpu) : outer(std::exchange(runningProcessor, cpu)) {}
         ~Running() { runningProcessor = outer; }
     } running(this);
-    int run = Interpret(cycles);
+    // A run without a fetch callback compiles none in, so that no call in
+    // its loop takes the compiler's registers; it ends when one is set, and
+    // the run with the callback goes on from there.
+    bool hooked = fetchCallback != nullptr;
+    int run = hooked ? InterpretHooked(cycles) : Interpret(cycles);
+    if (!hooked && fetchCallback && run < cycles) run += InterpretHooked(cycles - run);
     if (handlerFailure) [[unlikely]]
         std::rethrow_exception(std::exchange(handlerFailure, nullptr));
     return run;
@@ -883,7 +895,12 @@ int Z80::Emulate(int cycles) {
 // Emulate's bookkeeping, which would otherwise cost the loop registers.
 [[gnu::noinline, gnu::flatten]] int Z80::Interpret(int cycles) {
     Z80Run run(*this);
-    return run.Run(cycles);
+    return run.Run<false>(cycles);
+}
+
+[[gnu::noinline, gnu::flatten]] int Z80::InterpretHooked(int cycles) {
+    Z80Run run(*this);
+    return run.Run<true>(cycles);
 }
 
 }  // namespace raze

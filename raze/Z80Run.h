@@ -132,6 +132,7 @@ public:
 
     // Runs whole instructions until `cycles` T-states have been used or a
     // stop is requested; returns the T-states run.
+    template <bool Hooked>
     int Run(int cycles);
 
 private:
@@ -180,7 +181,8 @@ private:
     }
     // Called directly, not through a thunk: it runs before every instruction
     // while the debugger has breakpoints, where a thunk saving every register
-    // cost 30 % of the speed (the bare core loses about 1 % this way).
+    // cost 30 % of the speed. Only the run with the callback has this call
+    // (Emulate).
     void FetchCallback() {
         uint32_t edits = Publish();
         cpu.fetchCallback(cpu.ctx, s.pc);
@@ -305,6 +307,7 @@ private:
     void ExecIndexCB(uint16_t address);
     void ExecED(uint8_t op);
     void AcceptInterrupt();
+    template <bool Hooked>
     void RunHalted(int cycles);
 
     // Arithmetic and logic, each setting the flags as the chip does.

@@ -246,6 +246,20 @@ TEST_F(CoreInterface, ScfAndCcfSeeTheFlagsOfTheInstructionBeforeThemAndItsPrefix
     }
 }
 
+TEST_F(CoreInterface, AFetchCallbackSetDuringARunSeesEveryInstructionAfterIt) {
+    Load(0x0000, {0xD3, 0x07,  // OUT (7),A: the handler sets the fetch callback
+                  0x00,        // NOP
+                  0x00,        // NOP
+                  0x00});      // NOP
+    _z80_set_fetch_callback(nullptr);
+    _z80_set_out([](void*, uint16_t, uint8_t) {
+        _z80_set_fetch_callback([](void* c, uint16_t pc) { static_cast<Bus*>(c)->fetches.push_back(pc); });
+    });
+    EXPECT_EQ(_z80_emulate(11 + 4 + 4), 11 + 4 + 4);
+    EXPECT_EQ(bus.fetches, (std::vector<uint16_t>{0x0002, 0x0003}));
+    EXPECT_EQ(_z80_get_reg(Z80_REG_PC), 4u);
+}
+
 // A handler's exception reaches Emulate's caller; the instruction after the
 // failed access does not run, and the processor runs on at the next call.
 TEST_F(CoreInterface, AHandlerExceptionEndsTheRunAndReachesTheCaller) {
