@@ -95,8 +95,6 @@ private:
 
     // Emulate runs a Z80Run over this state and these tables.
     friend class Z80Run;
-    int Interpret(int cycles);
-    int InterpretHooked(int cycles);  // with the fetch callback
     Z80State s;
     // Counts the changes made from outside a run to `s` and to what the run
     // looks at before an instruction (a stop, the fetch callback), so that a

@@ -595,18 +595,16 @@ template <int X>
 // at, HALT, the fetch callback, the interrupt line, the instruction after EI)
 // ends the inner loop, so that a plain instruction pays only for the count.
 template <bool Hooked>
-[[gnu::always_inline]] inline int Z80Run::Run(int cycles) {
+[[gnu::always_inline]] inline bool Z80Run::Enter(int cycles) {
     while (t < cycles) {
         if (attention) [[unlikely]] {
-            // Without the hook the loop hands over to the one with it as soon
-            // as a fetch callback is set, before anything else is looked at.
-            if (!Hooked && cpu.fetchCallback) break;
-            if (cpu.stopRequested) break;
+            if (!Hooked && cpu.fetchCallback) return false;
+            if (cpu.stopRequested) return false;
             // A halted processor idles on at its stop: the interrupt that ends
             // the HALT is where the next step begins (RunHalted stops there).
             if (cpu.stopAtStep == Steps() && Steps() != 0 && !cpu.s.halted) {
                 cpu.stopAtStep = 0;
-                break;
+                return false;
             }
             if (cpu.s.halted) {
                 RunHalted<Hooked>(cycles);
@@ -627,12 +625,9 @@ template <bool Hooked>
         // Plain instructions run on until the count is reached or one of
         // them, or a callback, asks for a look (end drops to 0).
         end = attention ? 0 : cycles;
-        do {
-            ++m1;
-            ExecMain<0>(Fetch8());
-        } while (t < end);
+        return true;
     }
-    return t;
+    return false;
 }
 
 // CB xx: rotates and shifts, BIT, RES, SET on a register or (HL).
@@ -883,24 +878,68 @@ int Z80::Emulate(int cycles) {
     // its loop takes the compiler's registers; it ends when one is set, and
     // the run with the callback goes on from there.
     bool hooked = fetchCallback != nullptr;
-    int run = hooked ? InterpretHooked(cycles) : Interpret(cycles);
-    if (!hooked && fetchCallback && run < cycles) run += InterpretHooked(cycles - run);
+    int run = hooked ? Z80Run::RunHooked(*this, cycles) : Z80Run::Run(*this, cycles);
+    if (!hooked && fetchCallback && run < cycles) run += Z80Run::RunHooked(*this, cycles - run);
     if (handlerFailure) [[unlikely]]
         std::rethrow_exception(std::exchange(handlerFailure, nullptr));
     return run;
 }
 
-// The run is a local here, so that nothing written through a page pointer can
-// reach its registers and they stay in host registers; kept apart from
-// Emulate's bookkeeping, which would otherwise cost the loop registers.
-[[gnu::noinline, gnu::flatten]] int Z80::Interpret(int cycles) {
-    Z80Run run(*this);
-    return run.Run<false>(cycles);
+// The run is a local of these two, so that nothing written through a page
+// pointer can reach its registers and they stay in host registers; they are
+// kept apart from Emulate's bookkeeping, which would cost the loop registers.
+//
+// Each opcode has a label of its own that runs it (the switch folds to the
+// one case) and jumps on to the next opcode's label itself: a jump per
+// opcode, which the host predicts far better than one jump all share (7 % of
+// ZEXDOC's time). The computed goto must sit here, in the function that holds
+// the run, because a function that has one is never inlined.
+// clang-format off
+#define RAZE_FOR16(M, high)                                                                   \
+    M(high##0) M(high##1) M(high##2) M(high##3) M(high##4) M(high##5) M(high##6) M(high##7) \
+    M(high##8) M(high##9) M(high##A) M(high##B) M(high##C) M(high##D) M(high##E) M(high##F)
+#define RAZE_FOR256(M)                                                                          \
+    RAZE_FOR16(M, 0) RAZE_FOR16(M, 1) RAZE_FOR16(M, 2) RAZE_FOR16(M, 3) RAZE_FOR16(M, 4)         \
+    RAZE_FOR16(M, 5) RAZE_FOR16(M, 6) RAZE_FOR16(M, 7) RAZE_FOR16(M, 8) RAZE_FOR16(M, 9)         \
+    RAZE_FOR16(M, A) RAZE_FOR16(M, B) RAZE_FOR16(M, C) RAZE_FOR16(M, D) RAZE_FOR16(M, E)         \
+    RAZE_FOR16(M, F)
+// clang-format on
+#define RAZE_LABEL_ADDRESS(code) &&opcode_##code,
+#define RAZE_OPCODE(code)                      \
+    opcode_##code : run.ExecMain<0>(0x##code); \
+    if (run.t < run.end) {                     \
+        ++run.m1;                              \
+        goto* kOpcodes[run.Fetch8()];          \
+    }                                          \
+    continue;
+
+[[gnu::noinline, gnu::flatten]] int Z80Run::Run(Z80& processor, int cycles) {
+    static void* const kOpcodes[256] = {RAZE_FOR256(RAZE_LABEL_ADDRESS)};
+    Z80Run run(processor);
+    while (run.Enter<false>(cycles)) {
+        ++run.m1;
+        goto* kOpcodes[run.Fetch8()];
+        RAZE_FOR256(RAZE_OPCODE)
+    }
+    return run.t;
 }
 
-[[gnu::noinline, gnu::flatten]] int Z80::InterpretHooked(int cycles) {
-    Z80Run run(*this);
-    return run.Run<true>(cycles);
+#undef RAZE_OPCODE
+#undef RAZE_LABEL_ADDRESS
+#undef RAZE_FOR256
+#undef RAZE_FOR16
+
+// With the fetch callback before every instruction the shared jump is no
+// cost worth a second copy of every opcode.
+[[gnu::noinline, gnu::flatten]] int Z80Run::RunHooked(Z80& processor, int cycles) {
+    Z80Run run(processor);
+    while (run.Enter<true>(cycles)) {
+        do {
+            ++run.m1;
+            run.ExecMain<0>(run.Fetch8());
+        } while (run.t < run.end);
+    }
+    return run.t;
 }
 
 }  // namespace raze

@@ -130,12 +130,18 @@ public:
     explicit Z80Run(Z80& processor) : cpu(processor) { Load(); }
     ~Z80Run() { Publish(); }
 
-    // Runs whole instructions until `cycles` T-states have been used or a
-    // stop is requested; returns the T-states run.
-    template <bool Hooked>
-    int Run(int cycles);
+    // Run whole instructions until `cycles` T-states have been used or a
+    // stop is requested, and return the T-states run. Run stops short, before
+    // anything else, when a fetch callback is set; RunHooked calls it.
+    static int Run(Z80& processor, int cycles);
+    static int RunHooked(Z80& processor, int cycles);
 
 private:
+    // Deals with what the loop head must look at (stops, HALT, the fetch
+    // callback, interrupts) and sets where the plain instructions end; false
+    // when the run is over.
+    template <bool Hooked>
+    bool Enter(int cycles);
     // Bus access; every address is below 10000h.
     uint8_t Fetch8() {
         uintptr_t a = s.pc++;
