@@ -118,8 +118,9 @@ private:
     FetchCallback fetchCallback = nullptr;
 
     // The counts a run keeps of R, Q and its steps (Z80Run.h), in memory:
-    // few instructions touch them, and the run's host registers are spent on
-    // the Z80 registers.
+    // instructions seldom read them back (flag-setting ones only store the
+    // fetch count), and the run's host registers are spent on the Z80
+    // registers.
     struct RunCounts {
         uint64_t extra, fSetAt, stepsBase, indexedFrom;
         uint8_t rBase, qLoaded;

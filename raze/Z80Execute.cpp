@@ -868,11 +868,17 @@ template <bool Hooked>
 
 int Z80::Emulate(int cycles) {
     stopRequested = false;
-    // A handler may run another processor.
+    // A handler may run another processor; the run it interrupts keeps its
+    // own failure, if it has one already, for itself.
     struct Running {
         Z80* outer;
-        explicit Running(Z80* cpu) : outer(std::exchange(runningProcessor, cpu)) {}
-        ~Running() { runningProcessor = outer; }
+        std::exception_ptr outerFailure;
+        explicit Running(Z80* cpu)
+            : outer(std::exchange(runningProcessor, cpu)), outerFailure(std::exchange(handlerFailure, nullptr)) {}
+        ~Running() {
+            runningProcessor = outer;
+            handlerFailure = std::move(outerFailure);
+        }
     } running(this);
     // A run without a fetch callback compiles none in, so that no call in
     // its loop takes the compiler's registers; it ends when one is set, and

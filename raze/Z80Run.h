@@ -49,10 +49,12 @@ inline uintptr_t Forward(Handler handler, void* context, uintptr_t address, uint
 // nothing of it, and without the red zone below the stack pointer, which the
 // call's return address would overwrite; the thunk aligns the stack itself.
 // An exception cannot unwind through the assembly: the thunk keeps it, the
-// access it failed reads FFh, the run stops after that instruction and
-// Emulate throws it again.
-inline thread_local std::exception_ptr handlerFailure;
-inline thread_local Z80* runningProcessor = nullptr;  // the run that called the thunk
+// access it failed reads FFh, the instruction runs to its end (a later
+// access may call a handler again), the run stops and Emulate throws it. (An
+// ordinary call, where the build has no thunks, lets it unwind at once.) For
+// the same reason a thread must not be cancelled inside a handler.
+inline thread_local std::exception_ptr handlerFailure;  // of the run on this thread
+inline thread_local Z80* runningProcessor = nullptr;    // the run that called the thunk
 #if defined(RAZE_CALLS_KEEP_REGISTERS)
 template <class Handler>
 [[gnu::noinline, gnu::no_caller_saved_registers, gnu::force_align_arg_pointer]] uintptr_t ForwardKeepingRegisters(
@@ -111,11 +113,11 @@ using Word = HostRegister<0xFFFF>;
 using Byte = HostRegister<0xFF>;
 
 // The registers instructions work on: the run's own copy. The rest of the
-// state (the alternate set, I, the interrupt flags, halt) stays in the
-// processor, where the few instructions that use it find it.
+// state (the alternate set, I, MEMPTR, the interrupt flags, halt) stays in
+// the processor, where the instructions that use it find it; MEMPTR is
+// written often but seldom read, so it costs only a store.
 struct RunRegisters {
     Word pc, sp, bc, de, hl, ix, iy;
-
     Byte a, f;
 
     uint16_t AF() const { return static_cast<uint16_t>((a << 8) | f); }

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "Z80.h"
 #include "raze.h"
 
 namespace raze::test {
@@ -19,6 +20,7 @@ struct Bus {
     std::vector<uint16_t> pcAtRead;           // PC reported during each data read
     std::vector<uint16_t> portsIn, portsOut;  // full 16-bit ports
     std::function<void(uint16_t)> onFetch;    // extra work a test does in the callback
+    bool failNextIn = false;                  // the next port read throws
 };
 
 class CoreInterface : public ::testing::Test {
@@ -266,12 +268,12 @@ TEST_F(CoreInterface, AHandlerExceptionEndsTheRunAndReachesTheCaller) {
     Load(0x0000, {0xDB, 0x34,    // IN A,(34h): the handler throws once
                   0x06, 0x07,    // LD B,7
                   0x18, 0xFE});  // JR $
-    _z80_set_in([](void*, uint16_t) -> uint8_t {
-        static bool thrown = false;
-        if (!std::exchange(thrown, true)) throw std::runtime_error("port failed");
+    _z80_set_in([](void* c, uint16_t) -> uint8_t {
+        if (std::exchange(static_cast<Bus*>(c)->failNextIn, false)) throw std::runtime_error("port failed");
         return 0;
     });
     _z80_set_fetch_callback(nullptr);
+    bus.failNextIn = true;
     try {
         _z80_emulate(1000);
         ADD_FAILURE() << "no exception";
@@ -282,6 +284,35 @@ TEST_F(CoreInterface, AHandlerExceptionEndsTheRunAndReachesTheCaller) {
     EXPECT_EQ(_z80_get_reg(Z80_REG_BC) >> 8, 0u);
     EXPECT_EQ(_z80_emulate(7), 7);
     EXPECT_EQ(_z80_get_reg(Z80_REG_BC) >> 8, 7u);
+}
+
+// A run whose handler failed keeps its failure while another processor runs
+// from a later handler of the same instruction: the other run throws nothing,
+// and the failure reaches the caller of the run it came from.
+TEST_F(CoreInterface, AHandlerFailureStaysWithItsOwnRun) {
+    static Z80 other;  // runs NOPs
+    static std::array<uint8_t, 0x100> otherRam{};
+    static bool otherThrew;
+    otherThrew = false;
+    ASSERT_TRUE(other.MapFetch(0x0000, 0x00FF, otherRam.data()));
+    Load(0x0000, {0x22, 0x00, 0x80});  // LD (8000h),HL: two writes
+    ASSERT_TRUE(_z80_add_write(0x8000, 0x80FF, Z80_MAP_HANDLED, [](void*, uint16_t a, uint8_t) {
+        if (a == 0x8000) throw std::runtime_error("first write failed");
+        try {
+            other.Emulate(8);
+        } catch (...) {
+            otherThrew = true;
+        }
+    }));
+    _z80_end_memmap();
+    _z80_set_fetch_callback(nullptr);
+    try {
+        _z80_emulate(16);
+        ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "first write failed");
+    }
+    EXPECT_FALSE(otherThrew);
 }
 
 TEST_F(CoreInterface, DataAccessesSeeThePcPastTheInstruction) {
