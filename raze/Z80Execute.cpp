@@ -593,7 +593,8 @@ template <int X>
 
 // Everything that needs a look before an instruction (a stop, a step to stop
 // at, HALT, the fetch callback, the interrupt line, the instruction after EI)
-// ends the inner loop, so that a plain instruction pays only for the count.
+// ends the run of plain instructions and comes here, so that a plain
+// instruction pays only for the count.
 template <bool Hooked>
 [[gnu::always_inline]] inline bool Z80Run::Enter(int cycles) {
     while (t < cycles) {

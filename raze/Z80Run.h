@@ -237,8 +237,8 @@ private:
         Look();
     }
     // Everything the loop head must look at, folded into one flag; set again
-    // wherever any of them may have changed. While it is set the inner loop
-    // ends after the instruction under way (`end` drops to 0).
+    // wherever any of them may have changed. While it is set the run of
+    // plain instructions ends after the one under way (`end` drops to 0).
     void Look() {
         attention = cpu.stopRequested | cpu.s.halted | cpu.s.irqLine | cpu.s.eiDelay | (cpu.fetchCallback != nullptr) |
                     (cpu.stopAtStep != 0);
@@ -371,7 +371,7 @@ private:
     RunRegisters s;
     Z80& cpu;
     int t = 0;    // T-states run so far
-    int end = 0;  // the inner loop runs while t < end
+    int end = 0;  // plain instructions run on while t < end
     bool attention = true;
     // One counter per instruction for R, Q and the step count: opcode
     // fetches since the state was loaded, those that began no instruction,

@@ -293,13 +293,15 @@ TEST_F(CoreInterface, AHandlerFailureStaysWithItsOwnRun) {
     static Z80 other;  // runs NOPs
     static std::array<uint8_t, 0x100> otherRam{};
     static bool otherThrew;
+    static int otherRan;
     otherThrew = false;
+    otherRan = 0;
     ASSERT_TRUE(other.MapFetch(0x0000, 0x00FF, otherRam.data()));
     Load(0x0000, {0x22, 0x00, 0x80});  // LD (8000h),HL: two writes
     ASSERT_TRUE(_z80_add_write(0x8000, 0x80FF, Z80_MAP_HANDLED, [](void*, uint16_t a, uint8_t) {
         if (a == 0x8000) throw std::runtime_error("first write failed");
         try {
-            other.Emulate(8);
+            otherRan = other.Emulate(8);
         } catch (...) {
             otherThrew = true;
         }
@@ -313,6 +315,7 @@ TEST_F(CoreInterface, AHandlerFailureStaysWithItsOwnRun) {
         EXPECT_STREQ(e.what(), "first write failed");
     }
     EXPECT_FALSE(otherThrew);
+    EXPECT_EQ(otherRan, 8);  // the failed instruction ran on to its second write
 }
 
 TEST_F(CoreInterface, DataAccessesSeeThePcPastTheInstruction) {
