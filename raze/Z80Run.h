@@ -127,6 +127,21 @@ struct RunRegisters {
     }
 };
 
+// The registers a run keeps of its own, copied between its copy and the
+// processor's state in either direction.
+template <class To, class From>
+inline void CopyRegisters(To& to, const From& from) {
+    to.pc = from.pc;
+    to.sp = from.sp;
+    to.bc = from.bc;
+    to.de = from.de;
+    to.hl = from.hl;
+    to.ix = from.ix;
+    to.iy = from.iy;
+    to.a = from.a;
+    to.f = from.f;
+}
+
 class Z80Run {
 public:
     explicit Z80Run(Z80& processor) : cpu(processor) { Load(); }
@@ -200,15 +215,7 @@ private:
     // them there, or anything else the loop head looks at.
     uint32_t Publish() {
         Z80State& to = cpu.s;
-        to.pc = s.pc;
-        to.sp = s.sp;
-        to.bc = s.bc;
-        to.de = s.de;
-        to.hl = s.hl;
-        to.ix = s.ix;
-        to.iy = s.iy;
-        to.a = s.a;
-        to.f = s.f;
+        CopyRegisters(to, s);
         to.rCount = static_cast<uint8_t>(rBase + m1);
         to.q = Q(m1);
         to.steps = Steps();
@@ -220,15 +227,7 @@ private:
     }
     void Load() {
         const Z80State& from = cpu.s;
-        s.pc = from.pc;
-        s.sp = from.sp;
-        s.bc = from.bc;
-        s.de = from.de;
-        s.hl = from.hl;
-        s.ix = from.ix;
-        s.iy = from.iy;
-        s.a = from.a;
-        s.f = from.f;
+        CopyRegisters(s, from);
         rBase = from.rCount;
         qLoaded = from.q;
         stepsBase = from.steps;
