@@ -125,6 +125,11 @@ private:
         uint64_t extra, fSetAt, stepsBase, indexedFrom;
         uint8_t rBase, qLoaded;
     } runCounts{};
+    // The run's label for each opcode (Z80Execute.cpp), copied here by the
+    // first run: reached through the processor, which the run keeps in a
+    // register, a jump takes one load, where the position-independent
+    // table's own address costs one more instruction.
+    void* opcodeLabels[256] = {};
 };
 
 // The one processor behind raze.h's functions.

@@ -27,7 +27,7 @@ template <bool Hooked>
         return;
     }
     cpu.s.eiDelay = false;
-    int nops = cpu.stopRequested ? 1 : (cycles - t + 3) / 4;
+    int nops = cpu.stopRequested ? 1 : (cycles - T() + 3) / 4;
     t += 4 * nops;
     ExtraFetch(static_cast<uint64_t>(nops));
 }
@@ -597,7 +597,7 @@ template <int X>
 // instruction pays only for the count.
 template <bool Hooked>
 [[gnu::always_inline]] inline bool Z80Run::Enter(int cycles) {
-    while (t < cycles) {
+    while (T() < cycles) {
         if (attention) [[unlikely]] {
             if (!Hooked && cpu.fetchCallback) return false;
             if (cpu.stopRequested) return false;
@@ -624,8 +624,13 @@ template <bool Hooked>
             Look();
         }
         // Plain instructions run on until the count is reached or one of
-        // them, or a callback, asks for a look (end drops to 0).
-        end = attention ? 0 : cycles;
+        // them, or a callback, asks for a look (t rises to 0).
+        if (attention) {
+            Attend();
+        } else {
+            t = T() - cycles;
+            mark = cycles;
+        }
         return true;
     }
     return false;
@@ -912,23 +917,24 @@ int Z80::Emulate(int cycles) {
     RAZE_FOR16(M, F)
 // clang-format on
 #define RAZE_LABEL_ADDRESS(code) &&opcode_##code,
-#define RAZE_OPCODE(code)                      \
-    opcode_##code : run.ExecMain<0>(0x##code); \
-    if (run.t < run.end) {                     \
-        ++run.m1;                              \
-        goto* kOpcodes[run.Fetch8()];          \
-    }                                          \
+#define RAZE_OPCODE(code)                           \
+    opcode_##code : run.ExecMain<0>(0x##code);      \
+    if (run.t < 0) {                                \
+        ++run.m1;                                   \
+        goto* processor.opcodeLabels[run.Fetch8()]; \
+    }                                               \
     continue;
 
 [[gnu::noinline, gnu::flatten]] int Z80Run::Run(Z80& processor, int cycles) {
     static void* const kOpcodes[256] = {RAZE_FOR256(RAZE_LABEL_ADDRESS)};
+    if (!processor.opcodeLabels[0]) std::memcpy(processor.opcodeLabels, kOpcodes, sizeof kOpcodes);
     Z80Run run(processor);
     while (run.Enter<false>(cycles)) {
         ++run.m1;
-        goto* kOpcodes[run.Fetch8()];
+        goto* processor.opcodeLabels[run.Fetch8()];
         RAZE_FOR256(RAZE_OPCODE)
     }
-    return run.t;
+    return run.T();
 }
 
 #undef RAZE_OPCODE
@@ -944,9 +950,9 @@ int Z80::Emulate(int cycles) {
         do {
             ++run.m1;
             run.ExecMain<0>(run.Fetch8());
-        } while (run.t < run.end);
+        } while (run.t < 0);
     }
-    return run.t;
+    return run.T();
 }
 
 }  // namespace raze

@@ -41,8 +41,8 @@ inline uintptr_t Forward(Handler handler, void* context, uintptr_t address, uint
 // Every call an instruction makes into the machine goes through CallMachine.
 // Where the build defines RAZE_CALLS_KEEP_REGISTERS (GCC on x86-64, see
 // CMakeLists.txt) it calls, from assembly, a thunk that saves every register
-// it or the machine touches, and the assembly tells the compiler that only
-// the argument registers and the result change: the interpreter keeps its
+// it or the machine touches, its arguments too, and the assembly tells the
+// compiler that only the result register changes: the interpreter keeps its
 // registers in host registers across calls it seldom makes, where an ordinary
 // call would have it keep them in memory. The interpreter is built with
 // general registers only, so the SSE registers the machine may change hold
@@ -71,8 +71,8 @@ template <class Handler>
 inline uintptr_t CallMachine(Handler handler, void* context, uintptr_t address, uintptr_t value = 0) {
     uintptr_t result;
     asm volatile("call %P[thunk]"
-                 : "=a"(result), "+D"(handler), "+S"(context), "+d"(address), "+c"(value)
-                 : [thunk] "i"(ForwardKeepingRegisters<Handler>)
+                 : "=a"(result)
+                 : "D"(handler), "S"(context), "d"(address), "c"(value), [thunk] "i"(ForwardKeepingRegisters<Handler>)
                  : "memory", "cc");
     return result;
 }
@@ -237,15 +237,16 @@ private:
     }
     // Everything the loop head must look at, folded into one flag; set again
     // wherever any of them may have changed. While it is set the run of
-    // plain instructions ends after the one under way (`end` drops to 0).
+    // plain instructions ends after the one under way (t rises to 0).
     void Look() {
         attention = cpu.stopRequested | cpu.s.halted | cpu.s.irqLine | cpu.s.eiDelay | (cpu.fetchCallback != nullptr) |
                     (cpu.stopAtStep != 0);
-        if (attention) end = 0;
+        if (attention) Attend();
     }
     void Attend() {
         attention = true;
-        end = 0;
+        mark += t;
+        t = 0;
     }
     uint16_t Read16(uintptr_t a) {
         if (uint16_t v; ReadInPlace16(a, v)) [[likely]]
@@ -369,8 +370,12 @@ private:
 
     RunRegisters s;
     Z80& cpu;
-    int t = 0;    // T-states run so far
-    int end = 0;  // plain instructions run on while t < end
+    // The run has used mark + t T-states. Plain instructions run on while t
+    // is below 0: each adds its T-states to t, and the host's add sets the
+    // sign the loop tests, so the count costs no compare.
+    int mark = 0;
+    int t = 0;
+    int T() const { return mark + t; }
     bool attention = true;
     // One counter per instruction for R, Q and the step count: opcode
     // fetches since the state was loaded, those that began no instruction,
