@@ -29,6 +29,10 @@ struct FlagTables {
     // bits): each bit is the carry (or borrow) into that bit, so bit 8 is C,
     // bit 4 is H, and V is set when the carries into and out of bit 7 differ.
     std::array<uint8_t, 512> carries{};
+    // The same with N set, for a subtraction.
+    std::array<uint8_t, 512> borrows{};
+    // S and Z alone, for CP, whose bits 3 and 5 come from the operand.
+    std::array<uint8_t, 256> sz{};
     // Everything but C of INC and DEC, by the result.
     std::array<uint8_t, 256> inc{};
     std::array<uint8_t, 256> dec{};
@@ -40,12 +44,15 @@ constexpr FlagTables kFlags = [] {
         int bits = 0;
         for (int b = 0; b < 8; ++b) bits += (v >> b) & 1;
         t.sz53[v] = f;
+        t.sz[v] = static_cast<uint8_t>(f & ~F35);
         t.sz53p[v] = static_cast<uint8_t>(f | ((bits & 1) ? 0 : FPV));
         t.inc[v] = static_cast<uint8_t>(f | (v == 0x80 ? FPV : 0) | ((v & 0x0F) == 0 ? FH : 0));
         t.dec[v] = static_cast<uint8_t>(f | FN | (v == 0x7F ? FPV : 0) | ((v & 0x0F) == 0x0F ? FH : 0));
     }
-    for (int c = 0; c < 512; ++c)
+    for (int c = 0; c < 512; ++c) {
         t.carries[c] = static_cast<uint8_t>(((c >> 8) & FC) | (c & FH) | ((((c >> 8) ^ (c >> 7)) & 1) ? FPV : 0));
+        t.borrows[c] = static_cast<uint8_t>(t.carries[c] | FN);
+    }
     return t;
 }();
 
@@ -59,7 +66,7 @@ inline void Z80Run::Add8(uint8_t v, uint8_t carry) {
 inline void Z80Run::Sub8(uint8_t v, uint8_t carry) {
     uint32_t a = s.a;
     uint32_t r = (a - v - carry) & 0x1FF;
-    SetF(static_cast<uint8_t>(kFlags.sz53[r & 0xFF] | FN | kFlags.carries[a ^ v ^ r]));
+    SetF(static_cast<uint8_t>(kFlags.sz53[r & 0xFF] | kFlags.borrows[a ^ v ^ r]));
     s.a = r;
 }
 
@@ -67,7 +74,7 @@ inline void Z80Run::Sub8(uint8_t v, uint8_t carry) {
 inline void Z80Run::Cp8(uint8_t v) {
     uint32_t a = s.a;
     uint32_t r = (a - v) & 0x1FF;
-    SetF(static_cast<uint8_t>((kFlags.sz53[r & 0xFF] & ~F35) | (v & F35) | FN | kFlags.carries[a ^ v ^ r]));
+    SetF(static_cast<uint8_t>(kFlags.sz[r & 0xFF] | (v & F35) | kFlags.borrows[a ^ v ^ r]));
 }
 
 inline void Z80Run::And8(uint8_t v) {
@@ -111,11 +118,22 @@ inline uint8_t Z80Run::Dec8(uint8_t v) {
     return r;
 }
 
+// INC and DEC of B, D, H (or IXH, IYH) in place, without taking the pair apart.
+inline void Z80Run::IncHi(Word& pair) {
+    pair = pair + 0x100;
+    SetF(static_cast<uint8_t>((s.f & FC) | kFlags.inc[pair >> 8]));
+}
+
+inline void Z80Run::DecHi(Word& pair) {
+    pair = pair - 0x100;
+    SetF(static_cast<uint8_t>((s.f & FC) | kFlags.dec[pair >> 8]));
+}
+
+// H is the carry into bit 12: bit 12 of a ^ b ^ r.
 inline uint16_t Z80Run::Add16(uint16_t a, uint16_t b) {
     unsigned r = a + b;
     cpu.s.wz = static_cast<uint16_t>(a + 1);
-    SetF(static_cast<uint8_t>((s.f & (FS | FZ | FPV)) | ((r >> 16) & FC) | ((r >> 8) & F35) |
-                              (((a ^ b ^ r) >> 8) & FH)));
+    SetF(static_cast<uint8_t>((s.f & (FS | FZ | FPV)) | (r >> 16) | ((((a ^ b ^ r) & 0x1000) | (r & 0x2800)) >> 8)));
     return static_cast<uint16_t>(r);
 }
 

@@ -6,6 +6,7 @@
 #include "Z80Alu.h"
 #include "Z80Run.h"
 
+#include <bit>
 #include <utility>
 
 namespace raze {
@@ -66,8 +67,8 @@ inline void Exchange(Word& reg, uint16_t& alternate) {
 // Through a handler the high byte goes first, as the chip pushes, and the
 // handler sees SP as it moves; in place both bytes go at once.
 [[gnu::always_inline]] inline void Z80Run::Push(uint16_t v) {
-    if (WriteInPlace16((s.sp - 2) & 0xFFFF, v)) [[likely]] {
-        s.sp = static_cast<uint16_t>(s.sp - 2);
+    if (uintptr_t to = (s.sp - 2) & 0xFFFF; WriteInPlace16(to, v)) [[likely]] {
+        s.sp = to;
         return;
     }
     s.sp = static_cast<uint16_t>(s.sp - 1);
@@ -313,8 +314,8 @@ template <int X>
         t += 7;
         break;
     case 0x03: ++s.bc; t += 6; break;                                           // INC BC
-    case 0x04: SetHi(s.bc, Inc8(Hi(s.bc))); t += 4; break;                      // INC B
-    case 0x05: SetHi(s.bc, Dec8(Hi(s.bc))); t += 4; break;                      // DEC B
+    case 0x04: IncHi(s.bc); t += 4; break;                                        // INC B
+    case 0x05: DecHi(s.bc); t += 4; break;                                        // DEC B
     case 0x06: SetHi(s.bc, Fetch8()); t += 7; break;                            // LD B,n
     case 0x07:                                                                  // RLCA
         a = static_cast<uint8_t>((a << 1) | (a >> 7));
@@ -335,9 +336,9 @@ template <int X>
     case 0x0D: SetLo(s.bc, Dec8(Lo(s.bc))); t += 4; break;                      // DEC C
     case 0x0E: SetLo(s.bc, Fetch8()); t += 7; break;                            // LD C,n
     case 0x0F: {                                                                // RRCA
-        uint8_t c = a & 1;
-        a = static_cast<uint8_t>((a >> 1) | (c << 7));
-        SetF(static_cast<uint8_t>((s.f & (FS | FZ | FPV)) | (a & F35) | c));
+        uint8_t r = std::rotr(static_cast<uint8_t>(a), 1);                      // C is the bit rotated to 7
+        a = r;
+        SetF(static_cast<uint8_t>((s.f & (FS | FZ | FPV)) | (r & F35) | (r >> 7)));
         t += 4;
         break;
     }
@@ -359,8 +360,8 @@ template <int X>
         t += 7;
         break;
     case 0x13: ++s.de; t += 6; break;                                           // INC DE
-    case 0x14: SetHi(s.de, Inc8(Hi(s.de))); t += 4; break;                      // INC D
-    case 0x15: SetHi(s.de, Dec8(Hi(s.de))); t += 4; break;                      // DEC D
+    case 0x14: IncHi(s.de); t += 4; break;                                        // INC D
+    case 0x15: DecHi(s.de); t += 4; break;                                        // DEC D
     case 0x16: SetHi(s.de, Fetch8()); t += 7; break;                            // LD D,n
     case 0x17: {                                                                // RLA
         uint8_t c = a >> 7;
@@ -393,8 +394,8 @@ template <int X>
         break;
     }
     case 0x23: ++xy; t += 6; break;                                             // INC HL
-    case 0x24: SetHi(xy, Inc8(Hi(xy))); t += 4; break;                          // INC H
-    case 0x25: SetHi(xy, Dec8(Hi(xy))); t += 4; break;                          // DEC H
+    case 0x24: IncHi(xy); t += 4; break;                                          // INC H
+    case 0x25: DecHi(xy); t += 4; break;                                          // DEC H
     case 0x26: SetHi(xy, Fetch8()); t += 7; break;                              // LD H,n
     case 0x27: Daa(); t += 4; break;                                            // DAA
     case 0x28: JumpRelative<1>(); break;                                        // JR Z,e

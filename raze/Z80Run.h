@@ -169,7 +169,7 @@ private:
         uintptr_t a = s.pc;
         s.pc = a + 2;
         const auto* bytes = reinterpret_cast<const uint8_t*>(cpu.fetchAt[a >> 8] + a);
-        if ((a & 0xFF) != 0xFF) [[likely]]
+        if (static_cast<uint8_t>(a) != 0xFF) [[likely]]
             return Load16(bytes);
         uintptr_t next = (a + 1) & 0xFFFF;
         return static_cast<uint16_t>(bytes[0] | (*reinterpret_cast<const uint8_t*>(cpu.fetchAt[next >> 8] + next) << 8));
@@ -264,14 +264,14 @@ private:
     // Both bytes from one page mapped in place; false, nothing read, otherwise.
     bool ReadInPlace16(uintptr_t a, uint16_t& v) {
         uintptr_t at = cpu.readAt[a >> 8];
-        if (!at || (a & 0xFF) == 0xFF) return false;
+        if (!at || static_cast<uint8_t>(a) == 0xFF) return false;
         v = Load16(reinterpret_cast<const uint8_t*>(at + a));
         return true;
     }
     // Both bytes into one page mapped in place; false, nothing written, otherwise.
     bool WriteInPlace16(uintptr_t a, uint16_t v) {
         uintptr_t at = cpu.writeAt[a >> 8];
-        if (!at || (a & 0xFF) == 0xFF) return false;
+        if (!at || static_cast<uint8_t>(a) == 0xFF) return false;
         Store16(reinterpret_cast<uint8_t*>(at + a), v);
         return true;
     }
@@ -328,6 +328,8 @@ private:
     void Alu(int kind, uint8_t v);
     uint8_t Inc8(uint8_t v);
     uint8_t Dec8(uint8_t v);
+    void IncHi(Word& pair);
+    void DecHi(Word& pair);
     uint16_t Add16(uint16_t a, uint16_t b);
     void Adc16(uint16_t v);
     void Sbc16(uint16_t v);
