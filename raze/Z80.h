@@ -122,7 +122,9 @@ private:
     // fetch count), and the run's host registers are spent on the Z80
     // registers.
     struct RunCounts {
-        uint64_t extra, fSetAt, stepsBase, indexedFrom;
+        uint64_t fetchBase, extra, fSetAt, stepsBase;
+        int64_t fSetInClock, indexedFrom;
+        int mark;
         uint8_t rBase, qLoaded;
     } runCounts{};
     // The run's label for each opcode (Z80Execute.cpp), copied here by the

@@ -30,11 +30,13 @@ template <bool Hooked>
     cpu.s.eiDelay = false;
     int nops = cpu.stopRequested ? 1 : (cycles - T() + 3) / 4;
     t += 4 * nops;
-    ExtraFetch(static_cast<uint64_t>(nops));
+    // Too many, perhaps, for the clock's fetch count.
+    fetchBase += static_cast<uint64_t>(nops);
+    extra += static_cast<uint64_t>(nops);
 }
 
 [[gnu::always_inline]] inline void Z80Run::AcceptInterrupt() {
-    ++m1;  // a step, and R counts it
+    t.Fetch();  // a step, and R counts it
     if (cpu.s.halted) {
         cpu.s.halted = false;
         ++s.pc;
@@ -285,7 +287,7 @@ inline void Z80Run::Restart(uint16_t address) {
 // DD and FD: each prefix takes 4 T-states and an R step; in a chain of them
 // only the last selects IX or IY for the instruction that follows.
 [[gnu::always_inline]] inline void Z80Run::ExecIndexed(uint8_t prefix) {
-    indexedFrom = m1 - 1;
+    indexedFrom = t.v - 1;
     uint8_t op;
     for (;;) {
         t += 4;
@@ -598,6 +600,7 @@ template <int X>
 // instruction pays only for the count.
 template <bool Hooked>
 [[gnu::always_inline]] inline bool Z80Run::Enter(int cycles) {
+    t.Unfetch();
     while (T() < cycles) {
         if (attention) [[unlikely]] {
             if (!Hooked && cpu.fetchCallback) return false;
@@ -626,11 +629,13 @@ template <bool Hooked>
         }
         // Plain instructions run on until the count is reached or one of
         // them, or a callback, asks for a look (t rises to 0).
+        SettleFetches();
         if (attention) {
             Attend();
         } else {
-            t = T() - cycles;
-            mark = cycles;
+            int end = cycles - T() > kPlainRunTStates ? T() + kPlainRunTStates : cycles;
+            t.SetTStates(T() - end);
+            mark = end;
         }
         return true;
     }
@@ -918,20 +923,19 @@ int Z80::Emulate(int cycles) {
     RAZE_FOR16(M, F)
 // clang-format on
 #define RAZE_LABEL_ADDRESS(code) &&opcode_##code,
-#define RAZE_OPCODE(code)                           \
-    opcode_##code : run.ExecMain<0>(0x##code);      \
-    if (run.t < 0) {                                \
-        ++run.m1;                                   \
-        goto* processor.opcodeLabels[run.Fetch8()]; \
-    }                                               \
+#define RAZE_OPCODE(code)                                        \
+    opcode_##code : run.ExecMain<0>(0x##code);                   \
+    run.t.Fetch();                                               \
+    if (run.t.v < 0) goto* processor.opcodeLabels[run.Fetch8()]; \
     continue;
 
 [[gnu::noinline, gnu::flatten]] int Z80Run::Run(Z80& processor, int cycles) {
     static void* const kOpcodes[256] = {RAZE_FOR256(RAZE_LABEL_ADDRESS)};
     if (!processor.opcodeLabels[0]) std::memcpy(processor.opcodeLabels, kOpcodes, sizeof kOpcodes);
     Z80Run run(processor);
+    run.t.Fetch();
     while (run.Enter<false>(cycles)) {
-        ++run.m1;
+        run.t.Fetch();
         goto* processor.opcodeLabels[run.Fetch8()];
         RAZE_FOR256(RAZE_OPCODE)
     }
@@ -947,11 +951,13 @@ int Z80::Emulate(int cycles) {
 // cost worth a second copy of every opcode.
 [[gnu::noinline, gnu::flatten]] int Z80Run::RunHooked(Z80& processor, int cycles) {
     Z80Run run(processor);
+    run.t.Fetch();
     while (run.Enter<true>(cycles)) {
+        run.t.Fetch();
         do {
-            ++run.m1;
             run.ExecMain<0>(run.Fetch8());
-        } while (run.t < 0);
+            run.t.Fetch();
+        } while (run.t.v < 0);
     }
     return run.T();
 }

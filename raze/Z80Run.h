@@ -144,7 +144,10 @@ inline void CopyRegisters(To& to, const From& from) {
 
 class Z80Run {
 public:
-    explicit Z80Run(Z80& processor) : cpu(processor) { Load(); }
+    explicit Z80Run(Z80& processor) : cpu(processor) {
+        mark = 0;
+        Load();
+    }
     ~Z80Run() { Publish(); }
 
     // Run whole instructions until `cycles` T-states have been used or a
@@ -216,8 +219,8 @@ private:
     uint32_t Publish() {
         Z80State& to = cpu.s;
         CopyRegisters(to, s);
-        to.rCount = static_cast<uint8_t>(rBase + m1);
-        to.q = Q(m1);
+        to.rCount = static_cast<uint8_t>(rBase + M1());
+        to.q = Q(M1());
         to.steps = Steps();
         return cpu.edits;
     }
@@ -231,8 +234,10 @@ private:
         rBase = from.rCount;
         qLoaded = from.q;
         stepsBase = from.steps;
-        m1 = extra = 0;
+        t.DropFetches();
+        fetchBase = extra = 0;
         fSetAt = kNever;
+        fSetInClock = kNone;
         Look();
     }
     // Everything the loop head must look at, folded into one flag; set again
@@ -245,8 +250,8 @@ private:
     }
     void Attend() {
         attention = true;
-        mark += t;
-        t = 0;
+        mark = T();
+        t.SetTStates(0);
     }
     uint16_t Read16(uintptr_t a) {
         if (uint16_t v; ReadInPlace16(a, v)) [[likely]]
@@ -336,33 +341,48 @@ private:
     uint8_t Rotate(int kind, uint8_t v);
     void Bit(int n, uint8_t v, uint8_t xy);
     void Daa();
+    // The clock as it stands is all a flag-setting instruction stores.
     void SetF(uint8_t f) {
         s.f = f;
-        fSetAt = m1;
+        fSetInClock = t.v;
     }
     // Q as it stood after that many opcode fetches: F if the instruction then
     // under way or just run wrote it, else 0.
     uint8_t Q(uint64_t fetches) const {
-        if (fSetAt == fetches) return s.f;
+        uint64_t at = fSetInClock != kNone ? FetchesAt(fSetInClock) : fSetAt;
+        if (at == fetches) return s.f;
         return fetches == 0 ? qLoaded : 0;
     }
     // Q before this instruction; under a DD or FD prefix, before its first
     // prefix, which writes no flags of its own.
     template <int X>
     uint8_t QBefore() const {
-        return Q(X ? indexedFrom : m1 - 1);
+        return Q(X ? FetchesAt(indexedFrom) : M1() - 1);
     }
-    // An opcode fetch that does not begin an instruction (a prefix, a
-    // halted NOP): R counts it, the step count does not.
-    void ExtraFetch(uint64_t n = 1) {
-        m1 += n;
-        extra += n;
+    // An opcode fetch that does not begin an instruction (a prefix): R
+    // counts it, the step count does not.
+    void ExtraFetch() {
+        t.Fetch();
+        ++extra;
     }
-    uint64_t Steps() const { return stepsBase + m1 - extra; }
-    uint8_t R() const { return static_cast<uint8_t>((cpu.s.r7 & 0x80) | ((rBase + m1) & 0x7F)); }
+    // Opcode fetches since the state was loaded.
+    uint64_t M1() const { return FetchesAt(t.v); }
+    uint64_t FetchesAt(int64_t clock) const { return fetchBase + (clock & Clock::kFetchMask); }
+    // Moves the fetches counted in the clock to fetchBase, before they could
+    // overflow into the T-states.
+    void SettleFetches() {
+        if (fSetInClock != kNone) {
+            fSetAt = FetchesAt(fSetInClock);
+            fSetInClock = kNone;
+        }
+        fetchBase = M1();
+        t.DropFetches();
+    }
+    uint64_t Steps() const { return stepsBase + M1() - extra; }
+    uint8_t R() const { return static_cast<uint8_t>((cpu.s.r7 & 0x80) | ((rBase + M1()) & 0x7F)); }
     void SetR(uint8_t v) {
         cpu.s.r7 = v;
-        rBase = static_cast<uint8_t>(v - m1);
+        rBase = static_cast<uint8_t>(v - M1());
     }
     void BlockLoad(int dir);
     void BlockCompare(int dir);
@@ -372,24 +392,46 @@ private:
 
     RunRegisters s;
     Z80& cpu;
-    // The run has used mark + t T-states. Plain instructions run on while t
-    // is below 0: each adds its T-states to t, and the host's add sets the
-    // sign the loop tests, so the count costs no compare.
-    int mark = 0;
-    int t = 0;
-    int T() const { return mark + t; }
+    // T-states and opcode fetches in one host register, so that an
+    // instruction counts both with one add: the fetches in the low bits, the
+    // T-states above them. The run has used mark + t.TStates() T-states, and
+    // plain instructions run on while the T-states are below 0: the host's
+    // add sets the sign the loop tests, so the count costs no compare. Each
+    // instruction counts the next one's fetch with its own T-states, and the
+    // loop head takes back the one that did not happen (Enter). A run of plain
+    // instructions is kept short enough that its fetches never reach the
+    // T-states.
+    struct Clock {
+        static constexpr int kFetchBits = 24;
+        static constexpr int64_t kFetchMask = (int64_t{1} << kFetchBits) - 1;
+        int64_t v = 0;
+        void operator+=(int tStates) { v += int64_t{tStates} * (int64_t{1} << kFetchBits); }
+        void Fetch() { ++v; }
+        void Unfetch() { --v; }
+        int TStates() const { return static_cast<int>(v >> kFetchBits); }
+        void SetTStates(int tStates) { v = (v & kFetchMask) + int64_t{tStates} * (int64_t{1} << kFetchBits); }
+        void DropFetches() { v &= ~kFetchMask; }
+    };
+    static constexpr int kPlainRunTStates = 1 << (Clock::kFetchBits + 1);  // 4 or more T-states a fetch
+    Clock t;
+    int& mark = cpu.runCounts.mark;  // seldom used: left in memory
+    int T() const { return mark + t.TStates(); }
     bool attention = true;
-    // One counter per instruction for R, Q and the step count: opcode
-    // fetches since the state was loaded, those that began no instruction,
-    // and the fetch count when F was last written.
+    // For R, Q and the step count: the opcode fetches since the state was
+    // loaded (fetchBase and those in the clock), those that began no
+    // instruction, and the fetch count when F was last written (in fSetAt,
+    // or the clock as it stood, in fSetInClock, if F was written since the
+    // fetches were last settled).
     static constexpr uint64_t kNever = ~uint64_t{0};
-    uint64_t m1 = 0;
+    static constexpr int64_t kNone = INT64_MIN;
+    uint64_t& fetchBase = cpu.runCounts.fetchBase;
     uint64_t& extra = cpu.runCounts.extra;
     uint64_t& fSetAt = cpu.runCounts.fSetAt;
+    int64_t& fSetInClock = cpu.runCounts.fSetInClock;
     uint64_t& stepsBase = cpu.runCounts.stepsBase;
-    uint64_t& indexedFrom = cpu.runCounts.indexedFrom;  // m1 before the prefixes of a DD/FD instruction
-    uint8_t& rBase = cpu.runCounts.rBase;               // R's bits 0-6 are rBase + m1
-    uint8_t& qLoaded = cpu.runCounts.qLoaded;           // Q as loaded, before the first instruction
+    int64_t& indexedFrom = cpu.runCounts.indexedFrom;  // the clock before the prefixes of a DD/FD instruction
+    uint8_t& rBase = cpu.runCounts.rBase;              // R's bits 0-6 are rBase + M1()
+    uint8_t& qLoaded = cpu.runCounts.qLoaded;          // Q as loaded, before the first instruction
 };
 
 // The high and low bytes of a register pair.

@@ -2,6 +2,7 @@
 // through the _z80_ functions as the emulator drives them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <stdexcept>
@@ -316,6 +317,50 @@ TEST_F(CoreInterface, AHandlerFailureStaysWithItsOwnRun) {
     }
     EXPECT_FALSE(otherThrew);
     EXPECT_EQ(otherRan, 8);  // the failed instruction ran on to its second write
+}
+
+// One long run counts R, the steps and Q as many short ones do: a loop of
+// flag-setting, prefixed and plain instructions (some 19 million opcode
+// fetches) and a HALT idling with interrupts off (25 million), each run for
+// 10^8 T-states in one call and in calls of 10^6.
+TEST_F(CoreInterface, ALongRunCountsAsShortRunsDo) {
+    struct Program {
+        const char* name;
+        std::vector<uint8_t> bytes;
+    };
+    const Program programs[] = {
+        {"loop", {0x3C,          // 0000 INC A: writes F
+                  0xDD, 0x2C,    // 0001 INC IXL
+                  0x37,          // 0003 SCF: reads Q
+                  0x00,          // 0004 NOP
+                  0x18, 0xF9}},  // 0005 JR 0000
+        {"halt", {0xF3, 0x76}},  // DI, HALT
+    };
+    for (const Program& program : programs) {
+        auto start = [&](Z80& cpu, std::array<uint8_t, 0x10000>& ram) {
+            std::copy(program.bytes.begin(), program.bytes.end(), ram.begin());
+            ASSERT_TRUE(cpu.MapFetch(0x0000, 0xFFFF, ram.data()));
+            ASSERT_TRUE(cpu.MapRead(0x0000, 0xFFFF, ram.data()));
+            ASSERT_TRUE(cpu.MapWrite(0x0000, 0xFFFF, ram.data()));
+            cpu.Reset();
+        };
+        static Z80 once, sliced;
+        static std::array<uint8_t, 0x10000> onceRam, slicedRam;
+        start(once, onceRam);
+        start(sliced, slicedRam);
+        const int total = once.Emulate(100'000'000);
+        int ran = 0;
+        while (ran < total) ran += sliced.Emulate(std::min(1'000'000, total - ran));
+        EXPECT_EQ(ran, total) << program.name;
+        const Z80State& a = std::as_const(once).State();
+        const Z80State& b = std::as_const(sliced).State();
+        EXPECT_EQ(a.steps, b.steps) << program.name;
+        EXPECT_EQ(a.R(), b.R()) << program.name;
+        EXPECT_EQ(a.q, b.q) << program.name;
+        EXPECT_EQ(a.AF(), b.AF()) << program.name;
+        EXPECT_EQ(a.ix, b.ix) << program.name;
+        EXPECT_EQ(a.pc, b.pc) << program.name;
+    }
 }
 
 TEST_F(CoreInterface, DataAccessesSeeThePcPastTheInstruction) {
