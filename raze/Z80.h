@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "Z80Flags.h"
 #include "raze.h"
 
 namespace raze {
@@ -132,6 +133,10 @@ private:
     // register, a jump takes one load, where the position-independent
     // table's own address costs one more instruction.
     void* opcodeLabels[256] = {};
+    // The flag tables, a copy for each processor for the same reason: a
+    // lookup through the processor needs no instruction for the table's
+    // address.
+    FlagTables flags = kFlags;
 };
 
 // The one processor behind raze.h's functions.

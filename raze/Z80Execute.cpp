@@ -709,7 +709,7 @@ template <bool Hooked>
     --s.bc;
     uint8_t h = (s.a ^ v ^ r) & FH;
     auto n = static_cast<uint8_t>(r - (h ? 1 : 0));
-    SetF(static_cast<uint8_t>((s.f & FC) | FN | (kFlags.sz53[r] & (FS | FZ)) | h | (s.bc ? FPV : 0) |
+    SetF(static_cast<uint8_t>((s.f & FC) | FN | (cpu.flags.sz53[r] & (FS | FZ)) | h | (s.bc ? FPV : 0) |
                               (n & F3) | ((n << 4) & F5)));
     t += 16;
 }
@@ -722,8 +722,8 @@ template <bool Hooked>
     s.hl = static_cast<uint16_t>(s.hl + dir);
     unsigned k = v + ((Lo(s.bc) + dir) & 0xFF);
     uint8_t b = Hi(s.bc);
-    SetF(static_cast<uint8_t>(kFlags.sz53[b] | ((v & 0x80) ? FN : 0) | (k > 0xFF ? (FH | FC) : 0) |
-                              (kFlags.sz53p[(k & 7) ^ b] & FPV)));
+    SetF(static_cast<uint8_t>(cpu.flags.sz53[b] | ((v & 0x80) ? FN : 0) | (k > 0xFF ? (FH | FC) : 0) |
+                              (cpu.flags.sz53p[(k & 7) ^ b] & FPV)));
     t += 16;
 }
 
@@ -735,8 +735,8 @@ template <bool Hooked>
     s.hl = static_cast<uint16_t>(s.hl + dir);
     unsigned k = v + Lo(s.hl);
     uint8_t b = Hi(s.bc);
-    SetF(static_cast<uint8_t>(kFlags.sz53[b] | ((v & 0x80) ? FN : 0) | (k > 0xFF ? (FH | FC) : 0) |
-                              (kFlags.sz53p[(k & 7) ^ b] & FPV)));
+    SetF(static_cast<uint8_t>(cpu.flags.sz53[b] | ((v & 0x80) ? FN : 0) | (k > 0xFF ? (FH | FC) : 0) |
+                              (cpu.flags.sz53p[(k & 7) ^ b] & FPV)));
     t += 16;
 }
 
@@ -758,7 +758,7 @@ template <bool Hooked>
             uint8_t v = In(s.bc);
             cpu.s.wz = static_cast<uint16_t>(s.bc + 1);
             if (code != 6) Set8(code, v);                                       // IN (C) sets flags only
-            SetF(static_cast<uint8_t>((s.f & FC) | kFlags.sz53p[v]));
+            SetF(static_cast<uint8_t>((s.f & FC) | cpu.flags.sz53p[v]));
             t += 12;
             return;
         }
@@ -808,19 +808,19 @@ template <bool Hooked>
         case 0x4F: SetR(a); t += 9; return;                                     // LD R,A
         case 0x57:                                                              // LD A,I
             a = cpu.s.i;
-            SetF(static_cast<uint8_t>((s.f & FC) | kFlags.sz53[a] | (cpu.s.iff2 ? FPV : 0)));
+            SetF(static_cast<uint8_t>((s.f & FC) | cpu.flags.sz53[a] | (cpu.s.iff2 ? FPV : 0)));
             t += 9;
             return;
         case 0x5F:                                                              // LD A,R
             a = R();
-            SetF(static_cast<uint8_t>((s.f & FC) | kFlags.sz53[a] | (cpu.s.iff2 ? FPV : 0)));
+            SetF(static_cast<uint8_t>((s.f & FC) | cpu.flags.sz53[a] | (cpu.s.iff2 ? FPV : 0)));
             t += 9;
             return;
         case 0x67: {                                                            // RRD
             uint8_t v = Read(s.hl);
             Write(s.hl, static_cast<uint8_t>((a << 4) | (v >> 4)));
             a = static_cast<uint8_t>((a & 0xF0) | (v & 0x0F));
-            SetF(static_cast<uint8_t>((s.f & FC) | kFlags.sz53p[a]));
+            SetF(static_cast<uint8_t>((s.f & FC) | cpu.flags.sz53p[a]));
             cpu.s.wz = static_cast<uint16_t>(s.hl + 1);
             t += 18;
             return;
@@ -829,7 +829,7 @@ template <bool Hooked>
             uint8_t v = Read(s.hl);
             Write(s.hl, static_cast<uint8_t>((v << 4) | (a & 0x0F)));
             a = static_cast<uint8_t>((a & 0xF0) | (v >> 4));
-            SetF(static_cast<uint8_t>((s.f & FC) | kFlags.sz53p[a]));
+            SetF(static_cast<uint8_t>((s.f & FC) | cpu.flags.sz53p[a]));
             cpu.s.wz = static_cast<uint16_t>(s.hl + 1);
             t += 18;
             return;
