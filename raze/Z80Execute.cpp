@@ -225,15 +225,17 @@ inline void Z80Run::AluReg() {
     }
 }
 
+// Conditional branches count the T-states of the branch not taken first and
+// those the taken branch adds after it: one add each way, where two totals
+// cost the count a copy.
 template <int C>
 inline void Z80Run::JumpRelative() {
     auto d = static_cast<int8_t>(Fetch8());
+    t += 7;
     if (C < 0 || Cond<(C < 0 ? 0 : C)>()) {
         s.pc = static_cast<uint16_t>(s.pc + d);
         cpu.s.wz = s.pc;
-        t += 12;
-    } else {
-        t += 7;
+        t += 5;
     }
 }
 
@@ -247,22 +249,20 @@ inline void Z80Run::Jump() {
 template <int C>
 inline void Z80Run::Call() {
     cpu.s.wz = Fetch16();
+    t += 10;
     if (Cond<C>()) {
         Push(s.pc);
         s.pc = cpu.s.wz;
-        t += 17;
-    } else {
-        t += 10;
+        t += 7;
     }
 }
 
 template <int C>
 inline void Z80Run::Return() {
+    t += 5;
     if (Cond<C>()) {
         s.pc = cpu.s.wz = Pop();
-        t += 11;
-    } else {
-        t += 5;
+        t += 6;
     }
 }
 
@@ -346,12 +346,11 @@ template <int X>
     }
     case 0x10: {                                                                // DJNZ e
         auto d = static_cast<int8_t>(Fetch8());
-        SetHi(s.bc, Hi(s.bc) - 1);
+        s.bc = s.bc - 0x100;                                                    // B - 1
+        t += 8;
         if (Hi(s.bc)) {
             s.pc = cpu.s.wz = static_cast<uint16_t>(s.pc + d);
-            t += 13;
-        } else {
-            t += 8;
+            t += 5;
         }
         break;
     }
