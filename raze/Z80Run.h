@@ -368,9 +368,12 @@ private:
     // Opcode fetches since the state was loaded.
     uint64_t M1() const { return FetchesAt(t.v); }
     uint64_t FetchesAt(int64_t clock) const { return fetchBase + (clock & Clock::kFetchMask); }
-    // Moves the fetches counted in the clock to fetchBase, before they could
-    // overflow into the T-states.
+    // Moves the fetches counted in the clock to fetchBase once they fill half
+    // its bits, so that a run of plain instructions after it cannot overflow
+    // them into the T-states. (Not at every loop head: with a fetch callback
+    // each instruction passes one.)
     void SettleFetches() {
+        if ((t.v & Clock::kFetchMask) < kSettleFetches) return;
         if (fSetInClock != kNone) {
             fSetAt = FetchesAt(fSetInClock);
             fSetInClock = kNone;
@@ -412,7 +415,11 @@ private:
         void SetTStates(int tStates) { v = (v & kFetchMask) + int64_t{tStates} * (int64_t{1} << kFetchBits); }
         void DropFetches() { v &= ~kFetchMask; }
     };
-    static constexpr int kPlainRunTStates = 1 << (Clock::kFetchBits + 1);  // 4 or more T-states a fetch
+    static constexpr int64_t kSettleFetches = int64_t{1} << (Clock::kFetchBits - 1);
+    // At 4 or more T-states a fetch, a run of plain instructions adds at most
+    // a quarter of what the clock's fetch bits hold, to less than a half left
+    // after settling: they never fill.
+    static constexpr int kPlainRunTStates = 1 << Clock::kFetchBits;
     Clock t;
     int& mark = cpu.runCounts.mark;  // seldom used: left in memory
     int T() const { return mark + t.TStates(); }
