@@ -60,6 +60,7 @@ public:
     }
 
     void Reset();
+    static constexpr int kOvershootRoom = 64;  // see _z80_emulate
     int Emulate(int cycles);
     void StopEmulating() {
         ++edits;
@@ -118,10 +119,10 @@ private:
     OutHandler outHandler = NoOut;
     FetchCallback fetchCallback = nullptr;
 
-    // The counts a run keeps of R, Q and its steps (Z80Run.h), in memory:
-    // instructions seldom read them back (flag-setting ones only store the
-    // fetch count), and the run's host registers are spent on the Z80
-    // registers.
+    // The counts a run keeps of R, Q and its steps, and the T-states it has
+    // set aside (Z80Run.h), in memory: instructions seldom read them back
+    // (flag-setting ones only store the clock), and the run's host registers
+    // are spent on the Z80 registers.
     struct RunCounts {
         uint64_t fetchBase, extra, fSetAt, stepsBase;
         int64_t fSetInClock, indexedFrom;

@@ -6,7 +6,9 @@
 #include "Z80Alu.h"
 #include "Z80Run.h"
 
+#include <algorithm>
 #include <bit>
+#include <limits>
 #include <utility>
 
 namespace raze {
@@ -30,7 +32,9 @@ template <bool Hooked>
     cpu.s.eiDelay = false;
     int nops = cpu.stopRequested ? 1 : (cycles - T() + 3) / 4;
     t += 4 * nops;
-    // Too many, perhaps, for the clock's fetch count.
+    // Too many, perhaps, for the clock's fetch count; a flag write the clock
+    // holds is settled first, so that it keeps its place.
+    SettleFlagWrite();
     fetchBase += static_cast<uint64_t>(nops);
     extra += static_cast<uint64_t>(nops);
 }
@@ -878,6 +882,8 @@ template <bool Hooked>
 // clang-format on
 
 int Z80::Emulate(int cycles) {
+    // An instruction, or an interrupt taken, runs at most 64 T-states past it.
+    cycles = std::min(cycles, std::numeric_limits<int>::max() - kOvershootRoom);
     stopRequested = false;
     // A handler may run another processor; the run it interrupts keeps its
     // own failure, if it has one already, for itself.

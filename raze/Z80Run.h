@@ -374,12 +374,15 @@ private:
     // each instruction passes one.)
     void SettleFetches() {
         if ((t.v & Clock::kFetchMask) < kSettleFetches) return;
+        SettleFlagWrite();
+        fetchBase = M1();
+        t.DropFetches();
+    }
+    void SettleFlagWrite() {
         if (fSetInClock != kNone) {
             fSetAt = FetchesAt(fSetInClock);
             fSetInClock = kNone;
         }
-        fetchBase = M1();
-        t.DropFetches();
     }
     uint64_t Steps() const { return stepsBase + M1() - extra; }
     uint8_t R() const { return static_cast<uint8_t>((cpu.s.r7 & 0x80) | ((rBase + M1()) & 0x7F)); }

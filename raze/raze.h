@@ -125,7 +125,8 @@ void _z80_reset();
 
 // Runs whole instructions until at least `cycles` T-states have been used or
 // a stop is requested; returns the T-states run (the last instruction may run
-// past the count).
+// past the count). A count within 64 of INT_MAX is taken as INT_MAX - 64, so
+// that the total stays an int.
 int _z80_emulate(int cycles);
 
 // The running _z80_emulate returns after the current instruction.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -360,6 +361,22 @@ TEST_F(CoreInterface, ALongRunCountsAsShortRunsDo) {
         EXPECT_EQ(a.AF(), b.AF()) << program.name;
         EXPECT_EQ(a.ix, b.ix) << program.name;
         EXPECT_EQ(a.pc, b.pc) << program.name;
+    }
+}
+
+// A count up to INT_MAX runs and returns: the total stays an int (it had
+// wrapped negative and the run never ended).
+TEST_F(CoreInterface, ACountNearIntMaxEnds) {
+    const std::vector<uint8_t> programs[] = {{0x18, 0xFE},   // JR $
+                                             {0xF3, 0x76}};  // DI, HALT
+    for (const auto& program : programs) {
+        static Z80 cpu;
+        static std::array<uint8_t, 0x10000> ram;
+        std::copy(program.begin(), program.end(), ram.begin());
+        ASSERT_TRUE(cpu.MapFetch(0x0000, 0xFFFF, ram.data()));
+        cpu.Reset();
+        const int ran = cpu.Emulate(std::numeric_limits<int>::max());
+        EXPECT_GE(ran, std::numeric_limits<int>::max() - Z80::kOvershootRoom) << int{program[0]};
     }
 }
 
