@@ -938,7 +938,7 @@ int Z80::Emulate(int cycles) {
     static void* const kOpcodes[256] = {RAZE_FOR256(RAZE_LABEL_ADDRESS)};
     if (!processor.opcodeLabels[0]) std::memcpy(processor.opcodeLabels, kOpcodes, sizeof kOpcodes);
     Z80Run run(processor);
-    run.t.Fetch();
+    run.t.Fetch();  // as an instruction before it would have: Enter takes it back
     while (run.Enter<false>(cycles)) {
         run.t.Fetch();
         goto* processor.opcodeLabels[run.Fetch8()];
@@ -956,7 +956,7 @@ int Z80::Emulate(int cycles) {
 // cost worth a second copy of every opcode.
 [[gnu::noinline, gnu::flatten]] int Z80Run::RunHooked(Z80& processor, int cycles) {
     Z80Run run(processor);
-    run.t.Fetch();
+    run.t.Fetch();  // as in Run
     while (run.Enter<true>(cycles)) {
         run.t.Fetch();
         do {

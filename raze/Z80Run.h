@@ -410,12 +410,13 @@ private:
     struct Clock {
         static constexpr int kFetchBits = 24;
         static constexpr int64_t kFetchMask = (int64_t{1} << kFetchBits) - 1;
+        static constexpr int64_t kTState = int64_t{1} << kFetchBits;
         int64_t v = 0;
-        void operator+=(int tStates) { v += int64_t{tStates} * (int64_t{1} << kFetchBits); }
+        void operator+=(int tStates) { v += tStates * kTState; }
         void Fetch() { ++v; }
         void Unfetch() { --v; }
         int TStates() const { return static_cast<int>(v >> kFetchBits); }
-        void SetTStates(int tStates) { v = (v & kFetchMask) + int64_t{tStates} * (int64_t{1} << kFetchBits); }
+        void SetTStates(int tStates) { v = (v & kFetchMask) + tStates * kTState; }
         void DropFetches() { v &= ~kFetchMask; }
     };
     static constexpr int64_t kSettleFetches = int64_t{1} << (Clock::kFetchBits - 1);
